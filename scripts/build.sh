@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# build.sh DIR [cmake options...]: configures DIR once and builds incrementally.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir=$1
+shift
+if [[ ! -f "$dir/build.ninja" ]]; then
+    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+fi
+cmake --build "$dir" -- -j"$(nproc)"

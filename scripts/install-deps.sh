@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Installs the Debian packages and the npm module that building, testing and
+# benchmarking need. Idempotent and quick when everything is already there:
+# apt-get update runs only when a package is missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(
+    # build
+    g++ cmake ninja-build pkg-config
+    libfltk1.3-dev libjpeg62-turbo-dev libturbojpeg0-dev libpng-dev zlib1g-dev
+    libcurl4-openssl-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
+    # tests
+    googletest libgtest-dev xvfb xdotool x11-utils imagemagick python3-pyftpdlib
+    chromium nodejs npm clang libclang-rt-14-dev
+    # benchmarks
+    libvips-tools libjpeg-turbo-progs curl
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+    [[ "$status" == "install ok installed" ]] || missing+=("$package")
+done
+
+# Node.js may come from elsewhere than Debian (a machine image's own build);
+# then the Debian nodejs/npm packages are not needed.
+if command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1; then
+    filtered=()
+    for package in "${missing[@]}"; do
+        [[ "$package" == nodejs || "$package" == npm ]] || filtered+=("$package")
+    done
+    missing=("${filtered[@]+"${filtered[@]}"}")
+fi
+
+if ((${#missing[@]})); then
+    echo "install-deps: installing ${missing[*]}" >&2
+    sudo=()
+    [[ $(id -u) -eq 0 ]] || sudo=(sudo)
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo[@]}" apt-get update -qq
+    "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# The browser tests drive Debian's chromium through playwright-core; the npm
+# module never downloads a browser of its own.
+if [[ ! -d tests/browser/node_modules/playwright-core ]] && [[ -f tests/browser/package.json ]]; then
+    echo "install-deps: installing playwright-core" >&2
+    (cd tests/browser && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm install --no-audit --no-fund --silent)
+fi
