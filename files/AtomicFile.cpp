@@ -1,0 +1,101 @@
+#include "files/AtomicFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace pf::files {
+
+namespace {
+
+std::string describe(const std::string& what, const std::string& path)
+{
+    return what + " \"" + path + "\": " + std::strerror(errno);
+}
+
+} // namespace
+
+Status writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
+                           mode_t mode, bool forceMode)
+{
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0) {
+        if (S_ISDIR(existing.st_mode))
+            return fail("\"" + path + "\" is a folder");
+        if (!forceMode)
+            mode = existing.st_mode & 07777;
+    }
+    std::string temporary = path + ".XXXXXX";
+    const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (descriptor < 0)
+        return fail(describe("cannot create a temporary file beside", path));
+    const auto abandon = [&](const std::string& reason) -> Status {
+        ::close(descriptor);
+        ::unlink(temporary.c_str());
+        return fail(reason);
+    };
+    if (::fchmod(descriptor, mode) != 0)
+        return abandon(describe("cannot set the permissions of", temporary));
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(descriptor, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return abandon(describe("cannot write", temporary));
+        written += static_cast<std::size_t>(n);
+    }
+    if (::fsync(descriptor) != 0)
+        return abandon(describe("cannot flush", temporary));
+    if (::close(descriptor) != 0) {
+        ::unlink(temporary.c_str());
+        return fail(describe("cannot close", temporary));
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        const std::string reason = describe("cannot replace", path);
+        ::unlink(temporary.c_str());
+        return fail(reason);
+    }
+    return {};
+}
+
+Result<std::vector<std::uint8_t>> readWholeFile(const std::string& path)
+{
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return fail(describe("cannot open", path));
+    struct stat info {};
+    if (::fstat(descriptor, &info) != 0 || S_ISDIR(info.st_mode)) {
+        ::close(descriptor);
+        return fail("\"" + path + "\" is not a readable file");
+    }
+    // Read straight into the result; a file that grows while being read is
+    // taken whole all the same.
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size) + 1);
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t n = ::read(descriptor, bytes.data() + filled, bytes.size() - filled);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const std::string reason = describe("cannot read", path);
+            ::close(descriptor);
+            return fail(reason);
+        }
+        if (n == 0)
+            break;
+        filled += static_cast<std::size_t>(n);
+    }
+    bytes.resize(filled);
+    ::close(descriptor);
+    return bytes;
+}
+
+} // namespace pf::files

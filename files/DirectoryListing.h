@@ -1,0 +1,61 @@
+#pragma once
+// Folder listings: the entries of one folder whose names match a pattern,
+// sorted by name without regard to case (the order users know from their
+// file managers), "." and ".." included as folders as a directory search
+// reports them.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace pf::files {
+
+struct DirectoryEntry {
+    std::string name; // the entry's own name, no path
+    bool isDirectory = false;
+    std::uint64_t size = 0; // bytes; 0 for folders
+};
+
+// True when name matches the wildcard pattern: "*" any run of characters,
+// "?" exactly one, letters compared without regard to case (ASCII). The
+// pattern "*.*" and the empty pattern match every name, dotless ones too.
+bool matchesPattern(std::string_view name, std::string_view pattern);
+
+// Lists the entries of folder that match pattern, sorted by name without
+// regard to case (ties in byte order). Entries that vanish while listing are
+// left out; symbolic links report what they point to. A missing or unreadable
+// folder gives an empty list.
+std::vector<DirectoryEntry> listDirectory(const std::string& folder, std::string_view pattern);
+
+// Numbered directory listings with one current listing and one shared entry
+// buffer, for code that walks a listing entry by entry.
+class DirectoryListings {
+public:
+    // Starts listing `number` (-1: an unnumbered one) of folder + pattern (an
+    // empty pattern means "*.*") and makes it current. Returns non-zero when
+    // it found at least one entry, 0 otherwise (also for a missing folder).
+    int openDirectoryListing(int number, const std::string& folder, std::string_view pattern);
+
+    // The next entry of the current listing: 1 a file, 2 a folder, 0 no more
+    // (the listing is then closed and there is no current listing).
+    int nextListingEntry();
+
+    // Name and size (bytes) of the entry nextListingEntry last returned.
+    const std::string& listingEntryName() const { return m_entry.name; }
+    std::uint64_t listingEntrySize() const { return m_entry.size; }
+
+private:
+    struct Listing {
+        std::vector<DirectoryEntry> entries;
+        std::size_t next = 0;
+    };
+    std::unordered_map<int, Listing> m_listings;
+    int m_current = 0;
+    bool m_hasCurrent = false;
+    int m_nextUnnumbered = 1'000'000;
+    DirectoryEntry m_entry;
+};
+
+} // namespace pf::files
