@@ -15,7 +15,8 @@ function(pf_embed_files target)
                 -DSOURCE=${source} "-DFILES=${arg_FILES}"
                 -P ${CMAKE_SOURCE_DIR}/cmake/EmbedFilesScript.cmake
         DEPENDS ${arg_FILES} ${CMAKE_SOURCE_DIR}/cmake/EmbedFilesScript.cmake
-        COMMENT "Embedding ${target} files")
+        COMMENT "Embedding ${target} files"
+        VERBATIM)
     target_sources(${target} PRIVATE ${source} ${header})
     target_include_directories(${target} PUBLIC ${out_dir})
 endfunction()
