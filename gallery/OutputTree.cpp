@@ -1,0 +1,83 @@
+#include "gallery/OutputTree.h"
+
+#include "common/TextEncoding.h"
+#include "gallery/GallerySettings.h"
+
+#include <algorithm>
+
+namespace pf::gallery {
+
+namespace {
+
+std::string numbered(std::string_view prefix, int number, std::string_view suffix)
+{
+    std::string name(prefix);
+    name += std::to_string(number);
+    name += suffix;
+    return name;
+}
+
+} // namespace
+
+std::string viewPictureName(int picture) { return numbered("img", picture, ".jpg"); }
+std::string thumbnailName(int picture) { return numbered("imgklein", picture, ".jpg"); }
+std::string viewPageName(int picture) { return numbered("view", picture, ".html"); }
+std::string overviewPageName(int page) { return numbered("vorsch", page, ".html"); }
+std::string pageNumberPictureName(int page) { return numbered("seite", page, ".jpg"); }
+
+std::string outputSubfolder(std::string_view outputFolder, std::string_view folder)
+{
+    std::string path(outputFolder);
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    path += folder;
+    return path;
+}
+
+std::string outputPath(std::string_view outputFolder, std::string_view folder,
+                       std::string_view name)
+{
+    std::string path = outputSubfolder(outputFolder, folder);
+    path += '/';
+    path += name;
+    return path;
+}
+
+std::string galleryStartAddress(std::string_view outputFolder)
+{
+    const std::string path = outputPath(outputFolder, kPageFolder, overviewPageName(0));
+    // A file URL names the path segment by segment; a blank or "#" in a
+    // folder name would otherwise end the path early.
+    std::string address = "file://";
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t slash = std::min(path.find('/', start), path.size());
+        address += text::percentEncodePathSegment(
+            std::string_view(path).substr(start, slash - start));
+        if (slash < path.size())
+            address += '/';
+        start = slash + 1;
+    }
+    return address;
+}
+
+int picturesPerPage(const GallerySettings& settings) { return settings.rows * settings.columns; }
+
+int lastPageIndex(const GallerySettings& settings, int pictureCount)
+{
+    if (pictureCount <= 0)
+        return 0;
+    return (pictureCount - 1) / picturesPerPage(settings);
+}
+
+int pageCount(const GallerySettings& settings, int pictureCount)
+{
+    return lastPageIndex(settings, pictureCount) + 1;
+}
+
+int pageOfPicture(const GallerySettings& settings, int picture)
+{
+    return picture / picturesPerPage(settings);
+}
+
+} // namespace pf::gallery

@@ -1,0 +1,60 @@
+#pragma once
+// The names of every folder and file of a gallery, and how pictures are laid
+// out on overview pages. Numbers are decimal without leading zeros, counted
+// from 0. The pages refer to each other by relative paths only
+// ("../bilder/", "../html/", "../roh/"), so a gallery works from any place.
+//
+//   <outputFolder>bilder/img<i>.jpg       view picture of picture i
+//                        imgklein<i>.jpg  its thumbnail
+//                        view<i>.html     its view page
+//                        seite<p>.jpg     page-number picture of overview page p
+//                        vor.gif zurueck.gif vorsch.gif hr.jpg
+//                 html/vorsch<p>.html     overview page p
+//                      style.css          copy of the chosen style sheet
+//                 roh/<name>              copy of a source file
+
+#include <string>
+#include <string_view>
+
+namespace pf::gallery {
+
+struct GallerySettings;
+
+inline constexpr std::string_view kPictureFolder = "bilder";
+inline constexpr std::string_view kPageFolder = "html";
+inline constexpr std::string_view kRawFolder = "roh";
+
+inline constexpr std::string_view kStyleSheetName = "style.css";
+inline constexpr std::string_view kForwardPictureName = "vor.gif";
+inline constexpr std::string_view kBackPictureName = "zurueck.gif";
+inline constexpr std::string_view kOverviewLinkPictureName = "vorsch.gif";
+inline constexpr std::string_view kRulePictureName = "hr.jpg";
+
+std::string viewPictureName(int picture);       // "img<i>.jpg"
+std::string thumbnailName(int picture);         // "imgklein<i>.jpg"
+std::string viewPageName(int picture);          // "view<i>.html"
+std::string overviewPageName(int page);         // "vorsch<p>.html"
+std::string pageNumberPictureName(int page);    // "seite<p>.jpg"
+
+// outputFolder joined with folder ("bilder", "html", "roh"), without a
+// trailing "/". A missing "/" at the end of outputFolder is supplied.
+std::string outputSubfolder(std::string_view outputFolder, std::string_view folder);
+
+// outputFolder joined with folder and name: "<outputFolder>bilder/img0.jpg".
+std::string outputPath(std::string_view outputFolder, std::string_view folder,
+                       std::string_view name);
+
+// The address that opens the finished gallery: "file://" + outputFolder +
+// "html/vorsch0.html", with each path segment percent-encoded.
+std::string galleryStartAddress(std::string_view outputFolder);
+
+// Paging. rows x columns pictures fill one overview page.
+int picturesPerPage(const GallerySettings& settings);
+// Index of the last overview page; 0 for a gallery of 0 or 1 pictures.
+int lastPageIndex(const GallerySettings& settings, int pictureCount);
+// Number of overview pages: lastPageIndex + 1.
+int pageCount(const GallerySettings& settings, int pictureCount);
+// The overview page that holds picture i.
+int pageOfPicture(const GallerySettings& settings, int picture);
+
+} // namespace pf::gallery

@@ -1,0 +1,34 @@
+#pragma once
+// The sizes of a picture's view picture and thumbnail, from the size of the
+// picture as loaded (its true size, also when a decoder shrinks on load).
+
+#include "gallery/GallerySettings.h"
+
+namespace pf::gallery {
+
+struct PixelSize {
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const PixelSize&, const PixelSize&) = default;
+};
+
+struct PictureSizes {
+    PixelSize view;      // the view picture "img<i>.jpg"
+    PixelSize thumbnail; // the thumbnail "imgklein<i>.jpg", made from the view picture
+};
+
+// The height that keeps the picture's proportions at target width: the ratio
+// height / width as a 32-bit float, times width, rounded to the nearest
+// integer with ties to even; at least 1.
+int scaledHeight(PixelSize loaded, int width);
+
+// The view picture takes the chosen view width (Original: the loaded size),
+// the thumbnail the chosen thumbnail width, each with scaledHeight. With
+// keepSmallPictures a picture smaller than 400 x 400 keeps its size as view
+// picture, and one smaller than 160 x 160 keeps it as thumbnail, whatever
+// width was chosen ("smaller" on both sides, strictly). A thumbnail that is
+// not scaled has the size of the view picture. loaded must be at least 1 x 1.
+PictureSizes computePictureSizes(PixelSize loaded, ViewSize viewSize, ThumbSize thumbSize,
+                                 bool keepSmallPictures);
+
+} // namespace pf::gallery

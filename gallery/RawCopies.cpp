@@ -1,0 +1,112 @@
+#include "gallery/RawCopies.h"
+
+#include "files/DirectoryListing.h"
+#include "files/FileOperations.h"
+#include "gallery/OutputTree.h"
+
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace pf::gallery {
+
+namespace {
+
+// "<stem>-<n><extension>"; a leading dot (".hidden") is part of the stem.
+std::string numberedName(std::string_view name, int number)
+{
+    std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0)
+        dot = name.size();
+    std::string result(name.substr(0, dot));
+    result += '-';
+    result += std::to_string(number);
+    result += name.substr(dot);
+    return result;
+}
+
+bool isFolder(const std::string& path) { return files::fileSizeByName(path) == -2; }
+
+} // namespace
+
+std::vector<std::string> rawCopyNames(const PictureList& list)
+{
+    std::vector<std::string> names(list.size());
+    if (list.sourceMode == SourceMode::Folder) {
+        for (std::size_t row = 0; row < list.size(); ++row)
+            names[row] = entryFileName(list, row);
+        return names;
+    }
+
+    // First pass: every path keeps its own file name unless an earlier,
+    // different path took it. Second pass: the others get numbered names
+    // that collide with nothing taken in either pass.
+    std::unordered_map<std::string_view, std::string_view> ownerOfName; // name -> path
+    std::unordered_map<std::string_view, std::size_t> firstRowOfPath;
+    std::vector<std::size_t> renamed;
+    for (std::size_t row = 0; row < list.size(); ++row) {
+        const std::string_view path = list.rows[row].name;
+        const auto [first, isNewPath] = firstRowOfPath.try_emplace(path, row);
+        if (!isNewPath)
+            continue; // takes its first row's name at the end
+        const std::string_view name = entryFileName(list, row);
+        const auto [owner, isNewName] = ownerOfName.try_emplace(name, path);
+        if (isNewName)
+            names[row] = name;
+        else
+            renamed.push_back(row);
+    }
+    std::unordered_set<std::string> taken;
+    for (const auto& [name, path] : ownerOfName)
+        taken.emplace(name);
+    for (const std::size_t row : renamed) {
+        const std::string_view name = entryFileName(list, row);
+        int number = 2;
+        std::string candidate = numberedName(name, number);
+        while (taken.contains(candidate))
+            candidate = numberedName(name, ++number);
+        taken.insert(candidate);
+        names[row] = std::move(candidate);
+    }
+    // Later rows of a renamed path take the name their first row got.
+    for (std::size_t row = 0; row < list.size(); ++row)
+        names[row] = names[firstRowOfPath.at(list.rows[row].name)];
+    return names;
+}
+
+std::vector<std::string> copyRawData(const GallerySettings& settings, const PictureList& list,
+                                     const std::vector<std::string>& rawNames)
+{
+    std::vector<std::string> failed;
+    const std::string target = outputSubfolder(settings.outputFolder, kRawFolder);
+    if (!files::makeDirectory(target) && !isFolder(target)) {
+        failed.push_back(target);
+        return failed;
+    }
+
+    const auto copy = [&](const std::string& source, std::string_view name) {
+        const std::string targetPath = outputPath(settings.outputFolder, kRawFolder, name);
+        if (!files::copyFileReplacing(source, targetPath))
+            failed.push_back(targetPath);
+    };
+
+    if (list.sourceMode == SourceMode::Folder) {
+        for (const std::string_view pattern : {"*.jpg", "*.bmp", "*.png"}) {
+            for (const files::DirectoryEntry& entry :
+                 files::listDirectory(list.sourceFolder, pattern)) {
+                if (!entry.isDirectory)
+                    copy(list.sourceFolder + entry.name, entry.name);
+            }
+        }
+        return failed;
+    }
+
+    std::unordered_set<std::string_view> copied;
+    for (std::size_t row = 0; row < list.size() && row < rawNames.size(); ++row) {
+        if (copied.insert(rawNames[row]).second)
+            copy(entryPath(list, row), rawNames[row]);
+    }
+    return failed;
+}
+
+} // namespace pf::gallery

@@ -1,0 +1,32 @@
+#pragma once
+// Copies of the source files ("Rohdaten") in the gallery's "roh" folder, so
+// that each view page can offer its picture's original for download.
+
+#include "gallery/GallerySettings.h"
+#include "gallery/PictureList.h"
+
+#include <string>
+#include <vector>
+
+namespace pf::gallery {
+
+// The name of each picture's copy in "roh", one per row of the list; the
+// copier and the view pages both take their names from here.
+//
+// Folder mode: the row's own file name (one folder holds no two equal names).
+// SingleFiles mode: the file name of the row's path. Rows that name the same
+// path share one copy. When different files have the same name, the first
+// row keeps it and each later one gets "<stem>-<n><extension>" with the
+// smallest n >= 2 that no other row uses, so no copy replaces another.
+std::vector<std::string> rawCopyNames(const PictureList& list);
+
+// Copies the source files into outputFolder + "roh" (made when missing).
+// Folder mode: every "*.jpg", "*.bmp" and "*.png" file directly in the source
+// folder, in this order, under its own name, also files left out of the
+// list. SingleFiles mode: each listed file under its name from rawNames.
+// Existing copies are replaced. Returns the paths that could not be written,
+// empty when everything was copied.
+std::vector<std::string> copyRawData(const GallerySettings& settings, const PictureList& list,
+                                     const std::vector<std::string>& rawNames);
+
+} // namespace pf::gallery
