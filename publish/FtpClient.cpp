@@ -1,0 +1,460 @@
+#include "publish/FtpClient.h"
+
+#include "common/TextEncoding.h"
+
+#include <curl/curl.h>
+
+#include <cerrno>
+#include <charconv>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace pf::publish {
+
+namespace {
+
+// How often a waiting call hands control to the window, in milliseconds.
+constexpr int kKeepAlivePeriodMs = 50;
+
+void initialiseCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// An FTP command argument runs to the end of its line: a CR, LF or NUL in it
+// would end the command early and start another one.
+bool fitsOnCommandLine(std::string_view argument)
+{
+    return argument.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
+// The URL path of a remote name relative to the working folder: each part
+// percent-encoded, so blanks, "#", "?" and "%" in file names stay literal.
+std::string remotePath(std::string_view name)
+{
+    std::string path = "/";
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t slash = name.find('/', start);
+        path += text::percentEncodePathSegment(name.substr(start, slash - start));
+        if (slash == std::string_view::npos)
+            break;
+        path += '/';
+        start = slash + 1;
+    }
+    return path;
+}
+
+struct SlistDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
+
+struct UrlDeleter {
+    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+using Url = std::unique_ptr<CURLU, UrlDeleter>;
+
+// What the server said during one call, from its reply lines. A new
+// connection starts with the greeting (220) and is logged in after 230; a
+// reused one answers our first command right away.
+struct ReplyLog {
+    bool anyReply = false;
+    bool greeting = false;
+    bool loginAccepted = false;
+
+    bool loggedIn() const { return greeting ? loginAccepted : anyReply; }
+
+    static std::size_t onLine(char* data, std::size_t size, std::size_t count, void* self)
+    {
+        auto& log = *static_cast<ReplyLog*>(self);
+        const std::size_t length = size * count;
+        if (length >= 3) {
+            log.anyReply = true;
+            const std::string_view code(data, 3);
+            if (code == "220")
+                log.greeting = true;
+            else if (code == "230")
+                log.loginAccepted = true;
+        }
+        return length;
+    }
+};
+
+// The passes of one upload: pass i of n sets the progress to i x 100 / n
+// rounded up, keeps the window alive and reads up to one chunk of the local
+// file. libcurl pulls the passes through its read callback, one pass per
+// send; passes it did not pull (the server refused the file or the transfer
+// broke off) are run afterwards without sending, so the progress values are
+// the same whatever happened on the wire.
+class UploadPasses {
+public:
+    UploadPasses(const std::string& localPath, TransferProgress* progress) : m_progress(progress)
+    {
+        m_file = ::open(localPath.c_str(), O_RDONLY | O_CLOEXEC);
+        if (m_file < 0)
+            return;
+        struct stat info {};
+        if (::fstat(m_file, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) {
+            closeFile();
+            return;
+        }
+        const auto size = static_cast<std::uint64_t>(info.st_size);
+        m_chunk = size < kTransferChunkSize ? static_cast<std::size_t>(size) : kTransferChunkSize;
+        m_passes = size / m_chunk + 1;
+    }
+    ~UploadPasses() { closeFile(); }
+    UploadPasses(const UploadPasses&) = delete;
+    UploadPasses& operator=(const UploadPasses&) = delete;
+
+    // False for an empty, missing, unreadable file or a folder: no pass runs.
+    bool hasPasses() const { return m_passes > 0; }
+    bool started() const { return m_done > 0; }
+
+    static std::size_t onRead(char* buffer, std::size_t size, std::size_t count, void* self)
+    {
+        auto& passes = *static_cast<UploadPasses*>(self);
+        return passes.nextPass(buffer, size * count);
+    }
+
+    void runRemainingPasses()
+    {
+        std::vector<char> scratch(m_chunk);
+        while (m_done < m_passes)
+            nextPass(scratch.data(), scratch.size());
+    }
+
+private:
+    std::size_t nextPass(char* buffer, std::size_t capacity)
+    {
+        if (m_done >= m_passes)
+            return 0; // end of the upload
+        ++m_done;
+        if (m_progress) {
+            m_progress->setProgress(static_cast<int>((m_done * 100 + m_passes - 1) / m_passes));
+            m_progress->keepAlive();
+        }
+        const std::size_t wanted = capacity < m_chunk ? capacity : m_chunk;
+        std::size_t filled = 0;
+        while (m_file >= 0 && filled < wanted) {
+            const ssize_t n = ::read(m_file, buffer + filled, wanted - filled);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            filled += static_cast<std::size_t>(n);
+        }
+        return filled;
+    }
+
+    void closeFile()
+    {
+        if (m_file >= 0)
+            ::close(m_file);
+        m_file = -1;
+    }
+
+    TransferProgress* m_progress;
+    int m_file = -1;
+    std::size_t m_chunk = 0;
+    std::uint64_t m_passes = 0;
+    std::uint64_t m_done = 0;
+};
+
+// Errors that mean the connection itself is gone (as opposed to a refusal
+// by the server), worth one more try on a new connection when a cached one
+// broke before anything was sent.
+bool isTransportError(CURLcode code)
+{
+    switch (code) {
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_WEIRD_SERVER_REPLY:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+std::optional<FtpEndpoint> parseFtpHost(std::string_view hostText, int defaultPort)
+{
+    FtpEndpoint endpoint;
+    endpoint.port = defaultPort;
+    std::string_view portText;
+    if (!hostText.empty() && hostText.front() == '[') {
+        const std::size_t close = hostText.find(']');
+        if (close == std::string_view::npos)
+            return std::nullopt;
+        endpoint.host = std::string(hostText.substr(1, close - 1));
+        const std::string_view rest = hostText.substr(close + 1);
+        if (!rest.empty()) {
+            if (rest.front() != ':')
+                return std::nullopt;
+            portText = rest.substr(1);
+        }
+    } else {
+        const std::size_t colon = hostText.find(':');
+        if (colon != std::string_view::npos && hostText.find(':', colon + 1) == std::string_view::npos) {
+            endpoint.host = std::string(hostText.substr(0, colon));
+            portText = hostText.substr(colon + 1);
+            if (portText.empty())
+                return std::nullopt;
+        } else {
+            endpoint.host = std::string(hostText); // a plain name or a bare IPv6 address
+        }
+    }
+    if (!portText.empty()) {
+        int port = 0;
+        const auto [end, error] =
+            std::from_chars(portText.data(), portText.data() + portText.size(), port);
+        if (error != std::errc() || end != portText.data() + portText.size())
+            return std::nullopt;
+        endpoint.port = port;
+    }
+    if (endpoint.host.empty() || endpoint.port < 1 || endpoint.port > 65535)
+        return std::nullopt;
+    return endpoint;
+}
+
+struct FtpSession::State {
+    CURLM* multi = nullptr;
+    CURL* easy = nullptr;
+    std::chrono::seconds timeLimit;
+    // The login folder of the cached connection, as the server named it after
+    // the login, and whom that connection belongs to.
+    std::string entryPath;
+    std::string connectionKey;
+    bool mayHaveConnection = false;
+
+    ~State()
+    {
+        if (easy)
+            curl_easy_cleanup(easy);
+        if (multi)
+            curl_multi_cleanup(multi); // closes the cached connection (QUIT)
+    }
+
+    // Runs the transfer set up on easy to its end, handing control to the
+    // window while libcurl waits.
+    CURLcode perform(TransferProgress* progress)
+    {
+        if (curl_multi_add_handle(multi, easy) != CURLM_OK)
+            return CURLE_FAILED_INIT;
+        CURLcode result = CURLE_OK;
+        int running = 1;
+        while (running) {
+            if (curl_multi_perform(multi, &running) != CURLM_OK) {
+                result = CURLE_FAILED_INIT;
+                break;
+            }
+            if (!running)
+                break;
+            int ready = 0;
+            if (curl_multi_poll(multi, nullptr, 0, kKeepAlivePeriodMs, &ready) != CURLM_OK) {
+                result = CURLE_FAILED_INIT;
+                break;
+            }
+            if (ready == 0 && progress)
+                progress->keepAlive();
+        }
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+            if (message->msg == CURLMSG_DONE && message->easy_handle == easy)
+                result = message->data.result;
+        }
+        curl_multi_remove_handle(multi, easy);
+        return result;
+    }
+};
+
+FtpSession::FtpSession(std::chrono::seconds timeLimit) : m_state(std::make_unique<State>())
+{
+    initialiseCurlOnce();
+    m_state->timeLimit = timeLimit;
+    m_state->multi = curl_multi_init();
+    m_state->easy = curl_easy_init();
+}
+
+FtpSession::~FtpSession() = default;
+
+FtpResult FtpSession::run(const Request& request)
+{
+    State& state = *m_state;
+    if (!state.multi || !state.easy)
+        return kFtpNoSession;
+    CURL* easy = state.easy;
+
+    const auto endpoint = parseFtpHost(request.host, request.port);
+    Url url(curl_url());
+    if (!url)
+        return kFtpNoSession;
+    if (!endpoint)
+        return kFtpNoConnection;
+    const std::string hostPart =
+        endpoint->host.find(':') != std::string::npos ? "[" + endpoint->host + "]" : endpoint->host;
+    const bool isUpload = request.operation == FtpOperation::UploadWithProgress;
+    const std::string path = isUpload ? remotePath(request.name2) : std::string("/");
+    // libcurl checks the host name here, so a host text cannot smuggle a
+    // path, user or second URL into the request.
+    if (curl_url_set(url.get(), CURLUPART_SCHEME, "ftp", 0) != CURLUE_OK ||
+        curl_url_set(url.get(), CURLUPART_HOST, hostPart.c_str(), 0) != CURLUE_OK ||
+        curl_url_set(url.get(), CURLUPART_PORT, std::to_string(endpoint->port).c_str(), 0) !=
+            CURLUE_OK ||
+        curl_url_set(url.get(), CURLUPART_PATH, path.c_str(), 0) != CURLUE_OK)
+        return kFtpNoConnection;
+
+    // A connection cached for another server or user is no use here, and its
+    // login folder is not ours.
+    const std::string key = endpoint->host + '\n' + std::to_string(endpoint->port) + '\n' +
+                            request.user;
+    if (key != state.connectionKey) {
+        state.connectionKey = key;
+        state.entryPath.clear();
+        state.mayHaveConnection = false;
+    }
+
+    // The commands before the action. libcurl is told not to change folders
+    // itself (NOCWD), so the working folder is ours alone: back to the login
+    // folder first on a reused connection, then into the wanted folder; "*"
+    // lets libcurl go on when the server refuses either change.
+    Slist commands;
+    const auto add = [&commands](const std::string& command) {
+        curl_slist* list = curl_slist_append(commands.get(), command.c_str());
+        if (list) {
+            (void)commands.release();
+            commands.reset(list);
+        }
+        return list != nullptr;
+    };
+    bool commandsComplete = true;
+    if (!state.entryPath.empty() && fitsOnCommandLine(state.entryPath))
+        commandsComplete &= add("*CWD " + state.entryPath);
+    if (!request.folder.empty() && fitsOnCommandLine(request.folder))
+        commandsComplete &= add("*CWD " + request.folder);
+    const bool nameUsable = fitsOnCommandLine(request.name1);
+    if (!isUpload && nameUsable)
+        commandsComplete &= add("MKD " + request.name1);
+    if (!commandsComplete)
+        return kFtpNoSession;
+
+    const long limit = static_cast<long>(state.timeLimit.count());
+    curl_easy_setopt(easy, CURLOPT_CURLU, url.get());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(easy, CURLOPT_PROXY, ""); // a direct connection, whatever the environment says
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_USERNAME, request.user.c_str());
+    curl_easy_setopt(easy, CURLOPT_PASSWORD, request.password.c_str());
+    curl_easy_setopt(easy, CURLOPT_FTPPORT, "-"); // active mode, on the control connection's address
+    curl_easy_setopt(easy, CURLOPT_FTP_USE_EPRT, 1L);
+    curl_easy_setopt(easy, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
+    curl_easy_setopt(easy, CURLOPT_TRANSFERTEXT, 0L);
+    curl_easy_setopt(easy, CURLOPT_QUOTE, commands.get());
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, limit);
+    curl_easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, limit);
+    curl_easy_setopt(easy, CURLOPT_ACCEPTTIMEOUT_MS, limit * 1000);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, limit);
+    curl_easy_setopt(easy, CURLOPT_TCP_KEEPALIVE, 1L);
+
+    UploadPasses passes(isUpload ? request.name1 : std::string(), request.progress);
+    if (isUpload) {
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 0L);
+        curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(easy, CURLOPT_READFUNCTION, &UploadPasses::onRead);
+        curl_easy_setopt(easy, CURLOPT_READDATA, &passes);
+    } else {
+        // Log in, run the commands, transfer nothing.
+        curl_easy_setopt(easy, CURLOPT_UPLOAD, 0L);
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    }
+
+    ReplyLog replies;
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &ReplyLog::onLine);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &replies);
+    curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 0L);
+
+    CURLcode code = state.perform(request.progress);
+    if (!replies.loggedIn() && state.mayHaveConnection && !passes.started() &&
+        isTransportError(code)) {
+        // The cached connection died under us before anything was sent: a
+        // call of its own would have logged in anew, so do that.
+        replies = ReplyLog{};
+        curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+        code = state.perform(request.progress);
+        curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 0L);
+    }
+
+    const bool loggedIn = replies.loggedIn();
+    state.mayHaveConnection = loggedIn && code == CURLE_OK;
+    if (loggedIn && state.entryPath.empty()) {
+        char* entry = nullptr;
+        if (curl_easy_getinfo(easy, CURLINFO_FTP_ENTRY_PATH, &entry) == CURLE_OK && entry)
+            state.entryPath = entry;
+    }
+    // Nothing of this call may outlive it inside the handle.
+    curl_easy_setopt(easy, CURLOPT_QUOTE, nullptr);
+    curl_easy_setopt(easy, CURLOPT_READDATA, nullptr);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, nullptr);
+    curl_easy_setopt(easy, CURLOPT_CURLU, nullptr);
+    curl_easy_setopt(easy, CURLOPT_PASSWORD, "");
+
+    if (!loggedIn)
+        return kFtpNoConnection;
+    if (!isUpload)
+        return nameUsable && code == CURLE_OK ? kFtpSucceeded : kFtpFailed;
+    if (!passes.hasPasses())
+        return kFtpNoSession;
+    passes.runRemainingPasses();
+    return code == CURLE_OK ? kFtpSucceeded : kFtpFailed;
+}
+
+FtpResult runFtpOperation(const std::string& host, const std::string& user,
+                          const std::string& password, int port, const std::string& folder,
+                          const std::string& name1, const std::string& name2,
+                          TransferProgress* progress, FtpOperation operation, FtpSession* session)
+{
+    FtpSession::Request request;
+    request.host = host;
+    request.user = user;
+    request.password = password;
+    request.port = port;
+    request.folder = folder;
+    request.name1 = name1;
+    request.name2 = name2;
+    request.progress = progress;
+    request.operation = operation;
+    if (session)
+        return session->run(request);
+    // A call complete in itself: its connection closes before it returns.
+    FtpSession own;
+    return own.run(request);
+}
+
+FtpResult createRemoteFolder(const std::string& host, const std::string& user,
+                             const std::string& password, int port, const std::string& folder,
+                             const std::string& name, TransferProgress* progress,
+                             FtpSession* session)
+{
+    return runFtpOperation(host, user, password, port, folder, name, std::string(), progress,
+                           FtpOperation::CreateFolder, session);
+}
+
+FtpResult uploadFileWithProgress(const std::string& host, const std::string& user,
+                                 const std::string& password, int port,
+                                 const std::string& folder, const std::string& localPath,
+                                 const std::string& remoteName, TransferProgress* progress,
+                                 FtpSession* session)
+{
+    return runFtpOperation(host, user, password, port, folder, localPath, remoteName, progress,
+                           FtpOperation::UploadWithProgress, session);
+}
+
+} // namespace pf::publish

@@ -1,0 +1,140 @@
+#pragma once
+// FtpClient: the thin layer through which the gallery upload talks to an FTP
+// server, on libcurl. Each call logs in, optionally changes the remote
+// working folder, performs one action (make a folder, or store one local
+// file in passes of 2048 bytes while it reports progress and keeps the
+// window alive) and reports an FtpResult:
+//
+//   -1  no session could be opened; for an upload also: nothing to send (the
+//       local file is empty, missing, a folder or unreadable). The remote
+//       file has been opened all the same, so the server holds an empty file.
+//   -2  the server could not be reached, or it refused the login; the action
+//       was not attempted.
+//    1  the action succeeded (folder made; file stored completely).
+//    0  the action failed (folder refused, e.g. because it exists; the file
+//       could not be stored or its transfer broke off).
+//
+// Transfers are binary, over an active-mode data connection (EPRT, or PORT
+// for servers without it), with no proxy. A remote working folder that
+// cannot be entered is ignored: the action then runs in the login folder.
+//
+// Without an FtpSession every call opens and closes its own connection. An
+// FtpSession passed to several calls keeps one logged-in connection for all
+// of them (a dead connection is replaced transparently); results and progress
+// values are the same either way.
+//
+// Time limits: connecting and logging in, every wait for a server reply, the
+// active-mode data connection and a stalled transfer each end the call with
+// its failure result after the session's time limit (15 seconds by default),
+// so an unreachable or silent server never hangs the program.
+//
+// Everything runs on the calling thread. While libcurl waits, the call hands
+// control to TransferProgress::keepAlive about every 50 milliseconds and
+// before every pass, so a window stays painted; libcurl itself is never
+// re-entered from there.
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pf::publish {
+
+using FtpResult = int;
+inline constexpr FtpResult kFtpNoSession = -1;
+inline constexpr FtpResult kFtpNoConnection = -2;
+inline constexpr FtpResult kFtpSucceeded = 1;
+inline constexpr FtpResult kFtpFailed = 0;
+
+enum class FtpOperation { CreateFolder = 1, UploadWithProgress = 7 };
+
+inline constexpr int kDefaultFtpPort = 21;
+// Bytes read and sent per pass of an upload.
+inline constexpr std::size_t kTransferChunkSize = 2048;
+inline constexpr std::chrono::seconds kDefaultFtpTimeLimit{15};
+
+// The progress port of an upload: the window connects it to its progress bar
+// and to its event pump.
+class TransferProgress {
+public:
+    virtual ~TransferProgress() = default;
+    // Before pass i of n: the percentage i x 100 / n rounded up (1..100).
+    virtual void setProgress(int percent) = 0;
+    // Lets the window handle pending events without waiting (painting,
+    // pressed buttons). Must not start another FTP call: the events are meant
+    // to be dropped, as the upload cannot be cancelled.
+    virtual void keepAlive() = 0;
+};
+
+// Server and port named by a host text: "name:port" and "[v6-address]:port"
+// connect to that port; a plain name, a bracketed or bare IPv6 address use
+// defaultPort. Empty when the text names no usable server (empty name, port
+// not a number in 1..65535).
+struct FtpEndpoint {
+    std::string host; // without brackets
+    int port = kDefaultFtpPort;
+};
+std::optional<FtpEndpoint> parseFtpHost(std::string_view hostText, int defaultPort);
+
+// One libcurl connection that several calls can share (see above). Not
+// copyable; use from one thread at a time.
+class FtpSession {
+public:
+    explicit FtpSession(std::chrono::seconds timeLimit = kDefaultFtpTimeLimit);
+    ~FtpSession();
+    FtpSession(const FtpSession&) = delete;
+    FtpSession& operator=(const FtpSession&) = delete;
+
+    struct Request; // the inputs of runFtpOperation
+    FtpResult run(const Request& request);
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+// The common runner. folder: the remote working folder to change to first
+// ("" = the login folder). name1: the folder to make (CreateFolder) or the
+// local file to send (UploadWithProgress). name2: the remote file name,
+// relative to the working folder with "/" between folder parts (uploads
+// only). progress: receives the percentages of an upload and the keep-alive
+// calls (may be null). session: a shared connection, or null for a call
+// complete in itself.
+FtpResult runFtpOperation(const std::string& host, const std::string& user,
+                          const std::string& password, int port, const std::string& folder,
+                          const std::string& name1, const std::string& name2,
+                          TransferProgress* progress, FtpOperation operation,
+                          FtpSession* session = nullptr);
+
+// Makes the folder name inside folder. 1 made, 0 refused (exists), -2 no
+// connection, -1 no session. progress only receives keep-alive calls.
+FtpResult createRemoteFolder(const std::string& host, const std::string& user,
+                             const std::string& password, int port, const std::string& folder,
+                             const std::string& name, TransferProgress* progress = nullptr,
+                             FtpSession* session = nullptr);
+
+// Stores localPath as remoteName (relative to folder). The file goes in
+// size / chunk + 1 passes, chunk = min(2048, size), so a 5000-byte file takes
+// passes of 2048, 2048 and 904 bytes and a 4096-byte one 2048, 2048 and 0;
+// progress receives 34, 67, 100 for three passes, 50 and 100 for two.
+FtpResult uploadFileWithProgress(const std::string& host, const std::string& user,
+                                 const std::string& password, int port,
+                                 const std::string& folder, const std::string& localPath,
+                                 const std::string& remoteName, TransferProgress* progress,
+                                 FtpSession* session = nullptr);
+
+struct FtpSession::Request {
+    std::string host;
+    std::string user;
+    std::string password;
+    int port = kDefaultFtpPort;
+    std::string folder;
+    std::string name1;
+    std::string name2;
+    TransferProgress* progress = nullptr;
+    FtpOperation operation = FtpOperation::CreateFolder;
+};
+
+} // namespace pf::publish

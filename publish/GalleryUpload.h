@@ -1,0 +1,69 @@
+#pragma once
+// uploadGallery: publishes a built gallery by FTP. It makes the folders
+// "html" and "bilder" in one remote base folder and sends every file of the
+// local "bilder" folder, then of "html", in listing order, into them under
+// their own names ("bilder/" + name, "html/" + name), while the host shows
+// which file is on its way and how far it has got. The folder "roh" is never
+// sent.
+//
+// The order of what the host sees:
+//   showMessage("Meldung:", "Die Dateien werden jetzt Hochgeladen!")  waits for OK
+//   showUploadProgress()
+//   -- when the first folder creation cannot connect or log in:
+//      showMessage("Fehler", "Die Dateien können nicht hochgeladen werden!")
+//      hideUploadControls(), and the upload ends --
+//   per file: setStatusText("Upload :" + file name), then setProgress and
+//             keepAlive for every pass of the file (see FtpClient.h)
+//   hideUploadControls()
+// A file that cannot be stored is not reported to the user; the next file
+// follows. The report says how it went for callers that want to know.
+
+#include "publish/ConnectionSettings.h"
+#include "publish/FtpClient.h"
+
+#include <string>
+#include <string_view>
+
+namespace pf::publish {
+
+// The narrow port through which the upload reaches the user. The window
+// implements it on its controls (progress bar 79, status text 80, its message
+// boxes and its event pump); the command line on the terminal.
+class UploadHost : public TransferProgress {
+public:
+    // A modal message with an OK button; returns when the user confirmed.
+    virtual void showMessage(std::string_view caption, std::string_view text) = 0;
+    // Shows the progress bar; called once, after the first message.
+    virtual void showUploadProgress() = 0;
+    // The status line: "Upload :" followed directly by the file name. It is
+    // not reset afterwards.
+    virtual void setStatusText(std::string_view text) = 0;
+    // Hides the progress bar and the status line at the end of the upload.
+    virtual void hideUploadControls() = 0;
+};
+
+struct UploadOptions {
+    // The remote folder that receives "html" and "bilder" and their files;
+    // empty for the login folder. A folder that cannot be entered is ignored
+    // and the login folder used (as FtpClient does).
+    std::string remoteFolder;
+    // Server port when the host text names none ("name:port" names one).
+    int port = kDefaultFtpPort;
+    // Keep one logged-in connection for all the gallery's folders and files
+    // instead of logging in anew for each; results and progress are the same.
+    bool reuseConnection = true;
+    std::chrono::seconds timeLimit = kDefaultFtpTimeLimit;
+};
+
+struct UploadReport {
+    bool connected = false; // the first folder creation reached the server and logged in
+    int filesSent = 0;      // files stored completely (result 1)
+    int filesFailed = 0;    // files that gave any other result
+};
+
+// outputFolder: the gallery's folder, ending with "/" (one is added when
+// missing); its "bilder/" and "html/" are sent.
+UploadReport uploadGallery(const ConnectionSettings& connection, const std::string& outputFolder,
+                           UploadHost& host, const UploadOptions& options = {});
+
+} // namespace pf::publish
