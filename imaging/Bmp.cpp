@@ -1,0 +1,429 @@
+#include "imaging/Bmp.h"
+
+#include "imaging/detail/Allocate.h"
+#include "imaging/detail/Bytes.h"
+#include "imaging/detail/FileIo.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <new>
+
+// Field layouts follow Microsoft's documentation of BITMAPFILEHEADER,
+// BITMAPCOREHEADER, BITMAPINFOHEADER, BITMAPV4HEADER and BITMAPV5HEADER, and
+// of the RLE4/RLE8 compressed formats ("Bitmap Compression").
+
+namespace pf::imaging {
+
+using detail::Bytes;
+using detail::has;
+using detail::le16;
+using detail::le32;
+using detail::le32s;
+
+namespace {
+
+constexpr std::size_t kFileHeaderSize = 14;
+constexpr std::uint32_t kRgb = 0;
+constexpr std::uint32_t kRle8 = 1;
+constexpr std::uint32_t kRle4 = 2;
+constexpr std::uint32_t kBitFields = 3;
+constexpr std::uint32_t kAlphaBitFields = 6;
+
+struct Channel {
+    std::uint32_t mask = 0;
+    int shift = 0;
+    int bits = 0;
+
+    static Channel from(std::uint32_t mask)
+    {
+        Channel channel;
+        channel.mask = mask;
+        if (mask != 0) {
+            channel.shift = std::countr_zero(mask);
+            channel.bits = std::popcount(mask);
+        }
+        return channel;
+    }
+
+    std::uint8_t extract(std::uint32_t pixel) const
+    {
+        if (bits == 0)
+            return 0;
+        const std::uint32_t value = (pixel & mask) >> shift;
+        if (bits >= 8)
+            return static_cast<std::uint8_t>(value >> (bits - 8));
+        const std::uint32_t maximum = (1u << bits) - 1;
+        return static_cast<std::uint8_t>((value * 255 + maximum / 2) / maximum);
+    }
+};
+
+struct DibLayout {
+    int width = 0;
+    int height = 0; // colour rows only
+    bool topDown = false;
+    int bitCount = 0;
+    std::uint32_t compression = kRgb;
+    std::array<Channel, 3> channels; // red, green, blue
+    std::array<Rgb, 256> palette{};
+    std::size_t paletteEnd = 0; // offset (within the DIB) just after the palette
+};
+
+Result<DibLayout> parseDib(Bytes dib, bool icon)
+{
+    if (!has(dib, 0, 4))
+        return fail("BMP header is truncated");
+    const std::uint32_t headerSize = le32(dib, 0);
+    const bool core = headerSize == 12;
+    if (!core && (headerSize < 16 || headerSize > 4096))
+        return fail("BMP header has an unknown size (" + std::to_string(headerSize) + " bytes)");
+    if (!has(dib, 0, core ? 12 : std::min<std::uint32_t>(headerSize, 40)))
+        return fail("BMP header is truncated");
+
+    DibLayout layout;
+    std::int64_t height = 0;
+    if (core) {
+        layout.width = le16(dib, 4);
+        height = le16(dib, 6);
+        layout.bitCount = le16(dib, 10);
+    } else {
+        layout.width = le32s(dib, 4);
+        height = le32s(dib, 8);
+        layout.bitCount = le16(dib, 14);
+        if (headerSize >= 20)
+            layout.compression = le32(dib, 16);
+    }
+    if (height < 0) {
+        layout.topDown = true;
+        height = -height;
+    }
+    if (icon)
+        height /= 2;
+    if (layout.width <= 0 || height <= 0)
+        return fail("BMP picture has no pixels (width or height is 0 or negative)");
+    if (height > kMaxSide || layout.width > kMaxSide)
+        return fail("BMP picture is " + std::to_string(layout.width) + " x " +
+                    std::to_string(height) + " pixels; sides above 32767 are not supported");
+    layout.height = static_cast<int>(height);
+
+    const int bits = layout.bitCount;
+    switch (layout.compression) {
+    case kRgb:
+        if (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16 && bits != 24 &&
+            bits != 32)
+            return fail("BMP has an unsupported bit depth (" + std::to_string(bits) + ")");
+        break;
+    case kRle8:
+        if (bits != 8)
+            return fail("BMP RLE8 data needs 8 bits per pixel");
+        break;
+    case kRle4:
+        if (bits != 4)
+            return fail("BMP RLE4 data needs 4 bits per pixel");
+        break;
+    case kBitFields:
+    case kAlphaBitFields:
+        if (bits != 16 && bits != 32)
+            return fail("BMP bit-field masks need 16 or 32 bits per pixel");
+        break;
+    default:
+        return fail("BMP compression " + std::to_string(layout.compression) +
+                    " is not supported");
+    }
+
+    std::size_t afterHeader = headerSize;
+    if (layout.compression == kBitFields || layout.compression == kAlphaBitFields) {
+        // Masks live inside headers of 52 bytes and more, otherwise right
+        // after the 40-byte header.
+        const std::size_t maskOffset = 40;
+        if (headerSize < 52)
+            afterHeader = maskOffset + (layout.compression == kAlphaBitFields ? 16 : 12);
+        if (!has(dib, maskOffset, 12))
+            return fail("BMP bit-field masks are truncated");
+        for (int i = 0; i < 3; ++i)
+            layout.channels[static_cast<std::size_t>(i)] =
+                Channel::from(le32(dib, maskOffset + 4 * static_cast<std::size_t>(i)));
+    } else if (bits == 16) {
+        layout.channels = {Channel::from(0x7C00), Channel::from(0x03E0), Channel::from(0x001F)};
+    } else if (bits == 32) {
+        layout.channels = {Channel::from(0xFF0000), Channel::from(0x00FF00),
+                           Channel::from(0x0000FF)};
+    }
+
+    // Palette: indexed pictures always have one; deeper ones may carry an
+    // optional table (colours used) that only moves the pixel data.
+    const std::size_t entrySize = core ? 3 : 4;
+    std::uint32_t declared = (!core && headerSize >= 36) ? le32(dib, 32) : 0;
+    std::size_t entries = 0;
+    if (bits <= 8)
+        entries = declared == 0 ? (std::size_t{1} << bits) : std::min<std::size_t>(declared, 256);
+    else
+        entries = std::min<std::uint32_t>(declared, 1u << 16);
+    layout.paletteEnd = afterHeader + entries * entrySize;
+    if (bits <= 8) {
+        // Colours missing from a short table stay black, as do indices past
+        // the table.
+        for (std::size_t i = 0; i < entries && i < 256; ++i) {
+            const std::size_t offset = afterHeader + i * entrySize;
+            if (!has(dib, offset, 3))
+                break;
+            layout.palette[i] = Rgb{dib[offset + 2], dib[offset + 1], dib[offset]};
+        }
+    }
+    return layout;
+}
+
+std::size_t rowBytes(const DibLayout& layout)
+{
+    return (static_cast<std::size_t>(layout.width) * static_cast<std::size_t>(layout.bitCount) +
+            31) / 32 * 4;
+}
+
+void decodeRow(const DibLayout& layout, const std::uint8_t* in, std::uint8_t* out)
+{
+    const int width = layout.width;
+    switch (layout.bitCount) {
+    case 24:
+        for (int x = 0; x < width; ++x, in += 3, out += 3) {
+            out[0] = in[2];
+            out[1] = in[1];
+            out[2] = in[0];
+        }
+        return;
+    case 32:
+    case 16: {
+        const bool wide = layout.bitCount == 32;
+        const auto& [red, green, blue] = layout.channels;
+        const bool plain = wide && red.mask == 0xFF0000 && green.mask == 0xFF00 && blue.mask == 0xFF;
+        for (int x = 0; x < width; ++x, out += 3) {
+            if (plain) {
+                out[0] = in[2];
+                out[1] = in[1];
+                out[2] = in[0];
+                in += 4;
+                continue;
+            }
+            std::uint32_t pixel = 0;
+            if (wide) {
+                pixel = le32(Bytes(in, 4), 0);
+                in += 4;
+            } else {
+                pixel = le16(Bytes(in, 2), 0);
+                in += 2;
+            }
+            out[0] = red.extract(pixel);
+            out[1] = green.extract(pixel);
+            out[2] = blue.extract(pixel);
+        }
+        return;
+    }
+    default: {
+        const int bits = layout.bitCount;
+        const int perByte = 8 / bits;
+        const unsigned mask = (1u << bits) - 1;
+        for (int x = 0; x < width; ++x, out += 3) {
+            const int shift = 8 - bits * (x % perByte + 1);
+            const unsigned index = (in[x / perByte] >> shift) & mask;
+            const Rgb colour = layout.palette[index];
+            out[0] = colour.r;
+            out[1] = colour.g;
+            out[2] = colour.b;
+        }
+        return;
+    }
+    }
+}
+
+// Runs an RLE4 or RLE8 stream. Rows count from the bottom unless the header
+// says top-down; pixels outside the picture are ignored.
+Status decodeRle(const DibLayout& layout, Bytes data, Image& image)
+{
+    const bool four = layout.compression == kRle4;
+    const int width = layout.width;
+    const int height = layout.height;
+    int x = 0;
+    int y = 0; // stream row, 0 = first row stored
+    std::size_t at = 0;
+    auto put = [&](unsigned index) {
+        if (x < width && y < height) {
+            const int row = layout.topDown ? y : height - 1 - y;
+            image.setPixel(x, row, layout.palette[index & 0xFF]);
+        }
+        ++x;
+    };
+    while (y < height) {
+        if (!has(data, at, 2))
+            return fail("BMP RLE data ends before its end marker");
+        const unsigned count = data[at];
+        const unsigned value = data[at + 1];
+        at += 2;
+        if (count > 0) {
+            // A run; RLE4 alternates the two nibbles of the value.
+            for (unsigned i = 0; i < count && x < width; ++i)
+                put(four ? ((i % 2 == 0) ? value >> 4 : value & 0x0F) : value);
+            continue;
+        }
+        if (value == 0) { // end of line
+            x = 0;
+            ++y;
+        } else if (value == 1) { // end of bitmap
+            break;
+        } else if (value == 2) { // delta
+            if (!has(data, at, 2))
+                return fail("BMP RLE data ends before its end marker");
+            x += data[at];
+            y += data[at + 1];
+            at += 2;
+        } else { // absolute run of `value` pixels, padded to a 16-bit boundary
+            const std::size_t bytes = four ? (value + 1) / 2 : value;
+            if (!has(data, at, bytes))
+                return fail("BMP RLE data ends before its end marker");
+            for (unsigned i = 0; i < value; ++i) {
+                const std::uint8_t byte = data[at + (four ? i / 2 : i)];
+                put(four ? ((i % 2 == 0) ? byte >> 4 : byte & 0x0F) : byte);
+            }
+            at += (bytes + 1) & ~std::size_t{1};
+        }
+    }
+    return {};
+}
+
+Result<Image> decodePixels(const DibLayout& layout, Bytes pixels)
+{
+    Result<Image> allocated = detail::allocateImage(layout.width, layout.height, "BMP");
+    if (!allocated)
+        return allocated;
+    Image image = std::move(allocated).value();
+
+    if (layout.compression == kRle4 || layout.compression == kRle8) {
+        std::memset(image.data(), 0, image.byteSize());
+        if (Status run = decodeRle(layout, pixels, image); !run)
+            return fail(run.error());
+        return image;
+    }
+
+    const std::size_t stride = rowBytes(layout);
+    // The last row may lack its padding: some writers stop at the last pixel.
+    const std::size_t lastRow =
+        (static_cast<std::size_t>(layout.width) * static_cast<std::size_t>(layout.bitCount) + 7) /
+        8;
+    if (pixels.size() / stride < static_cast<std::size_t>(layout.height - 1) ||
+        pixels.size() - stride * static_cast<std::size_t>(layout.height - 1) < lastRow)
+        return fail("BMP pixel data is truncated");
+    for (int row = 0; row < layout.height; ++row) {
+        const int target = layout.topDown ? row : layout.height - 1 - row;
+        decodeRow(layout, pixels.data() + stride * static_cast<std::size_t>(row),
+                  image.row(target));
+    }
+    return image;
+}
+
+} // namespace
+
+bool looksLikeBmp(std::span<const std::uint8_t> bytes)
+{
+    return bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
+}
+
+Result<ImageSize> probeBmp(std::span<const std::uint8_t> bytes)
+{
+    if (!looksLikeBmp(bytes))
+        return fail("not a BMP file");
+    if (!has(bytes, 0, kFileHeaderSize))
+        return fail("BMP header is truncated");
+    Result<DibLayout> layout = parseDib(bytes.subspan(kFileHeaderSize), false);
+    if (!layout)
+        return fail(layout.error());
+    return ImageSize{layout->width, layout->height};
+}
+
+Result<Image> decodeBmp(std::span<const std::uint8_t> bytes)
+{
+    if (!looksLikeBmp(bytes))
+        return fail("not a BMP file");
+    if (!has(bytes, 0, kFileHeaderSize))
+        return fail("BMP header is truncated");
+    Result<DibLayout> layout = parseDib(bytes.subspan(kFileHeaderSize), false);
+    if (!layout)
+        return fail(layout.error());
+    const std::uint32_t pixelOffset = le32(bytes, 10);
+    if (pixelOffset >= bytes.size())
+        return fail("BMP pixel data lies past the end of the file");
+    if (Status size = detail::checkSize(layout->width, layout->height, "BMP"); !size)
+        return fail(size.error());
+    return decodePixels(*layout, bytes.subspan(pixelOffset));
+}
+
+namespace detail {
+
+Result<ImageSize> probeIconDib(std::span<const std::uint8_t> dib)
+{
+    Result<DibLayout> layout = parseDib(dib, true);
+    if (!layout)
+        return fail(layout.error());
+    return ImageSize{layout->width, layout->height};
+}
+
+Result<Image> decodeIconDib(std::span<const std::uint8_t> dib)
+{
+    Result<DibLayout> layout = parseDib(dib, true);
+    if (!layout)
+        return fail(layout.error());
+    if (layout->paletteEnd > dib.size())
+        return fail("icon colour table is truncated");
+    if (Status size = detail::checkSize(layout->width, layout->height, "icon"); !size)
+        return fail(size.error());
+    return decodePixels(*layout, dib.subspan(layout->paletteEnd));
+}
+
+} // namespace detail
+
+Result<std::vector<std::uint8_t>> encodeBmp(const Image& image)
+{
+    if (image.empty())
+        return fail("an empty picture cannot be written as BMP");
+    const std::size_t width = static_cast<std::size_t>(image.width());
+    const std::size_t height = static_cast<std::size_t>(image.height());
+    const std::size_t stride = 3 * width + width % 4;
+    const std::size_t pixelBytes = stride * height;
+    if (pixelBytes > 0xFFFFFFFFu - 54)
+        return fail("picture is too large for a BMP file");
+    std::vector<std::uint8_t> out;
+    try {
+        out.assign(54 + pixelBytes, 0);
+    } catch (const std::bad_alloc&) {
+        return fail("not enough memory to write the BMP file");
+    }
+    std::uint8_t* header = out.data();
+    header[0] = 'B';
+    header[1] = 'M';
+    detail::putLe32(header + 2, static_cast<std::uint32_t>(54 + pixelBytes));
+    detail::putLe32(header + 10, 54);
+    detail::putLe32(header + 14, 40);
+    detail::putLe32(header + 18, static_cast<std::uint32_t>(width));
+    detail::putLe32(header + 22, static_cast<std::uint32_t>(height));
+    detail::putLe16(header + 26, 1);
+    detail::putLe16(header + 28, 24);
+    detail::putLe32(header + 34, static_cast<std::uint32_t>(pixelBytes));
+    for (std::size_t y = 0; y < height; ++y) {
+        const std::uint8_t* in = image.row(static_cast<int>(height - 1 - y));
+        std::uint8_t* row = out.data() + 54 + y * stride;
+        for (std::size_t x = 0; x < width; ++x, in += 3, row += 3) {
+            row[0] = in[2];
+            row[1] = in[1];
+            row[2] = in[0];
+        }
+    }
+    return out;
+}
+
+Status writeBmpFile(const std::string& path, const Image& image)
+{
+    Result<std::vector<std::uint8_t>> bytes = encodeBmp(image);
+    if (!bytes)
+        return fail(bytes.error());
+    return detail::writeFile(path, *bytes);
+}
+
+} // namespace pf::imaging

@@ -1,0 +1,60 @@
+#include "imaging/Ico.h"
+
+#include "imaging/Bmp.h"
+#include "imaging/PngCodec.h"
+#include "imaging/detail/Bytes.h"
+
+// Layout: ICONDIR (6 bytes) followed by ICONDIRENTRY records of 16 bytes,
+// as Microsoft documents the icon resource format.
+
+namespace pf::imaging {
+
+using detail::has;
+using detail::le16;
+using detail::le32;
+
+namespace {
+
+Result<std::span<const std::uint8_t>> firstEntry(std::span<const std::uint8_t> bytes)
+{
+    if (!looksLikeIco(bytes))
+        return fail("not an icon file");
+    if (!has(bytes, 6, 16))
+        return fail("icon directory is truncated");
+    const std::uint32_t size = le32(bytes, 6 + 8);
+    const std::uint32_t offset = le32(bytes, 6 + 12);
+    if (offset >= bytes.size())
+        return fail("icon image lies past the end of the file");
+    if (size > bytes.size() - offset)
+        return fail("icon image is truncated");
+    return bytes.subspan(offset, size);
+}
+
+} // namespace
+
+bool looksLikeIco(std::span<const std::uint8_t> bytes)
+{
+    return has(bytes, 0, 6) && le16(bytes, 0) == 0 && le16(bytes, 2) == 1 && le16(bytes, 4) > 0;
+}
+
+Result<ImageSize> probeIco(std::span<const std::uint8_t> bytes)
+{
+    Result<std::span<const std::uint8_t>> entry = firstEntry(bytes);
+    if (!entry)
+        return fail(entry.error());
+    if (looksLikePng(*entry))
+        return probePng(*entry);
+    return detail::probeIconDib(*entry);
+}
+
+Result<Image> decodeIco(std::span<const std::uint8_t> bytes)
+{
+    Result<std::span<const std::uint8_t>> entry = firstEntry(bytes);
+    if (!entry)
+        return fail(entry.error());
+    if (looksLikePng(*entry))
+        return decodePng(*entry);
+    return detail::decodeIconDib(*entry);
+}
+
+} // namespace pf::imaging

@@ -1,0 +1,24 @@
+#pragma once
+// Taking pixel memory for a decoded picture: sides are checked against
+// kMaxSide, the size against the machine's memory, and an allocation failure
+// becomes a Result instead of an exception.
+
+#include "common/Result.h"
+#include "imaging/Image.h"
+
+#include <cstddef>
+
+namespace pf::imaging::detail {
+
+// The largest number of bytes one picture's pixels may take: half of the
+// physical memory, so a header that declares an enormous picture is refused
+// before the machine starts swapping.
+std::size_t pixelMemoryBudget();
+
+// Checks that width x height is a picture this program can hold.
+Status checkSize(int width, int height, const char* format);
+
+// An uninitialised picture of that size, or the reason there is none.
+Result<Image> allocateImage(int width, int height, const char* format);
+
+} // namespace pf::imaging::detail

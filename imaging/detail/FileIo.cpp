@@ -1,0 +1,91 @@
+#include "imaging/detail/FileIo.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pf::imaging::detail {
+
+namespace {
+
+std::string describe(const std::string& what, const std::string& path, int error)
+{
+    return what + " \"" + path + "\": " + std::strerror(error);
+}
+
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+} // namespace
+
+Result<std::vector<std::uint8_t>> readFile(const std::string& path, std::size_t maxBytes)
+{
+    if (path.empty())
+        return fail("no file name given");
+    Descriptor file;
+    file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file.fd < 0)
+        return fail(describe("cannot open", path, errno));
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0)
+        return fail(describe("cannot read", path, errno));
+    if (!S_ISREG(info.st_mode))
+        return fail("\"" + path + "\" is not a regular file");
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes.resize(std::min<std::size_t>(static_cast<std::size_t>(info.st_size), maxBytes));
+    } catch (const std::bad_alloc&) {
+        return fail("not enough memory to read \"" + path + "\"");
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::read(file.fd, bytes.data() + done, bytes.size() - done);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(describe("cannot read", path, errno));
+        }
+        if (got == 0)
+            break; // the file shrank while we read it
+        done += static_cast<std::size_t>(got);
+    }
+    bytes.resize(done);
+    return bytes;
+}
+
+Status writeFile(const std::string& path, std::span<const std::uint8_t> bytes)
+{
+    if (path.empty())
+        return fail("no file name given");
+    Descriptor file;
+    file.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (file.fd < 0)
+        return fail(describe("cannot create", path, errno));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = ::write(file.fd, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(describe("cannot write", path, errno));
+        }
+        done += static_cast<std::size_t>(wrote);
+    }
+    const int fd = file.fd;
+    file.fd = -1;
+    if (::close(fd) != 0)
+        return fail(describe("cannot write", path, errno));
+    return {};
+}
+
+} // namespace pf::imaging::detail
