@@ -100,7 +100,7 @@ def palette_of(rows):
 
 
 def lzw_encode(indices, minimum_code_size=8):
-    """GIF's variable-length LZW (GIF89a specification, appendix F)."""
+    """GIF's variable-length LZW (the GIF89a document of CompuServe, appendix F)."""
     clear = 1 << minimum_code_size
     end = clear + 1
     output = bytearray()
