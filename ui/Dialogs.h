@@ -1,0 +1,20 @@
+#pragma once
+// The vocabulary of the window's modal dialogs.
+
+#include <string>
+#include <vector>
+
+namespace pf::ui {
+
+enum class MessageButtons { Ok, YesNo };
+enum class MessageAnswer { Ok, Yes, No };
+
+// One filter of a file chooser: a label shown to the user and the name
+// patterns it lists ("*.jpg"). Patterns match without regard to case.
+struct FileFilter {
+    std::string label;
+    std::vector<std::string> patterns;
+    friend bool operator==(const FileFilter&, const FileFilter&) = default;
+};
+
+} // namespace pf::ui

@@ -1,0 +1,118 @@
+#include "ui/fltk/MessageDialog.h"
+
+#include "ui/fltk/FltkWidgets.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Return_Button.H>
+#include <FL/fl_draw.H>
+
+#include <algorithm>
+
+namespace pf::ui::fltk {
+
+namespace {
+
+constexpr int kMargin = 16;
+constexpr int kButtonWidth = 80;
+constexpr int kButtonHeight = 24;
+constexpr int kButtonGap = 10;
+
+struct DialogState {
+    MessageAnswer answer = MessageAnswer::Ok;
+    MessageAnswer cancelAnswer = MessageAnswer::Ok;
+    Fl_Window* window = nullptr;
+};
+
+struct ButtonChoice {
+    DialogState* state;
+    MessageAnswer answer;
+};
+
+void onButton(Fl_Widget*, void* data)
+{
+    auto* choice = static_cast<ButtonChoice*>(data);
+    choice->state->answer = choice->answer;
+    choice->state->window->hide();
+}
+
+void onClose(Fl_Widget*, void* data)
+{
+    auto* state = static_cast<DialogState*>(data);
+    state->answer = state->cancelAnswer;
+    state->window->hide();
+}
+
+} // namespace
+
+MessageAnswer runMessageDialog(Fl_Window* owner, const std::string& title, const std::string& text,
+                               MessageButtons buttons, Fl_Font font, Fl_Fontsize size)
+{
+    const bool yesNo = buttons == MessageButtons::YesNo;
+    const int buttonCount = yesNo ? 2 : 1;
+
+    fl_font(font, size);
+    int textWidth = 0;
+    int textHeight = 0;
+    fl_measure(text.c_str(), textWidth, textHeight, 0);
+    const int buttonsWidth = buttonCount * kButtonWidth + (buttonCount - 1) * kButtonGap;
+    const int width = std::clamp(std::max(textWidth, buttonsWidth) + 2 * kMargin, 200, 800);
+    const int height = kMargin + std::max(textHeight, size) + kMargin + kButtonHeight + kMargin;
+
+    Fl_Group::current(nullptr);
+    Fl_Double_Window window(width, height);
+    window.copy_label(title.c_str());
+    DialogState state;
+    state.window = &window;
+    state.cancelAnswer = yesNo ? MessageAnswer::No : MessageAnswer::Ok;
+    state.answer = state.cancelAnswer;
+
+    Fl_Box message(kMargin, kMargin, width - 2 * kMargin, height - 3 * kMargin - kButtonHeight);
+    message.labeltype(kPlainLabel);
+    message.labelfont(font);
+    message.labelsize(size);
+    message.align(FL_ALIGN_INSIDE | FL_ALIGN_TOP_LEFT);
+    message.copy_label(text.c_str());
+
+    const int buttonsY = height - kMargin - kButtonHeight;
+    int buttonX = (width - buttonsWidth) / 2;
+    ButtonChoice first{&state, yesNo ? MessageAnswer::Yes : MessageAnswer::Ok};
+    Fl_Return_Button firstButton(buttonX, buttonsY, kButtonWidth, kButtonHeight);
+    firstButton.copy_label(yesNo ? "Ja" : "OK");
+    firstButton.labelfont(font);
+    firstButton.labelsize(size);
+    firstButton.callback(onButton, &first);
+    buttonX += kButtonWidth + kButtonGap;
+    ButtonChoice second{&state, MessageAnswer::No};
+    Fl_Button secondButton(buttonX, buttonsY, kButtonWidth, kButtonHeight);
+    secondButton.copy_label("Nein");
+    secondButton.labelfont(font);
+    secondButton.labelsize(size);
+    secondButton.callback(onButton, &second);
+    if (!yesNo)
+        secondButton.hide();
+    window.end();
+    window.callback(onClose, &state);
+    window.set_modal();
+    window.size_range(width, height, width, height);
+
+    if (owner && owner->shown())
+        window.position(owner->x() + (owner->w() - width) / 2, owner->y() + (owner->h() - height) / 2);
+    else {
+        int sx = 0;
+        int sy = 0;
+        int sw = 0;
+        int sh = 0;
+        Fl::screen_work_area(sx, sy, sw, sh, 0);
+        window.position(sx + (sw - width) / 2, sy + (sh - height) / 2);
+    }
+    window.show();
+    firstButton.take_focus();
+    while (window.shown())
+        Fl::wait();
+    return state.answer;
+}
+
+} // namespace pf::ui::fltk
