@@ -291,12 +291,11 @@ Status decodeRle(const DibLayout& layout, Bytes data, Image& image)
 
 Result<Image> decodePixels(const DibLayout& layout, Bytes pixels)
 {
-    Result<Image> allocated = detail::allocateImage(layout.width, layout.height, "BMP");
-    if (!allocated)
-        return allocated;
-    Image image = std::move(allocated).value();
-
     if (layout.compression == kRle4 || layout.compression == kRle8) {
+        Result<Image> allocated = detail::allocateImage(layout.width, layout.height, "BMP");
+        if (!allocated)
+            return allocated;
+        Image image = std::move(allocated).value();
         std::memset(image.data(), 0, image.byteSize());
         if (Status run = decodeRle(layout, pixels, image); !run)
             return fail(run.error());
@@ -311,6 +310,10 @@ Result<Image> decodePixels(const DibLayout& layout, Bytes pixels)
     if (pixels.size() / stride < static_cast<std::size_t>(layout.height - 1) ||
         pixels.size() - stride * static_cast<std::size_t>(layout.height - 1) < lastRow)
         return fail("BMP pixel data is truncated");
+    Result<Image> allocated = detail::allocateImage(layout.width, layout.height, "BMP");
+    if (!allocated)
+        return allocated;
+    Image image = std::move(allocated).value();
     for (int row = 0; row < layout.height; ++row) {
         const int target = layout.topDown ? row : layout.height - 1 - row;
         decodeRow(layout, pixels.data() + stride * static_cast<std::size_t>(row),

@@ -135,6 +135,8 @@ Result<ImageSize> probeJpeg(std::span<const std::uint8_t> bytes)
 
 int jpegScaleFor(ImageSize trueSize, SizeHint hint)
 {
+    if (hint.none())
+        return 8;
     auto scaled = [](int side, int eighths) {
         return (static_cast<long long>(side) * eighths + 7) / 8;
     };
@@ -175,7 +177,7 @@ Result<Image> decodeJpeg(std::span<const std::uint8_t> bytes, SizeHint hint)
     const bool inverted = cmyk && info.saw_Adobe_marker;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     info.dct_method = JDCT_ISLOW;
-    info.scale_num = static_cast<unsigned>(hint.none() ? 8 : jpegScaleFor(trueSize, hint));
+    info.scale_num = static_cast<unsigned>(jpegScaleFor(trueSize, hint));
     info.scale_denom = 8;
 
     if (!jpegGuarded(jpeg.errors, [&] { jpeg_start_decompress(&info); }))

@@ -15,7 +15,7 @@ std::size_t pixelMemoryBudget()
     return static_cast<std::size_t>(pages) / 2 * static_cast<std::size_t>(pageSize);
 }
 
-Status checkSize(int width, int height, const char* format)
+Status checkSize(int width, int height, const char* format, std::size_t budget)
 {
     if (width <= 0 || height <= 0)
         return fail(std::string(format) + " picture has no pixels (width or height is 0)");
@@ -24,7 +24,7 @@ Status checkSize(int width, int height, const char* format)
                     std::to_string(height) + " pixels; sides above 32767 are not supported");
     const std::size_t bytes =
         static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
-    if (bytes > pixelMemoryBudget())
+    if (bytes > budget)
         return fail(std::string(format) + " picture of " + std::to_string(width) + " x " +
                     std::to_string(height) + " pixels does not fit in memory");
     return {};

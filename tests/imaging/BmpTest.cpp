@@ -1,0 +1,237 @@
+#include "imaging/Bmp.h"
+#include "imaging/Decode.h"
+#include "imaging/Ico.h"
+#include "tests/imaging/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace pf::imaging {
+namespace {
+
+using testing::Bytes;
+
+void put16(Bytes& out, std::size_t at, unsigned value)
+{
+    out[at] = static_cast<std::uint8_t>(value);
+    out[at + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+void put32(Bytes& out, std::size_t at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+struct DibSpec {
+    int headerSize = 40;
+    int width = 2;
+    int height = 2; // negative = top-down
+    int bits = 24;
+    std::uint32_t compression = 0;
+    std::vector<std::uint32_t> masks{}; // after a 40-byte header, or inside a larger one
+    Bytes palette{};                  // BGRX entries (BGR for the core header)
+    Bytes pixels{};
+};
+
+// The info header, masks and palette of a DIB.
+Bytes dibHeader(const DibSpec& spec, bool icon = false)
+{
+    Bytes out(static_cast<std::size_t>(spec.headerSize), 0);
+    put32(out, 0, static_cast<std::uint32_t>(spec.headerSize));
+    const int height = icon ? spec.height * 2 : spec.height;
+    if (spec.headerSize == 12) {
+        put16(out, 4, static_cast<unsigned>(spec.width));
+        put16(out, 6, static_cast<unsigned>(height));
+        put16(out, 8, 1);
+        put16(out, 10, static_cast<unsigned>(spec.bits));
+    } else {
+        put32(out, 4, static_cast<std::uint32_t>(spec.width));
+        put32(out, 8, static_cast<std::uint32_t>(height));
+        put16(out, 12, 1);
+        put16(out, 14, static_cast<unsigned>(spec.bits));
+        put32(out, 16, spec.compression);
+        put32(out, 32, static_cast<std::uint32_t>(spec.palette.size() / 4));
+    }
+    if (spec.headerSize >= 52) {
+        for (std::size_t i = 0; i < spec.masks.size() && i < 3; ++i)
+            put32(out, 40 + 4 * i, spec.masks[i]);
+    } else {
+        for (std::uint32_t mask : spec.masks) {
+            out.resize(out.size() + 4);
+            put32(out, out.size() - 4, mask);
+        }
+    }
+    out.insert(out.end(), spec.palette.begin(), spec.palette.end());
+    return out;
+}
+
+Bytes bmpFile(const DibSpec& spec)
+{
+    const Bytes dib = dibHeader(spec);
+    Bytes out(14, 0);
+    out[0] = 'B';
+    out[1] = 'M';
+    put32(out, 2, static_cast<std::uint32_t>(14 + dib.size() + spec.pixels.size()));
+    put32(out, 10, static_cast<std::uint32_t>(14 + dib.size()));
+    out.insert(out.end(), dib.begin(), dib.end());
+    out.insert(out.end(), spec.pixels.begin(), spec.pixels.end());
+    return out;
+}
+
+constexpr Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255},
+    kBlack{0, 0, 0};
+
+struct BmpCase {
+    const char* name;
+    DibSpec spec;
+    std::vector<std::vector<Rgb>> expected; // rows top-down
+};
+
+// Palette for the indexed cases: 0 black, 1 red, 2 green, 3 blue, 4 white.
+const Bytes kPalette = {0, 0, 0, 0, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0, 255, 255, 255, 0};
+
+TEST(Bmp, DecodesEveryVariant)
+{
+    const std::vector<std::vector<Rgb>> redGreenOverBlueWhite = {{kRed, kGreen}, {kBlue, kWhite}};
+    const BmpCase cases[] = {
+        {"24-bit bottom-up, rows padded",
+         {.pixels = {255, 0, 0, 255, 255, 255, 0, 0, /**/ 0, 0, 255, 0, 255, 0, 0, 0}},
+         redGreenOverBlueWhite},
+        {"24-bit top-down",
+         {.height = -2, .pixels = {0, 0, 255, 0, 255, 0, 0, 0, /**/ 255, 0, 0, 255, 255, 255, 0, 0}},
+         redGreenOverBlueWhite},
+        {"32-bit plain, fourth byte ignored",
+         {.bits = 32,
+          .pixels = {255, 0, 0, 9, 255, 255, 255, 9, /**/ 0, 0, 255, 9, 0, 255, 0, 9}},
+         redGreenOverBlueWhite},
+        {"16-bit default 5-5-5",
+         {.bits = 16, .pixels = {0x1F, 0x00, 0xFF, 0x7F, /**/ 0x00, 0x7C, 0xE0, 0x03}},
+         redGreenOverBlueWhite},
+        {"16-bit 5-6-5 bit fields after the header",
+         {.bits = 16, .compression = 3, .masks = {0xF800, 0x07E0, 0x001F},
+          .pixels = {0x1F, 0x00, 0xFF, 0xFF, /**/ 0x00, 0xF8, 0xE0, 0x07}},
+         redGreenOverBlueWhite},
+        {"32-bit bit fields in a V5 header",
+         {.headerSize = 124, .bits = 32, .compression = 3,
+          .masks = {0x000000FF, 0x0000FF00, 0x00FF0000},
+          .pixels = {0, 0, 255, 0, 255, 255, 255, 0, /**/ 255, 0, 0, 0, 0, 255, 0, 0}},
+         redGreenOverBlueWhite},
+        {"8-bit palette",
+         {.bits = 8, .palette = kPalette, .pixels = {3, 4, 0, 0, /**/ 1, 2, 0, 0}},
+         redGreenOverBlueWhite},
+        {"4-bit palette",
+         {.bits = 4, .palette = kPalette, .pixels = {0x34, 0, 0, 0, /**/ 0x12, 0, 0, 0}},
+         redGreenOverBlueWhite},
+        {"1-bit palette",
+         {.width = 3, .bits = 1, .palette = {0, 0, 0, 0, 255, 255, 255, 0},
+          .pixels = {0b10100000, 0, 0, 0, /**/ 0b01000000, 0, 0, 0}},
+         {{kBlack, kWhite, kBlack}, {kWhite, kBlack, kWhite}}},
+        {"8-bit RLE: run, end of line, absolute run, end of bitmap",
+         {.width = 3, .bits = 8, .compression = 1, .palette = kPalette,
+          .pixels = {2, 3, 0, 0, /**/ 0, 3, 1, 2, 4, 0, /**/ 0, 1}},
+         {{kRed, kGreen, kWhite}, {kBlue, kBlue, kBlack}}},
+        {"8-bit RLE with a delta leaves skipped pixels black",
+         {.width = 3, .bits = 8, .compression = 1, .palette = kPalette,
+          .pixels = {0, 2, 1, 1, 1, 4, 0, 1}},
+         {{kBlack, kWhite, kBlack}, {kBlack, kBlack, kBlack}}},
+        {"4-bit RLE alternates nibbles",
+         {.width = 3, .bits = 4, .compression = 2, .palette = kPalette,
+          .pixels = {3, 0x12, 0, 0, /**/ 0, 3, 0x34, 0x10, 0, 1}},
+         {{kBlue, kWhite, kRed}, {kRed, kGreen, kRed}}},
+        {"OS/2 core header, 24-bit",
+         {.headerSize = 12, .pixels = {255, 0, 0, 255, 255, 255, 0, 0, /**/ 0, 0, 255, 0, 255, 0, 0, 0}},
+         redGreenOverBlueWhite},
+    };
+    for (const BmpCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        Result<Image> decoded = decodeImage(bmpFile(test.spec));
+        ASSERT_TRUE(decoded) << decoded.error();
+        ASSERT_EQ(decoded->height(), static_cast<int>(test.expected.size()));
+        ASSERT_EQ(decoded->width(), static_cast<int>(test.expected[0].size()));
+        for (int y = 0; y < decoded->height(); ++y)
+            for (int x = 0; x < decoded->width(); ++x)
+                EXPECT_EQ(decoded->pixel(x, y), test.expected[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)])
+                    << "at " << x << "," << y;
+        Result<ImageSize> size = probeImageSize(bmpFile(test.spec));
+        ASSERT_TRUE(size);
+        EXPECT_EQ(*size, (ImageSize{decoded->width(), decoded->height()}));
+    }
+}
+
+TEST(Bmp, OnePixelFileHasTheExactLayout)
+{
+    Image image(1, 1);
+    image.setPixel(0, 0, Rgb{10, 20, 30});
+    Result<Bytes> bytes = encodeBmp(image);
+    ASSERT_TRUE(bytes);
+    const Bytes expected = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, //
+                            40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0,
+                            4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, //
+                            30, 20, 10, 0};
+    EXPECT_EQ(*bytes, expected);
+}
+
+TEST(Bmp, RoundTripIsExactForEveryRowPadding)
+{
+    for (int width = 1; width <= 5; ++width) {
+        SCOPED_TRACE(width);
+        const Image image = testing::distinctPixels(width, 3);
+        Result<Bytes> bytes = encodeBmp(image);
+        ASSERT_TRUE(bytes);
+        const std::size_t stride = static_cast<std::size_t>(3 * width + width % 4);
+        EXPECT_EQ(stride % 4, 0u);
+        EXPECT_EQ(bytes->size(), 54 + stride * 3);
+        Result<Image> decoded = decodeBmp(*bytes);
+        ASSERT_TRUE(decoded) << decoded.error();
+        EXPECT_TRUE(decoded->samePixels(image));
+    }
+}
+
+TEST(Ico, DecodesTheFirstEntryOnly)
+{
+    // First entry: a 2 x 2 32-bit bitmap (height doubled for the mask);
+    // second entry: a PNG that must not be used.
+    DibSpec spec{.bits = 32};
+    Bytes dib = dibHeader(spec, true);
+    const Bytes colour = {255, 0, 0, 0, 255, 255, 255, 0, /**/ 0, 0, 255, 0, 0, 255, 0, 0};
+    dib.insert(dib.end(), colour.begin(), colour.end());
+    dib.insert(dib.end(), 8, 0); // AND mask: 2 rows of 4 bytes
+    const Bytes png = testing::makePng(5, 5, std::vector<int>(75, 7), {.colourType = 2});
+
+    Bytes file(6 + 2 * 16, 0);
+    put16(file, 2, 1);
+    put16(file, 4, 2);
+    auto entry = [&](std::size_t index, const Bytes& image, std::size_t offset) {
+        const std::size_t at = 6 + 16 * index;
+        file[at] = 2;
+        file[at + 1] = 2;
+        put32(file, at + 8, static_cast<std::uint32_t>(image.size()));
+        put32(file, at + 12, static_cast<std::uint32_t>(offset));
+    };
+    entry(0, dib, file.size());
+    entry(1, png, file.size() + dib.size());
+    file.insert(file.end(), dib.begin(), dib.end());
+    file.insert(file.end(), png.begin(), png.end());
+
+    Result<Image> decoded = decodeImage(file);
+    ASSERT_TRUE(decoded) << decoded.error();
+    ASSERT_EQ(decoded->width(), 2);
+    ASSERT_EQ(decoded->height(), 2);
+    EXPECT_EQ(decoded->pixel(0, 0), kRed);
+    EXPECT_EQ(decoded->pixel(1, 1), kWhite);
+
+    // An icon whose first entry is a PNG.
+    Bytes pngIcon(6 + 16, 0);
+    put16(pngIcon, 2, 1);
+    put16(pngIcon, 4, 1);
+    put32(pngIcon, 6 + 8, static_cast<std::uint32_t>(png.size()));
+    put32(pngIcon, 6 + 12, static_cast<std::uint32_t>(pngIcon.size()));
+    pngIcon.insert(pngIcon.end(), png.begin(), png.end());
+    Result<Image> fromPng = decodeImage(pngIcon);
+    ASSERT_TRUE(fromPng) << fromPng.error();
+    EXPECT_EQ(fromPng->width(), 5);
+    EXPECT_EQ(fromPng->pixel(4, 4), (Rgb{7, 7, 7}));
+}
+
+} // namespace
+} // namespace pf::imaging

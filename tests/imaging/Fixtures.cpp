@@ -1,0 +1,194 @@
+#include "tests/imaging/Fixtures.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include <jpeglib.h>
+#include <png.h>
+
+namespace pf::imaging::testing {
+
+Image gradient(int width, int height)
+{
+    Image image(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y,
+                           Rgb{static_cast<std::uint8_t>(x * 255 / std::max(1, width - 1)),
+                               static_cast<std::uint8_t>(y * 255 / std::max(1, height - 1)),
+                               static_cast<std::uint8_t>((x + y) * 255 /
+                                                         std::max(1, width + height - 2))});
+    return image;
+}
+
+Image distinctPixels(int width, int height)
+{
+    Image image(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y,
+                           Rgb{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+                               static_cast<std::uint8_t>(x * 7 + y * 13)});
+    return image;
+}
+
+int maxDifference(const Image& a, const Image& b)
+{
+    if (a.width() != b.width() || a.height() != b.height())
+        return 1000;
+    int worst = 0;
+    for (std::size_t i = 0; i < a.byteSize(); ++i)
+        worst = std::max(worst, std::abs(int(a.data()[i]) - int(b.data()[i])));
+    return worst;
+}
+
+Bytes makeJpeg(int width, int height, const Bytes& samples, const JpegOptions& options)
+{
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = options.components;
+    info.in_color_space = options.components == 1 ? JCS_GRAYSCALE
+                          : options.components == 4 ? JCS_CMYK
+                                                    : JCS_RGB;
+    jpeg_set_defaults(&info);
+    if (options.components == 4) {
+        jpeg_set_colorspace(&info, JCS_CMYK);
+        info.write_Adobe_marker = options.adobeMarker ? TRUE : FALSE;
+    }
+    jpeg_set_quality(&info, options.quality, TRUE);
+    if (options.progressive)
+        jpeg_simple_progression(&info);
+    info.arith_code = options.arithmetic ? TRUE : FALSE;
+    jpeg_start_compress(&info, TRUE);
+    const std::size_t stride = static_cast<std::size_t>(width) * static_cast<std::size_t>(options.components);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(samples.data() + stride * info.next_scanline);
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    Bytes bytes(buffer, buffer + size);
+    std::free(buffer);
+    return bytes;
+}
+
+Bytes makeJpeg(const Image& image, const JpegOptions& options)
+{
+    JpegOptions rgb = options;
+    rgb.components = 3;
+    return makeJpeg(image.width(), image.height(), Bytes(image.data(), image.data() + image.byteSize()),
+                    rgb);
+}
+
+namespace {
+
+void appendToVector(png_structp png, png_bytep data, std::size_t length)
+{
+    auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+void flushNothing(png_structp) {}
+
+} // namespace
+
+Bytes makePng(int width, int height, const std::vector<int>& samples, const PngOptions& options)
+{
+    Bytes out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png)))
+        throw std::runtime_error("libpng could not write the fixture");
+    png_set_write_fn(png, &out, appendToVector, flushNothing);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
+                 options.bitDepth, options.colourType,
+                 options.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    std::vector<png_color> palette;
+    for (std::size_t i = 0; i + 2 < options.palette.size(); i += 3)
+        palette.push_back({options.palette[i], options.palette[i + 1], options.palette[i + 2]});
+    if (!palette.empty())
+        png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+    if (!options.transparency.empty()) {
+        if (options.colourType == PNG_COLOR_TYPE_PALETTE) {
+            png_set_tRNS(png, info, options.transparency.data(),
+                         static_cast<int>(options.transparency.size()), nullptr);
+        } else {
+            png_color_16 colour{};
+            colour.gray = options.transparency[0];
+            colour.red = options.transparency[0];
+            colour.green = options.transparency[0];
+            colour.blue = options.transparency[0];
+            png_set_tRNS(png, info, nullptr, 0, &colour);
+        }
+    }
+    png_write_info(png, info);
+    int channels = 1;
+    switch (options.colourType) {
+    case PNG_COLOR_TYPE_RGB: channels = 3; break;
+    case PNG_COLOR_TYPE_RGB_ALPHA: channels = 4; break;
+    case PNG_COLOR_TYPE_GRAY_ALPHA: channels = 2; break;
+    default: channels = 1; break;
+    }
+    const std::size_t rowBytes = png_get_rowbytes(png, info);
+    std::vector<Bytes> rows(static_cast<std::size_t>(height), Bytes(rowBytes, 0));
+    const int perRow = width * channels;
+    for (int y = 0; y < height; ++y) {
+        Bytes& row = rows[static_cast<std::size_t>(y)];
+        for (int i = 0; i < perRow; ++i) {
+            const int value = samples[static_cast<std::size_t>(y * perRow + i)];
+            if (options.bitDepth == 16) {
+                row[static_cast<std::size_t>(2 * i)] = static_cast<std::uint8_t>(value >> 8);
+                row[static_cast<std::size_t>(2 * i + 1)] = static_cast<std::uint8_t>(value);
+            } else if (options.bitDepth == 8) {
+                row[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value);
+            } else {
+                const int perByte = 8 / options.bitDepth;
+                const int shift = 8 - options.bitDepth * (i % perByte + 1);
+                row[static_cast<std::size_t>(i / perByte)] |= static_cast<std::uint8_t>(value << shift);
+            }
+        }
+    }
+    std::vector<png_bytep> pointers;
+    for (Bytes& row : rows)
+        pointers.push_back(row.data());
+    png_write_image(png, pointers.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+Bytes readBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeBytes(const std::string& path, const Bytes& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string makeTempFolder()
+{
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/pf-imaging-XXXXXX";
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot make a temporary folder");
+    return pattern;
+}
+
+} // namespace pf::imaging::testing

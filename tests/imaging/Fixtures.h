@@ -1,0 +1,55 @@
+#pragma once
+// Pictures for the imaging tests, made in memory: patterns as Image values,
+// and JPEG and PNG files written with libjpeg and libpng directly so the
+// decoders are checked against files our own encoder cannot make.
+
+#include "imaging/Image.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pf::imaging::testing {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Smooth colour ramps: red grows to the right, green downwards, blue along
+// the diagonal. Survives JPEG with small errors.
+Image gradient(int width, int height);
+
+// A picture where every pixel differs from its neighbours (for exact checks).
+Image distinctPixels(int width, int height);
+
+// Largest absolute channel difference between two same-sized pictures.
+int maxDifference(const Image& a, const Image& b);
+
+struct JpegOptions {
+    int components = 3; // 1 grey, 3 RGB, 4 CMYK
+    bool progressive = false;
+    bool arithmetic = false;
+    bool adobeMarker = true; // for 4 components: write Adobe's marker (inverted inks)
+    int quality = 95;
+};
+
+// samples: width * height * components bytes, rows top-down.
+Bytes makeJpeg(int width, int height, const Bytes& samples, const JpegOptions& options = {});
+Bytes makeJpeg(const Image& image, const JpegOptions& options = {});
+
+struct PngOptions {
+    int colourType = 2; // PNG_COLOR_TYPE_*
+    int bitDepth = 8;
+    bool interlaced = false;
+    std::vector<std::uint8_t> palette{}; // RGB triples for colour type 3
+    std::vector<std::uint8_t> transparency{}; // tRNS bytes, when not empty
+};
+
+// samples: one value per channel (0..2^depth-1), rows top-down.
+Bytes makePng(int width, int height, const std::vector<int>& samples, const PngOptions& options);
+
+Bytes readBytes(const std::string& path);
+void writeBytes(const std::string& path, const Bytes& bytes);
+
+// A fresh empty folder under the test temp folder, removed by the caller.
+std::string makeTempFolder();
+
+} // namespace pf::imaging::testing
