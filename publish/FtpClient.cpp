@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <charconv>
 #include <fcntl.h>
+#include <set>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,29 +60,50 @@ struct UrlDeleter {
 };
 using Url = std::unique_ptr<CURLU, UrlDeleter>;
 
-// What the server said during one call, from its reply lines. A new
-// connection starts with the greeting (220) and is logged in after 230; a
-// reused one answers our first command right away.
-struct ReplyLog {
+// The conversation of one call, from libcurl's protocol trace: the commands
+// sent and the server's reply lines. A new connection starts with the
+// greeting (220) and is logged in after 230; a reused one answers our first
+// command right away. The replies to MKD and to the last CWD tell whether
+// the folder was made and whether the working folder could be entered.
+// Nothing of the trace is kept beyond these numbers (a PASS line goes by too).
+struct Conversation {
     bool anyReply = false;
     bool greeting = false;
     bool loginAccepted = false;
+    enum class Awaiting { Nothing, FolderCreation, FolderChange } awaiting = Awaiting::Nothing;
+    int folderCreationReply = 0;
+    int folderChangeReply = 0;
 
     bool loggedIn() const { return greeting ? loginAccepted : anyReply; }
 
-    static std::size_t onLine(char* data, std::size_t size, std::size_t count, void* self)
+    static int onTrace(CURL*, curl_infotype type, char* data, std::size_t size, void* self)
     {
-        auto& log = *static_cast<ReplyLog*>(self);
-        const std::size_t length = size * count;
-        if (length >= 3) {
-            log.anyReply = true;
-            const std::string_view code(data, 3);
+        auto& conversation = *static_cast<Conversation*>(self);
+        const std::string_view line(data, size);
+        if (type == CURLINFO_HEADER_OUT) {
+            conversation.awaiting = line.starts_with("MKD ")   ? Awaiting::FolderCreation
+                                    : line.starts_with("CWD ") ? Awaiting::FolderChange
+                                                               : Awaiting::Nothing;
+        } else if (type == CURLINFO_HEADER_IN && line.size() >= 3) {
+            conversation.anyReply = true;
+            const std::string_view code = line.substr(0, 3);
             if (code == "220")
-                log.greeting = true;
+                conversation.greeting = true;
             else if (code == "230")
-                log.loginAccepted = true;
+                conversation.loginAccepted = true;
+            // The last line of a reply has no "-" after the code.
+            const bool lastLine = line.size() == 3 || line[3] != '-';
+            if (lastLine && conversation.awaiting != Awaiting::Nothing) {
+                const int number =
+                    (code[0] - '0') * 100 + (code[1] - '0') * 10 + (code[2] - '0');
+                if (conversation.awaiting == Awaiting::FolderCreation)
+                    conversation.folderCreationReply = number;
+                else
+                    conversation.folderChangeReply = number;
+                conversation.awaiting = Awaiting::Nothing;
+            }
         }
-        return length;
+        return 0;
     }
 };
 
@@ -233,6 +255,11 @@ struct FtpSession::State {
     std::string entryPath;
     std::string connectionKey;
     bool mayHaveConnection = false;
+    // A call changed the cached connection's working folder, so the next
+    // one must first go back to the login folder.
+    bool leftLoginFolder = false;
+    // Working folders the server let us into.
+    std::set<std::string> enteredFolders;
 
     ~State()
     {
@@ -301,7 +328,38 @@ FtpResult FtpSession::run(const Request& request)
     const std::string hostPart =
         endpoint->host.find(':') != std::string::npos ? "[" + endpoint->host + "]" : endpoint->host;
     const bool isUpload = request.operation == FtpOperation::UploadWithProgress;
-    const std::string path = isUpload ? remotePath(request.name2) : std::string("/");
+
+    // A connection cached for another server or user is no use here, and
+    // what we learnt about its folders does not hold for the new one.
+    const std::string key = endpoint->host + '\n' + std::to_string(endpoint->port) + '\n' +
+                            request.user;
+    if (key != state.connectionKey) {
+        state.connectionKey = key;
+        state.entryPath.clear();
+        state.mayHaveConnection = false;
+        state.leftLoginFolder = false;
+        state.enteredFolders.clear();
+    }
+
+    // The working folder. libcurl is told not to change folders itself
+    // (NOCWD): it names the remote file relative to the working folder, which
+    // is ours alone. A call for a folder not yet entered changes into it
+    // ("*": a refusal is ignored and the action runs in the login folder);
+    // once the server has let us in, later calls stay in the login folder and
+    // put the folder before the names instead, which costs no round trip on
+    // a reused connection. A call after one that left the login folder goes
+    // back first (harmless on a new connection).
+    const bool useFolder = !request.folder.empty() && fitsOnCommandLine(request.folder);
+    const bool changeFolder = useFolder && !state.enteredFolders.contains(request.folder);
+    std::string prefix;
+    if (useFolder && !changeFolder)
+        prefix = request.folder + (request.folder.back() == '/' ? "" : "/");
+    const bool returnToLoginFolder =
+        state.leftLoginFolder && !state.entryPath.empty() && fitsOnCommandLine(state.entryPath);
+    // Without a known login folder the way back is a new connection.
+    const bool freshConnection = state.leftLoginFolder && !returnToLoginFolder;
+
+    const std::string path = isUpload ? remotePath(prefix + request.name2) : std::string("/");
     // libcurl checks the host name here, so a host text cannot smuggle a
     // path, user or second URL into the request.
     if (curl_url_set(url.get(), CURLUPART_SCHEME, "ftp", 0) != CURLUE_OK ||
@@ -311,20 +369,6 @@ FtpResult FtpSession::run(const Request& request)
         curl_url_set(url.get(), CURLUPART_PATH, path.c_str(), 0) != CURLUE_OK)
         return kFtpNoConnection;
 
-    // A connection cached for another server or user is no use here, and its
-    // login folder is not ours.
-    const std::string key = endpoint->host + '\n' + std::to_string(endpoint->port) + '\n' +
-                            request.user;
-    if (key != state.connectionKey) {
-        state.connectionKey = key;
-        state.entryPath.clear();
-        state.mayHaveConnection = false;
-    }
-
-    // The commands before the action. libcurl is told not to change folders
-    // itself (NOCWD), so the working folder is ours alone: back to the login
-    // folder first on a reused connection, then into the wanted folder; "*"
-    // lets libcurl go on when the server refuses either change.
     Slist commands;
     const auto add = [&commands](const std::string& command) {
         curl_slist* list = curl_slist_append(commands.get(), command.c_str());
@@ -335,13 +379,14 @@ FtpResult FtpSession::run(const Request& request)
         return list != nullptr;
     };
     bool commandsComplete = true;
-    if (!state.entryPath.empty() && fitsOnCommandLine(state.entryPath))
+    if (returnToLoginFolder)
         commandsComplete &= add("*CWD " + state.entryPath);
-    if (!request.folder.empty() && fitsOnCommandLine(request.folder))
+    if (changeFolder)
         commandsComplete &= add("*CWD " + request.folder);
-    const bool nameUsable = fitsOnCommandLine(request.name1);
-    if (!isUpload && nameUsable)
-        commandsComplete &= add("MKD " + request.name1);
+    // The folder creation may be refused ("*" again): a refused command would
+    // make libcurl drop the connection, and the reply says all we need.
+    if (!isUpload && fitsOnCommandLine(request.name1))
+        commandsComplete &= add("*MKD " + prefix + request.name1);
     if (!commandsComplete)
         return kFtpNoSession;
 
@@ -376,17 +421,18 @@ FtpResult FtpSession::run(const Request& request)
         curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
     }
 
-    ReplyLog replies;
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &ReplyLog::onLine);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &replies);
-    curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 0L);
+    Conversation replies;
+    curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, &Conversation::onTrace);
+    curl_easy_setopt(easy, CURLOPT_DEBUGDATA, &replies);
+    curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, freshConnection ? 1L : 0L);
 
     CURLcode code = state.perform(request.progress);
     if (!replies.loggedIn() && state.mayHaveConnection && !passes.started() &&
         isTransportError(code)) {
         // The cached connection died under us before anything was sent: a
         // call of its own would have logged in anew, so do that.
-        replies = ReplyLog{};
+        replies = Conversation{};
         curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
         code = state.perform(request.progress);
         curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 0L);
@@ -394,6 +440,11 @@ FtpResult FtpSession::run(const Request& request)
 
     const bool loggedIn = replies.loggedIn();
     state.mayHaveConnection = loggedIn && code == CURLE_OK;
+    state.leftLoginFolder = changeFolder;
+    // Only an entered folder is remembered: one refused now may be made later.
+    if (changeFolder && loggedIn && replies.folderChangeReply >= 200 &&
+        replies.folderChangeReply < 300)
+        state.enteredFolders.insert(request.folder);
     if (loggedIn && state.entryPath.empty()) {
         char* entry = nullptr;
         if (curl_easy_getinfo(easy, CURLINFO_FTP_ENTRY_PATH, &entry) == CURLE_OK && entry)
@@ -402,14 +453,18 @@ FtpResult FtpSession::run(const Request& request)
     // Nothing of this call may outlive it inside the handle.
     curl_easy_setopt(easy, CURLOPT_QUOTE, nullptr);
     curl_easy_setopt(easy, CURLOPT_READDATA, nullptr);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, nullptr);
+    curl_easy_setopt(easy, CURLOPT_VERBOSE, 0L);
+    curl_easy_setopt(easy, CURLOPT_DEBUGDATA, nullptr);
     curl_easy_setopt(easy, CURLOPT_CURLU, nullptr);
     curl_easy_setopt(easy, CURLOPT_PASSWORD, "");
 
     if (!loggedIn)
         return kFtpNoConnection;
     if (!isUpload)
-        return nameUsable && code == CURLE_OK ? kFtpSucceeded : kFtpFailed;
+        return code == CURLE_OK && replies.folderCreationReply >= 200 &&
+                       replies.folderCreationReply < 300
+                   ? kFtpSucceeded
+                   : kFtpFailed;
     if (!passes.hasPasses())
         return kFtpNoSession;
     passes.runRemainingPasses();

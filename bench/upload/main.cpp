@@ -1,0 +1,166 @@
+// Upload speed: 200 files of 20 KB sent to a loopback FTP server (pyftpdlib)
+// by uploadGallery with one connection for the whole gallery, by
+// uploadGallery with one login per file, and by the curl command-line tool,
+// once with one call per file and once with all files in one call, all in
+// the same run against the same server. Prints files per second (the median
+// of the rounds).
+//
+// Usage: bench_upload [files] [bytes per file] [rounds]
+
+#include "publish/GalleryUpload.h"
+#include "tests/publish/FtpTestServer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using pf::publish::testing::FtpTestServer;
+
+struct QuietHost : pf::publish::UploadHost {
+    void showMessage(std::string_view, std::string_view) override {}
+    void showUploadProgress() override {}
+    void setStatusText(std::string_view) override {}
+    void hideUploadControls() override {}
+    void setProgress(int) override {}
+    void keepAlive() override {}
+};
+
+bool runProgram(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid)
+        return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::size_t filesIn(const std::string& folder)
+{
+    std::error_code error;
+    if (!fs::is_directory(folder, error))
+        return 0;
+    std::size_t count = 0;
+    for (const auto& entry : fs::directory_iterator(folder))
+        count += entry.is_regular_file() ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int fileCount = argc > 1 ? std::atoi(argv[1]) : 200;
+    const std::size_t fileSize = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 20 * 1024;
+    const int rounds = argc > 3 ? std::atoi(argv[3]) : 3;
+
+    FtpTestServer server;
+    if (!server.started()) {
+        std::fprintf(stderr, "bench_upload: the FTP server (python3-pyftpdlib) did not start\n");
+        return 1;
+    }
+    const std::string gallery = server.scratch() + "gallery/";
+    fs::create_directories(gallery + "bilder");
+    fs::create_directories(gallery + "html");
+    std::vector<std::string> names;
+    for (int i = 0; i < fileCount; ++i) {
+        names.push_back("img" + std::to_string(i) + ".jpg");
+        std::ofstream out(gallery + "bilder/" + names.back(), std::ios::binary);
+        std::string bytes(fileSize, '\0');
+        for (std::size_t b = 0; b < fileSize; ++b)
+            bytes[b] = static_cast<char>((b * 31 + static_cast<std::size_t>(i)) & 0xff);
+        out << bytes;
+    }
+
+    const pf::publish::ConnectionSettings login{server.hostText(), server.user(),
+                                                server.password()};
+    const std::string userPassword = server.user() + ":" + server.password();
+    const std::string base = "ftp://127.0.0.1:" + std::to_string(server.port()) + "/";
+
+    // Every method sends into the login folder, as a gallery upload does by
+    // default; the folder is emptied between rounds.
+    struct Method {
+        const char* name;
+        std::function<void()> run;
+    };
+    const std::vector<Method> methods = {
+        {"uploadGallery, one connection",
+         [&]() {
+             QuietHost host;
+             pf::publish::UploadOptions options;
+             options.reuseConnection = true;
+             (void)pf::publish::uploadGallery(login, gallery, host, options);
+         }},
+        {"uploadGallery, one login per file",
+         [&]() {
+             QuietHost host;
+             pf::publish::UploadOptions options;
+             options.reuseConnection = false;
+             (void)pf::publish::uploadGallery(login, gallery, host, options);
+         }},
+        {"curl tool, one call per file",
+         [&]() {
+             for (const std::string& name : names)
+                 runProgram({"curl", "-s", "-S", "--ftp-port", "-", "--ftp-create-dirs", "-u",
+                             userPassword, "-T", gallery + "bilder/" + name,
+                             base + "bilder/" + name});
+         }},
+        {"curl tool, all files in one call",
+         [&]() {
+             std::vector<std::string> arguments = {"curl", "-s", "-S", "--ftp-port", "-",
+                                                   "--ftp-create-dirs", "-u", userPassword};
+             for (const std::string& name : names) {
+                 arguments.push_back("-T");
+                 arguments.push_back(gallery + "bilder/" + name);
+                 arguments.push_back(base + "bilder/" + name);
+             }
+             runProgram(arguments);
+         }},
+    };
+
+    std::printf("upload of %d files of %zu bytes to pyftpdlib on loopback, active mode, "
+                "median of %d rounds\n",
+                fileCount, fileSize, rounds);
+    int failures = 0;
+    for (const Method& method : methods) {
+        std::vector<double> rates;
+        for (int round = 0; round < rounds; ++round) {
+            const auto start = std::chrono::steady_clock::now();
+            method.run();
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const std::size_t arrived = filesIn(server.root() + "bilder");
+            if (arrived != static_cast<std::size_t>(fileCount)) {
+                std::fprintf(stderr, "%s: only %zu of %d files arrived\n", method.name, arrived,
+                             fileCount);
+                ++failures;
+            }
+            rates.push_back(fileCount / seconds);
+            for (const auto& entry : fs::directory_iterator(server.root()))
+                fs::remove_all(entry.path());
+        }
+        std::sort(rates.begin(), rates.end());
+        const double median = rates[rates.size() / 2];
+        std::printf("  %-36s %8.1f files/s  %7.2f MB/s\n", method.name, median,
+                    median * static_cast<double>(fileSize) / 1e6);
+    }
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// A real FTP server on loopback for the publishing tests and the upload
+// benchmark: pyftpdlib in a child process, on a port the kernel chose, with
+// a random user and password and a fresh root folder under a temporary
+// folder of its own. Stopped (and its folder removed) by process id.
+
+#include <string>
+#include <sys/types.h>
+
+namespace pf::publish::testing {
+
+class FtpTestServer {
+public:
+    // Starts the server; started() tells whether it came up.
+    FtpTestServer();
+    ~FtpTestServer();
+    FtpTestServer(const FtpTestServer&) = delete;
+    FtpTestServer& operator=(const FtpTestServer&) = delete;
+
+    bool started() const { return m_port > 0; }
+    // Ends the server process at once (as a crash or a pulled cable would).
+    void stop();
+
+    int port() const { return m_port; }
+    // "127.0.0.1:<port>", the host text a user would type.
+    std::string hostText() const;
+    const std::string& user() const { return m_user; }
+    const std::string& password() const { return m_password; }
+    // The login folder of the user on disk, ending with "/".
+    std::string root() const { return m_folder + "/root/"; }
+    // A folder beside the server's root for the test's own files, ending with "/".
+    std::string scratch() const { return m_folder + "/scratch/"; }
+    // How many logins the server has accepted so far.
+    int loginCount() const;
+
+private:
+    std::string m_folder;
+    std::string m_user;
+    std::string m_password;
+    pid_t m_pid = -1;
+    int m_port = 0;
+};
+
+// A TCP port on loopback that nothing listens on right now.
+int unusedLoopbackPort();
+
+} // namespace pf::publish::testing
