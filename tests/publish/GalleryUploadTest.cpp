@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -24,6 +25,7 @@ struct RecordingHost : UploadHost {
     std::vector<std::string> events;
     int keepAlives = 0;
     std::function<void(const std::string&)> onStatus;
+    std::function<void(int)> onProgress;
 
     void showMessage(std::string_view caption, std::string_view text) override
     {
@@ -37,7 +39,12 @@ struct RecordingHost : UploadHost {
             onStatus(std::string(text));
     }
     void hideUploadControls() override { events.push_back("hide"); }
-    void setProgress(int percent) override { events.push_back(std::to_string(percent)); }
+    void setProgress(int percent) override
+    {
+        events.push_back(std::to_string(percent));
+        if (onProgress)
+            onProgress(percent);
+    }
     void keepAlive() override { ++keepAlives; }
 };
 
@@ -173,16 +180,28 @@ TEST_P(GalleryUploadTest, ServerStoppingMidwayFailsTheRestWithoutHanging)
     for (int i = 0; i < 20; ++i)
         writeFile(m_gallery + "html/page" + std::to_string(100 + i) + ".html", 20000, 'p');
     RecordingHost host;
-    int files = 0;
-    host.onStatus = [&](const std::string&) {
-        if (++files == 3)
+    std::string current;
+    host.onStatus = [&](const std::string& status) { current = status; };
+    host.onProgress = [&](int percent) {
+        // Halfway through the second page, in the middle of its transfer.
+        if (current == "Upload :page101.html" && percent == 50)
             m_server.stop();
     };
     const UploadReport report = uploadGallery(login(), m_gallery, host, options());
     EXPECT_TRUE(report.connected);
-    EXPECT_EQ(report.filesSent, 2);
-    EXPECT_EQ(report.filesFailed, 25 - 2);
+    EXPECT_EQ(report.filesSent, 4); // img0, Img1, imgklein0 and page100
+    EXPECT_EQ(report.filesFailed, 25 - 4); // the empty view0.html, then page101 onwards
+
+    // The broken file's passes still run to the end; the later files find no
+    // server and run no pass at all.
+    const auto broken = std::find(host.events.begin(), host.events.end(),
+                                  "status Upload :page101.html");
+    ASSERT_NE(broken, host.events.end());
+    EXPECT_EQ(std::vector<std::string>(broken + 1, broken + 12),
+              (std::vector<std::string>{"10", "20", "30", "40", "50", "60", "70", "80", "90",
+                                        "100", "status Upload :page102.html"}));
     EXPECT_EQ(host.events.back(), "hide");
+    EXPECT_EQ(host.events[host.events.size() - 2], "status Upload :vorsch0.html");
 }
 
 INSTANTIATE_TEST_SUITE_P(Connection, GalleryUploadTest, ::testing::Values(true, false),
