@@ -96,34 +96,43 @@ int main(int argc, char** argv)
     const std::string base = "ftp://127.0.0.1:" + std::to_string(server.port()) + "/";
 
     // Every method sends into the login folder, as a gallery upload does by
-    // default; the folder is emptied between rounds.
+    // default, except one that names a base folder; the login folder is
+    // emptied between rounds.
     struct Method {
         const char* name;
+        std::string base; // where "bilder" lands, relative to the login folder
         std::function<void()> run;
     };
     const std::vector<Method> methods = {
-        {"uploadGallery, one connection",
+        {"uploadGallery, one connection", "",
          [&]() {
              QuietHost host;
              pf::publish::UploadOptions options;
              options.reuseConnection = true;
              (void)pf::publish::uploadGallery(login, gallery, host, options);
          }},
-        {"uploadGallery, one login per file",
+        {"uploadGallery, one connection, base folder", "site/",
+         [&]() {
+             QuietHost host;
+             pf::publish::UploadOptions options;
+             options.remoteFolder = "site";
+             (void)pf::publish::uploadGallery(login, gallery, host, options);
+         }},
+        {"uploadGallery, one login per file", "",
          [&]() {
              QuietHost host;
              pf::publish::UploadOptions options;
              options.reuseConnection = false;
              (void)pf::publish::uploadGallery(login, gallery, host, options);
          }},
-        {"curl tool, one call per file",
+        {"curl tool, one call per file", "",
          [&]() {
              for (const std::string& name : names)
                  runProgram({"curl", "-s", "-S", "--ftp-port", "-", "--ftp-create-dirs", "-u",
                              userPassword, "-T", gallery + "bilder/" + name,
                              base + "bilder/" + name});
          }},
-        {"curl tool, all files in one call",
+        {"curl tool, all files in one call", "",
          [&]() {
              std::vector<std::string> arguments = {"curl", "-s", "-S", "--ftp-port", "-",
                                                    "--ftp-create-dirs", "-u", userPassword};
@@ -143,11 +152,13 @@ int main(int argc, char** argv)
     for (const Method& method : methods) {
         std::vector<double> rates;
         for (int round = 0; round < rounds; ++round) {
+            if (!method.base.empty())
+                fs::create_directory(server.root() + method.base);
             const auto start = std::chrono::steady_clock::now();
             method.run();
             const double seconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            const std::size_t arrived = filesIn(server.root() + "bilder");
+            const std::size_t arrived = filesIn(server.root() + method.base + "bilder");
             if (arrived != static_cast<std::size_t>(fileCount)) {
                 std::fprintf(stderr, "%s: only %zu of %d files arrived\n", method.name, arrived,
                              fileCount);
@@ -159,7 +170,7 @@ int main(int argc, char** argv)
         }
         std::sort(rates.begin(), rates.end());
         const double median = rates[rates.size() / 2];
-        std::printf("  %-36s %8.1f files/s  %7.2f MB/s\n", method.name, median,
+        std::printf("  %-44s %8.1f files/s  %7.2f MB/s\n", method.name, median,
                     median * static_cast<double>(fileSize) / 1e6);
     }
     return failures == 0 ? 0 : 1;
