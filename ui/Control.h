@@ -4,6 +4,7 @@
 // from then on knows it only by its number.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pf::ui {
@@ -79,6 +80,9 @@ struct Font {
 // points, as form windows use.
 inline Font defaultControlFont() { return Font{"sans", 8, false}; }
 
+// Made as a chain from the kind and place:
+//     ControlSpec(ControlKind::Button, {480, 450, 120, 24})
+//         .withText("Galerie erstellen").withStyle(ControlStyle::Default)
 struct ControlSpec {
     ControlKind kind = ControlKind::Text;
     // Client coordinates of the window, or of the Panel named by parent. For a
@@ -98,6 +102,51 @@ struct ControlSpec {
     int value = 0;
     bool checked = false;          // CheckBox, Option
     ControlId parent = kNoControl; // a Panel that holds this control
+
+    ControlSpec() = default;
+    ControlSpec(ControlKind kindOfControl, Rect place) : kind(kindOfControl), bounds(place) {}
+
+    ControlSpec& withText(std::string caption)
+    {
+        text = std::move(caption);
+        return *this;
+    }
+    ControlSpec& withStyle(ControlStyle styles)
+    {
+        style = styles;
+        return *this;
+    }
+    ControlSpec& withItems(std::vector<std::string> choices)
+    {
+        items = std::move(choices);
+        return *this;
+    }
+    ControlSpec& withColumns(std::vector<ListColumn> headings)
+    {
+        columns = std::move(headings);
+        return *this;
+    }
+    ControlSpec& withRange(int low, int high)
+    {
+        minimum = low;
+        maximum = high;
+        return *this;
+    }
+    ControlSpec& withValue(int first)
+    {
+        value = first;
+        return *this;
+    }
+    ControlSpec& withChecked(bool on = true)
+    {
+        checked = on;
+        return *this;
+    }
+    ControlSpec& inPanel(ControlId panel)
+    {
+        parent = panel;
+        return *this;
+    }
 };
 
 } // namespace pf::ui

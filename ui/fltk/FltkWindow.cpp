@@ -129,6 +129,7 @@ struct FltkControl {
     ControlStyle style = ControlStyle::None;
     ControlId parent = kNoControl;
     Fl_Widget* widget = nullptr;
+    Rect bounds; // as created, in the parent's coordinates
     Fl_Input_* input = nullptr; // a field, or a spin's edit part
     ListView* list = nullptr;
     SpinBox* spin = nullptr;
@@ -502,6 +503,7 @@ Status FltkWindow::createControl(ControlId id, const ControlSpec& spec)
     c.text = spec.text;
     c.items = spec.items;
     c.font = defaultControlFont();
+    c.bounds = spec.bounds;
     c.minimum = spec.minimum;
     c.maximum = spec.maximum;
     c.value = hasRange(spec.kind) ? clampToRange(spec.value, spec.minimum, spec.maximum) : 0;
@@ -708,13 +710,13 @@ Rect FltkWindow::bounds(ControlId id) const
     const FltkControl* control = m_impl->find(id);
     if (!control)
         return {};
-    const Fl_Widget* widget = control->widget;
-    Rect rect{widget->x(), widget->y(), widget->w(), widget->h()};
-    if (control->parent != kNoControl)
-        if (const FltkControl* panel = m_impl->find(control->parent)) {
-            rect.x -= panel->widget->x();
-            rect.y -= panel->widget->y();
-        }
+    // As created (a drop-down list keeps the height of its dropped list),
+    // except that an Image takes its picture's size.
+    Rect rect = control->bounds;
+    if (control->kind == ControlKind::Image && control->picture) {
+        rect.width = control->picture->w();
+        rect.height = control->picture->h();
+    }
     return rect;
 }
 

@@ -147,6 +147,8 @@ void ScriptedWindow::run(std::function<void(ScriptedWindow&)> step)
 
 void ScriptedWindow::waitForIdle() { m_actions.push_back({Action::Kind::Idle, kNoControl, 0, {}, {}}); }
 
+std::size_t ScriptedWindow::pendingActions() const { return m_actions.size(); }
+
 void ScriptedWindow::answerMessage(MessageAnswer answer) { m_messageAnswers.push_back(answer); }
 
 void ScriptedWindow::answerFolder(std::optional<std::string> folder)

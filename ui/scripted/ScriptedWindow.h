@@ -59,7 +59,7 @@ public:
     // polls until a blocking wait comes: the user waits until the program is
     // idle (say, until a long build has ended) before going on.
     void waitForIdle();
-    std::size_t pendingActions() const { return m_actions.size(); }
+    std::size_t pendingActions() const;
 
     // ---- Answers the dialogs will get, each kind in its own queue ----------
     // A dialog finding its queue empty is cancelled (a Yes/No box answers

@@ -1,0 +1,162 @@
+#include "tests/ui/Harness.h"
+
+#include "tests/ui/XServer.h"
+#include "ui/fltk/FltkWindow.h"
+#include "ui/scripted/ScriptedWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace pf::ui::test {
+
+using namespace std::chrono_literals;
+
+std::vector<Event> Harness::events(std::size_t count)
+{
+    std::vector<Event> taken;
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (taken.size() < count && std::chrono::steady_clock::now() < deadline) {
+        if (auto event = window().waitEvent(100ms))
+            taken.push_back(*event);
+    }
+    while (auto event = window().waitEvent(150ms))
+        taken.push_back(*event);
+    return taken;
+}
+
+std::vector<Event> Harness::eventsSoon() { return events(0); }
+
+namespace {
+
+class ScriptedHarness final : public Harness {
+public:
+    ScriptedHarness(const std::string& title, int width, int height) : m_window(title, width, height) {}
+    Window& window() override { return m_window; }
+    void showWindow() override { m_window.show(); }
+    void click(ControlId id) override { m_window.click(id); }
+    void clickRow(ControlId list, int row) override { m_window.clickRow(list, row); }
+    void typeInto(ControlId id, const std::string& text) override { m_window.type(id, text); }
+    void spinUp(ControlId id) override { m_window.move(id, m_window.value(id) + 1); }
+    void pressDelete() override { m_window.pressDelete(); }
+    void requestClose() override { m_window.requestClose(); }
+    void answerNextMessage(const std::string&, MessageAnswer answer) override
+    {
+        if (answer != MessageAnswer::Ok)
+            m_window.answerMessage(answer);
+    }
+    void finishAnswers() override {}
+
+private:
+    ScriptedWindow m_window;
+};
+
+class FltkHarness final : public Harness {
+public:
+    explicit FltkHarness(std::unique_ptr<FltkWindow> window) : m_window(std::move(window)) {}
+    ~FltkHarness() override { finishAnswers(); }
+
+    Window& window() override { return *m_window; }
+
+    void showWindow() override
+    {
+        m_window->show();
+        findWindowByTitle(m_window->title());
+        xdotool({"mousemove", "--sync", "--window", xid(), "1", "1"});
+        (void)m_window->waitEvent(100ms);
+    }
+
+    void click(ControlId id) override
+    {
+        const Rect r = m_window->bounds(id);
+        clickAt(r.x + r.width / 2, r.y + r.height / 2);
+    }
+
+    void clickRow(ControlId list, int row) override
+    {
+        if (row < 0) {
+            const Rect r = m_window->bounds(list);
+            clickAt(r.x + r.width / 2, r.y + r.height - 8);
+            return;
+        }
+        const auto rowBounds = m_window->listRowBounds(list, row);
+        ASSERT_TRUE(rowBounds) << "row " << row << " is not in sight";
+        clickAt(rowBounds->x + 20, rowBounds->y + rowBounds->height / 2);
+    }
+
+    void typeInto(ControlId id, const std::string& text) override
+    {
+        const Rect r = m_window->bounds(id);
+        clickAt(r.x + 5, r.y + r.height / 2);
+        xdotool({"key", "--clearmodifiers", "ctrl+a"});
+        xdotool({"type", "--delay", "5", text});
+    }
+
+    void spinUp(ControlId id) override
+    {
+        const Rect r = m_window->bounds(id);
+        clickAt(r.x + r.width - 5, r.y + r.height / 4);
+    }
+
+    void pressDelete() override { xdotool({"key", "Delete"}); }
+
+    void requestClose() override { sendCloseRequest(m_window->nativeWindowId()); }
+
+    void answerNextMessage(const std::string& title, MessageAnswer answer) override
+    {
+        finishAnswers();
+        m_answerer = std::thread([title, answer] {
+            const unsigned long dialog = findWindowByTitle(title);
+            if (dialog == 0)
+                return;
+            const std::string id = std::to_string(dialog);
+            runProgram({"xdotool", "mousemove", "--sync", "--window", id, "5", "5"});
+            runProgram({"xdotool", "key", answer == MessageAnswer::No ? "Escape" : "Return"});
+        });
+    }
+
+    void finishAnswers() override
+    {
+        if (m_answerer.joinable())
+            m_answerer.join();
+    }
+
+private:
+    std::string xid() const { return std::to_string(m_window->nativeWindowId()); }
+
+    void xdotool(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), "xdotool");
+        ASSERT_EQ(runProgram(args), 0) << "xdotool " << args[1] << " failed";
+    }
+
+    void clickAt(int x, int y)
+    {
+        xdotool({"mousemove", "--sync", "--window", xid(), std::to_string(x), std::to_string(y),
+                 "click", "1"});
+    }
+
+    std::unique_ptr<FltkWindow> m_window;
+    std::thread m_answerer;
+};
+
+} // namespace
+
+std::unique_ptr<Harness> makeHarness(Backend backend, const std::string& title, int width, int height)
+{
+    if (backend == Backend::Scripted)
+        return std::make_unique<ScriptedHarness>(title, width, height);
+    std::string problem;
+    if (!ensureXServer(problem)) {
+        ADD_FAILURE() << problem;
+        return nullptr;
+    }
+    auto window = FltkWindow::open(title, width, height);
+    if (!window) {
+        ADD_FAILURE() << window.error();
+        return nullptr;
+    }
+    return std::make_unique<FltkHarness>(std::move(window).value());
+}
+
+} // namespace pf::ui::test

@@ -1,0 +1,52 @@
+#pragma once
+// One way to drive either backend as a user would, so one conformance suite
+// runs against both: ScriptedWindow takes queued actions, FltkWindow real
+// mouse and keyboard input through xdotool on a private Xvfb.
+
+#include "ui/Window.h"
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace pf::ui::test {
+
+enum class Backend { Scripted, Fltk };
+
+class Harness {
+public:
+    virtual ~Harness() = default;
+    virtual Window& window() = 0;
+
+    // Shows the window and waits until it is on the screen.
+    virtual void showWindow() = 0;
+    // A left click on the middle of control id (a top-level control), or at a
+    // point of the client area.
+    virtual void click(ControlId id) = 0;
+    virtual void clickRow(ControlId list, int row) = 0;
+    // Clicks into a field or spin, selects its text and types text over it.
+    virtual void typeInto(ControlId id, const std::string& text) = 0;
+    // The up arrow of a spin.
+    virtual void spinUp(ControlId id) = 0;
+    virtual void pressDelete() = 0;
+    virtual void requestClose() = 0;
+    // The next message box, with this title, will be answered so.
+    virtual void answerNextMessage(const std::string& title, MessageAnswer answer) = 0;
+    // Waits until the dialog answered by answerNextMessage is gone.
+    virtual void finishAnswers() = 0;
+
+    // The events the window delivers until count have come (or a few
+    // seconds passed), plus any that follow at once.
+    std::vector<Event> events(std::size_t count);
+    // Every event that arrives within a short while: for checks that an
+    // action delivered nothing.
+    std::vector<Event> eventsSoon();
+};
+
+// The harness of a backend with a window titled title, client area w x h.
+// Fails the current test (and returns nullptr) when the backend cannot start.
+std::unique_ptr<Harness> makeHarness(Backend backend, const std::string& title, int width,
+                                     int height);
+
+} // namespace pf::ui::test
