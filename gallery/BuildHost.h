@@ -14,12 +14,23 @@
 //   { cancelRequested()              before each picture is started
 //     pictureDone(i) }               as pictures finish, i in list order
 //   keepAlive()                      repeatedly while the build waits
-//   showMessage(UploadStarting), uploadStatus/uploadProgress..., uploadFinished()
-//                                    only with publishing (through the upload)
+//   only with publishing:
+//     uploadLogin()
+//     showMessage(UploadStarting), uploadBegin(),
+//     [showMessage(UploadFailed)]    the server could not be reached
+//     { uploadStatus(text), uploadProgress(percent)..., keepAlive()... }
+//     uploadFinished()
+//     [showMessage(Problems)]        files that did not reach the server
 //   showMessage(RawDataCopying)      only with the source-file copies
-//   showMessage(Problems)            when something could not be read or written
+//   [showMessage(Problems)]          pictures that could not be read
+//   [showMessage(Problems)]          folders or files that could not be
+//                                    written; then no completion question
 //   askYesNo(OpenGallery) -> openGallery(address)
 //   restoreForm()                    always after lockForm(), cancel included
+//
+// A build refused before it starts (its own source pictures lie in a folder
+// it would empty, or the settings or the list are unusable) shows
+// showMessage(Refused) and nothing else.
 //
 // Texts are UTF-8 and are shown as given; a CR (0x0D) inside a text is a line
 // break, and runs of blanks are part of the text.
@@ -74,6 +85,22 @@ inline constexpr std::string_view kOpenGalleryText =
 
 inline constexpr std::string_view kErrorTitle = "Fehler";
 
+// The build's own reports of what went wrong (title kErrorTitle). A list
+// follows each first line, one entry a line, separated by CR.
+inline constexpr std::string_view kNoPicturesText = "Sie haben keine Bilder geladen!";
+inline constexpr std::string_view kUnusableSettingsText = "Die Einstellungen sind ungültig:";
+inline constexpr std::string_view kSourceInsideOutputText =
+    "Dieser Ordner enthält Bilder der Galerie und würde beim Erstellen geleert:";
+inline constexpr std::string_view kSourceInsideOutputAdvice =
+    "Bitte wählen Sie einen anderen Speicherort.";
+inline constexpr std::string_view kUnreadablePicturesText =
+    "Diese Bilder konnten nicht gelesen werden:";
+inline constexpr std::string_view kUnwrittenText =
+    "Diese Ordner oder Dateien konnten nicht geschrieben werden:";
+// Followed by CR and "<n> von <m> Dateien fehlen auf dem Server."
+inline constexpr std::string_view kUploadIncompleteText =
+    "Nicht alle Dateien konnten hochgeladen werden!";
+
 } // namespace texts
 
 class BuildHost {
@@ -106,10 +133,12 @@ public:
     // the cancel button may act; other events are dropped.
     virtual void keepAlive() {}
 
-    // The upload step: the login taken when the step starts, the status
-    // line ("Upload :" followed by the file name), the progress of the file
-    // in transfer (0..100), and the end of the step (hide both).
+    // The upload step: the login taken when the step starts; uploadBegin
+    // right after the first message (show the upload's progress bar); the
+    // status line ("Upload :" followed by the file name); the progress of
+    // the file in transfer (1..100); and the end of the step (hide both).
     virtual UploadLogin uploadLogin() = 0;
+    virtual void uploadBegin() {}
     virtual void uploadStatus(std::string_view text) = 0;
     virtual void uploadProgress(int percent) = 0;
     virtual void uploadFinished() = 0;

@@ -1,0 +1,321 @@
+#include "gallery/BuildGallery.h"
+
+#include "files/AtomicFile.h"
+#include "gallery/Assets.h"
+#include "gallery/MemoryBudget.h"
+#include "gallery/OrderedWork.h"
+#include "gallery/OutputFile.h"
+#include "gallery/OutputFolder.h"
+#include "gallery/OutputTree.h"
+#include "gallery/OverviewPage.h"
+#include "gallery/PageNumberPictures.h"
+#include "gallery/RawCopies.h"
+#include "gallery/ViewAndThumbnail.h"
+#include "gallery/ViewPage.h"
+#include "publish/GalleryUpload.h"
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <optional>
+#include <thread>
+
+namespace pf::gallery {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A message box shows this many entries of a list and counts the rest.
+constexpr std::size_t kListedEntries = 20;
+
+std::string listMessage(std::string_view firstLine, const std::vector<std::string>& entries)
+{
+    std::string text(firstLine);
+    const std::size_t shown = std::min(entries.size(), kListedEntries);
+    for (std::size_t i = 0; i < shown; ++i)
+        text.append("\r").append(entries[i]);
+    if (entries.size() > shown)
+        text.append("\r… und ").append(std::to_string(entries.size() - shown)).append(" weitere");
+    return text;
+}
+
+// The form stays locked from lockForm until the build returns, whichever way.
+class FormLock {
+public:
+    explicit FormLock(BuildHost& host) : m_host(host) { m_host.lockForm(); }
+    ~FormLock() { m_host.restoreForm(); }
+    FormLock(const FormLock&) = delete;
+    FormLock& operator=(const FormLock&) = delete;
+
+private:
+    BuildHost& m_host;
+};
+
+// Calls keepAlive when it is due, during long stretches of the calling
+// thread's own work (many pages).
+class KeepAliveTicker {
+public:
+    explicit KeepAliveTicker(BuildHost& host) : m_host(host) {}
+    void tick()
+    {
+        if (Clock::now() - m_last >= kKeepAliveInterval) {
+            m_host.keepAlive();
+            m_last = Clock::now();
+        }
+    }
+
+private:
+    BuildHost& m_host;
+    Clock::time_point m_last = Clock::now();
+};
+
+// The upload's port on the build's host. The upload shows its starting
+// message first and its failure message only after it.
+class UploadPort final : public publish::UploadHost {
+public:
+    explicit UploadPort(BuildHost& host) : m_host(host) {}
+
+    void showMessage(std::string_view caption, std::string_view text) override
+    {
+        m_host.showMessage(m_started ? Notice::UploadFailed : Notice::UploadStarting, caption,
+                           text);
+        m_started = true;
+    }
+    void showUploadProgress() override { m_host.uploadBegin(); }
+    void setStatusText(std::string_view text) override { m_host.uploadStatus(text); }
+    void hideUploadControls() override { m_host.uploadFinished(); }
+    void setProgress(int percent) override { m_host.uploadProgress(percent); }
+    void keepAlive() override { m_host.keepAlive(); }
+
+private:
+    BuildHost& m_host;
+    bool m_started = false;
+};
+
+bool writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    return writeOutputFile(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+}
+
+struct Problems {
+    std::vector<std::string> unreadable;
+    std::vector<std::string> unwritten;
+    bool upload = false;
+};
+
+// Step 4: the view pictures and thumbnails. Returns false when cancelled.
+bool makePictures(const GallerySettings& settings, const PictureList& pictures, BuildHost& host,
+                  int jobs, Problems& problems)
+{
+    const int count = static_cast<int>(pictures.size());
+    std::vector<PictureReport> reports(pictures.size());
+    MemoryBudget budget(kPictureMemoryBudget);
+    host.beginPictures(count);
+    OrderedWork work;
+    work.count = count;
+    work.jobs = jobs;
+    work.run = [&](int picture) {
+        reports[static_cast<std::size_t>(picture)] = writeViewAndThumbnail(
+            entryPath(pictures, static_cast<std::size_t>(picture)), picture, settings, &budget);
+    };
+    work.stopBeforeNext = [&] { return host.cancelRequested(); };
+    work.finished = [&](int picture) {
+        PictureReport& report = reports[static_cast<std::size_t>(picture)];
+        if (!report.unreadable.empty()) {
+            problems.unreadable.push_back(entryPath(pictures, static_cast<std::size_t>(picture)) +
+                                          ": " + report.unreadable);
+        }
+        for (std::string& path : report.unwritten)
+            problems.unwritten.push_back(std::move(path));
+        host.pictureDone(picture);
+    };
+    work.keepAlive = [&] { host.keepAlive(); };
+    return runInOrder(work) == count;
+}
+
+// Step 5a: one page-number picture per overview page, each rendered once.
+void writePageNumberPictures(const GallerySettings& settings, int pages, BuildHost& host,
+                             int jobs, Problems& problems)
+{
+    const auto path = [&](int page) {
+        return outputPath(settings.outputFolder, kPictureFolder, pageNumberPictureName(page));
+    };
+    const Result<PageNumberPictures> renderer = PageNumberPictures::open();
+    if (!renderer) {
+        for (int page = 0; page < pages; ++page)
+            problems.unwritten.push_back(path(page) + " (" + renderer.error() + ")");
+        return;
+    }
+    std::vector<char> written(static_cast<std::size_t>(pages), 0);
+    OrderedWork work;
+    work.count = pages;
+    work.jobs = jobs;
+    work.run = [&](int page) {
+        const Result<std::vector<std::uint8_t>> picture = renderer->render(page);
+        written[static_cast<std::size_t>(page)] = picture && writeBytes(path(page), *picture);
+    };
+    work.finished = [&](int page) {
+        if (!written[static_cast<std::size_t>(page)])
+            problems.unwritten.push_back(path(page));
+    };
+    work.keepAlive = [&] { host.keepAlive(); };
+    (void)runInOrder(work);
+}
+
+// Step 5b: the overview pages and the view pages.
+void writePages(const GallerySettings& settings, const PictureList& pictures,
+                const std::vector<std::string>& rawNames, BuildHost& host, Problems& problems)
+{
+    const int count = static_cast<int>(pictures.size());
+    KeepAliveTicker ticker(host);
+    const int lastPage = lastPageIndex(settings, count);
+    const std::string linkRow = pageLinkRow(lastPage);
+    for (int page = 0; page <= lastPage; ++page) {
+        const std::string path =
+            outputPath(settings.outputFolder, kPageFolder, overviewPageName(page));
+        if (!writeOutputFile(path, overviewPage(settings, count, page, linkRow)))
+            problems.unwritten.push_back(path);
+        ticker.tick();
+    }
+    for (int picture = 0; picture < count; ++picture) {
+        const std::string path =
+            outputPath(settings.outputFolder, kPictureFolder, viewPageName(picture));
+        const std::string page =
+            viewPage(settings, count, picture, rawNames[static_cast<std::size_t>(picture)]);
+        if (!writeOutputFile(path, page))
+            problems.unwritten.push_back(path);
+        ticker.tick();
+    }
+}
+
+// Step 6: the upload through the host.
+void upload(const GallerySettings& settings, BuildHost& host, Problems& problems)
+{
+    const UploadLogin login = host.uploadLogin();
+    const publish::ConnectionSettings connection{login.host, login.user, login.password};
+    publish::UploadOptions options;
+    options.remoteFolder = login.remoteFolder;
+    UploadPort port(host);
+    const publish::UploadReport report =
+        publish::uploadGallery(connection, settings.outputFolder, port, options);
+    if (!report.connected) {
+        problems.upload = true; // the upload has said so itself
+    } else if (report.filesFailed > 0) {
+        problems.upload = true;
+        host.showMessage(Notice::Problems, texts::kErrorTitle,
+                         std::string(texts::kUploadIncompleteText) + "\r" +
+                             std::to_string(report.filesFailed) + " von " +
+                             std::to_string(report.filesFailed + report.filesSent) +
+                             " Dateien fehlen auf dem Server.");
+    }
+}
+
+BuildOutcome refuse(BuildHost& host, std::string text)
+{
+    host.showMessage(Notice::Refused, texts::kErrorTitle, text);
+    return BuildOutcome::Refused;
+}
+
+BuildOutcome build(const GallerySettings& settings, const PictureList& pictures, BuildHost& host,
+                   const BuildOptions& options)
+{
+    if (Status usable = checkGallerySettings(settings); !usable)
+        return refuse(host, std::string(texts::kUnusableSettingsText) + "\r" + usable.error());
+    if (pictures.empty())
+        return refuse(host, std::string(texts::kNoPicturesText));
+    if (const std::optional<std::string> folder =
+            sourceFolderInsideOutput(settings.outputFolder, pictures)) {
+        return refuse(host, std::string(texts::kSourceInsideOutputText) + "\r" + *folder + "\r" +
+                                std::string(texts::kSourceInsideOutputAdvice));
+    }
+    if (hasEarlierOutput(settings.outputFolder) &&
+        host.askYesNo(Question::ReplaceOutput, texts::kReplaceOutputTitle,
+                      texts::kReplaceOutputText) == Answer::No) {
+        return BuildOutcome::Declined;
+    }
+
+    Problems problems;
+    // The style sheet may lie inside the tree about to be emptied.
+    std::optional<std::string> styleSheet;
+    if (settings.useStyleSheet) {
+        Result<std::vector<std::uint8_t>> bytes = files::readWholeFile(settings.styleSheetPath);
+        if (bytes) {
+            styleSheet.emplace(bytes->begin(), bytes->end());
+        } else {
+            problems.unwritten.push_back(
+                outputPath(settings.outputFolder, kPageFolder, kStyleSheetName) + " (" +
+                settings.styleSheetPath + ": " + bytes.error() + ")");
+        }
+    }
+
+    removeEarlierOutput(settings.outputFolder);
+    const FormLock lock(host);
+    if (const std::vector<std::string> folders = makeOutputFolders(settings.outputFolder);
+        !folders.empty()) {
+        host.showMessage(Notice::Problems, texts::kErrorTitle,
+                         listMessage(texts::kUnwrittenText, folders));
+        return BuildOutcome::Failed;
+    }
+
+    const int jobs = buildJobs(options);
+    if (!makePictures(settings, pictures, host, jobs, problems))
+        return BuildOutcome::Cancelled;
+
+    const int count = static_cast<int>(pictures.size());
+    const std::vector<std::string> rawNames = rawCopyNames(pictures);
+    writePageNumberPictures(settings, pageCount(settings, count), host, jobs, problems);
+    writePages(settings, pictures, rawNames, host, problems);
+    for (std::string& path : writeStyleSheetAndAssets(settings.outputFolder,
+                                                      styleSheet ? &*styleSheet : nullptr))
+        problems.unwritten.push_back(std::move(path));
+
+    if (settings.publish)
+        upload(settings, host, problems);
+
+    if (settings.includeRawData) {
+        host.showMessage(Notice::RawDataCopying, texts::kRawDataTitle, texts::kRawDataText);
+        for (std::string& path : copyRawData(settings, pictures, rawNames))
+            problems.unwritten.push_back(std::move(path));
+    }
+
+    if (!problems.unreadable.empty()) {
+        host.showMessage(Notice::Problems, texts::kErrorTitle,
+                         listMessage(texts::kUnreadablePicturesText, problems.unreadable));
+    }
+    if (!problems.unwritten.empty()) {
+        host.showMessage(Notice::Problems, texts::kErrorTitle,
+                         listMessage(texts::kUnwrittenText, problems.unwritten));
+    } else if (host.askYesNo(Question::OpenGallery, texts::kOpenGalleryTitle,
+                             texts::kOpenGalleryText) == Answer::Yes) {
+        host.openGallery(galleryStartAddress(settings.outputFolder));
+    }
+    const bool troubled =
+        !problems.unreadable.empty() || !problems.unwritten.empty() || problems.upload;
+    return troubled ? BuildOutcome::CompletedWithProblems : BuildOutcome::Completed;
+}
+
+} // namespace
+
+int buildJobs(const BuildOptions& options)
+{
+    if (options.jobs > 0)
+        return options.jobs;
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+BuildOutcome buildGallery(const GallerySettings& settings, const PictureList& pictures,
+                          BuildHost& host, const BuildOptions& options)
+{
+    try {
+        return build(settings, pictures, host, options);
+    } catch (const std::exception& error) {
+        // Running out of memory for the build's own lists is the only way
+        // here; the form has been restored by then.
+        host.showMessage(Notice::Problems, texts::kErrorTitle,
+                         std::string("Die Galerie konnte nicht erstellt werden: ") + error.what());
+        return BuildOutcome::Failed;
+    }
+}
+
+} // namespace pf::gallery

@@ -1,0 +1,59 @@
+#pragma once
+// buildGallery: turns a picture list and a settings snapshot into a gallery
+// below settings.outputFolder, talking to its starter only through the host.
+//
+// The steps, in order:
+//   1. refuse (nothing changes) when the settings or the list are unusable, or
+//      when a folder the build empties ("html", "bilder", "roh") holds the
+//      build's own source pictures;
+//   2. ask before replacing an earlier gallery (exact names "bilder", "html",
+//      "roh"); No ends here;
+//   3. read the chosen style sheet (it may lie inside the old tree), empty the
+//      old tree, lock the form, make the output folder with its parents and
+//      its "bilder" and "html";
+//   4. view pictures and thumbnails, in parallel on `jobs` workers, a cancel
+//      checked before each picture is started; progress in list order;
+//   5. overview pages with their page-number pictures (each rendered once),
+//      view pages, style sheet copy and the carried pictures;
+//   6. with publishing, the upload of "bilder" and "html";
+//   7. with raw data, the source-file copies in "roh";
+//   8. one message naming the pictures that could not be read; one naming
+//      the folders and files that could not be written, or else the
+//      completion question, whose Yes opens "html/vorsch0.html".
+// The output files are the same whatever the number of workers.
+//
+// The host is called only from the calling thread (see BuildHost.h for the
+// order of its calls).
+
+#include "gallery/BuildHost.h"
+#include "gallery/GallerySettings.h"
+#include "gallery/PictureList.h"
+
+namespace pf::gallery {
+
+struct BuildOptions {
+    int jobs = 0; // pictures made at once; 0: one per core
+};
+
+enum class BuildOutcome {
+    Completed,             // everything asked for was done
+    CompletedWithProblems, // built, but a picture could not be read, a file
+                           // not be written or the upload failed (the host was told)
+    Cancelled,             // stopped before a picture; no pages were written
+    Refused,               // did not start; the host was told why
+    Declined,              // the answer No to "Überschreiben?"
+    Failed,                // the output folders could not be made (the host was told)
+};
+
+BuildOutcome buildGallery(const GallerySettings& settings, const PictureList& pictures,
+                          BuildHost& host, const BuildOptions& options = {});
+
+// The number of workers for options.jobs: the number itself, or one per core.
+int buildJobs(const BuildOptions& options);
+
+// The bytes of memory the pictures in work may hold together. Their number
+// is bounded by the workers too; this keeps a build of large pictures on a
+// machine with many cores within bounds.
+inline constexpr std::size_t kPictureMemoryBudget = std::size_t{128} << 20;
+
+} // namespace pf::gallery

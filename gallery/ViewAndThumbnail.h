@@ -1,0 +1,49 @@
+#pragma once
+// The view picture "bilder/img<i>.jpg" and the thumbnail
+// "bilder/imgklein<i>.jpg" of one source picture.
+//
+// The sizes come from the picture's true size (see PictureSizes.h). A JPEG is
+// decoded at the smallest reduced scale that still covers the view picture
+// (shrink on load), then scaled to the exact view size; the thumbnail is
+// scaled from the view picture. Both are JPEG at the gallery's quality, also
+// when a picture keeps its size. Safe on any thread.
+
+#include "common/Result.h"
+#include "gallery/GallerySettings.h"
+#include "gallery/MemoryBudget.h"
+#include "gallery/PictureSizes.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace pf::gallery {
+
+struct ViewAndThumbnail {
+    PictureSizes sizes;
+    std::vector<std::uint8_t> view;      // the JPEG file of the view picture
+    std::vector<std::uint8_t> thumbnail; // the JPEG file of the thumbnail
+};
+
+// Makes both files from the bytes of a source file (JPEG, PNG, BMP, ICO).
+// Fails with the decoder's reason when the picture cannot be read.
+Result<ViewAndThumbnail> makeViewAndThumbnail(std::span<const std::uint8_t> source,
+                                              const GallerySettings& settings);
+
+// What became of one picture of a build.
+struct PictureReport {
+    std::string unreadable;             // why the source could not be read; empty when it could
+    std::vector<std::string> unwritten; // output files that could not be written
+};
+
+// Reads the source file at sourcePath and writes img<picture>.jpg and
+// imgklein<picture>.jpg into settings.outputFolder + "bilder/". A picture
+// that cannot be read leaves both files missing. With a budget, the
+// picture's memory (estimated from its header) is taken from it before the
+// file is read whole and given back at the end.
+PictureReport writeViewAndThumbnail(const std::string& sourcePath, int picture,
+                                    const GallerySettings& settings,
+                                    MemoryBudget* budget = nullptr);
+
+} // namespace pf::gallery

@@ -1,0 +1,349 @@
+#include "gallery/BuildGallery.h"
+
+#include "RecordingHost.h"
+#include "SourcePictures.h"
+#include "files/DirectoryListing.h"
+#include "gallery/OutputTree.h"
+#include "gallery/OverviewPage.h"
+#include "gallery/PictureSizes.h"
+#include "imaging/Decode.h"
+#include "tests/files/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+namespace pf::gallery {
+namespace {
+
+using files::testing::TempFolder;
+using testing::RecordingHost;
+namespace fs = std::filesystem;
+
+class BuildGalleryTest : public ::testing::Test {
+protected:
+    BuildGalleryTest()
+    {
+        temp.makeFolder("quelle");
+        list.sourceFolder = temp / "quelle/";
+        settings.outputFolder = temp / "galerie/";
+    }
+
+    void addPicture(const std::string& name, const std::vector<std::uint8_t>& bytes)
+    {
+        testing::writeFile(list.sourceFolder + name, bytes);
+        list.rows.push_back({name, "1", "", ""});
+    }
+    void addJpeg(const std::string& name, int width, int height)
+    {
+        addPicture(name, testing::jpegFile(testing::samplePicture(width, height, seed++)));
+    }
+
+    BuildOutcome build(int jobs = 2) { return buildGallery(settings, list, host, {jobs}); }
+
+    std::string output(const std::string& path) const { return settings.outputFolder + path; }
+    bool exists(const std::string& path) const { return fs::exists(output(path)); }
+
+    // Every file below the output folder, by relative path, with its bytes.
+    std::map<std::string, std::vector<std::uint8_t>> outputFiles() const
+    {
+        std::map<std::string, std::vector<std::uint8_t>> found;
+        for (const auto& entry : fs::recursive_directory_iterator(settings.outputFolder)) {
+            if (entry.is_regular_file()) {
+                found[fs::relative(entry.path(), settings.outputFolder).string()] =
+                    testing::readFile(entry.path().string());
+            }
+        }
+        return found;
+    }
+
+    TempFolder temp;
+    PictureList list;
+    GallerySettings settings;
+    RecordingHost host;
+    int seed = 0;
+};
+
+imaging::ImageSize sizeOf(const std::string& path)
+{
+    const Result<imaging::ImageSize> size = imaging::probeImageSize(path);
+    return size ? *size : imaging::ImageSize{};
+}
+
+TEST_F(BuildGalleryTest, BuildsEveryFileAtItsSizeFromJpegPngAndBmp)
+{
+    struct Source {
+        std::string name;
+        imaging::Image picture;
+        std::vector<std::uint8_t> (*encode)(const imaging::Image&);
+    };
+    const auto jpeg = [](const imaging::Image& picture) { return testing::jpegFile(picture); };
+    std::vector<Source> sources;
+    sources.push_back({"gross.jpg", testing::samplePicture(1700, 1100, 1), +jpeg});   // shrinks on load
+    sources.push_back({"hoch.jpg", testing::samplePicture(600, 800, 2), +jpeg});      // portrait
+    sources.push_back({"klein.png", testing::samplePicture(300, 200, 3), testing::pngFile}); // keeps its view size
+    sources.push_back({"winzig.bmp", testing::samplePicture(150, 100, 4), testing::bmpFile}); // keeps both sizes
+    for (const Source& source : sources)
+        addPicture(source.name, source.encode(source.picture));
+    settings.columns = 3;
+    settings.rows = 1;
+    settings.includeRawData = true;
+    host.openAnswer = Answer::Yes;
+
+    EXPECT_EQ(build(), BuildOutcome::Completed);
+
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        SCOPED_TRACE(sources[i].name);
+        const int picture = static_cast<int>(i);
+        const PictureSizes expected = computePictureSizes(
+            {sources[i].picture.width(), sources[i].picture.height()}, settings.viewSize,
+            settings.thumbSize, settings.keepSmallPictures);
+        const imaging::ImageSize view = sizeOf(output("bilder/" + viewPictureName(picture)));
+        const imaging::ImageSize thumbnail = sizeOf(output("bilder/" + thumbnailName(picture)));
+        EXPECT_EQ(PixelSize(view.width, view.height), expected.view);
+        EXPECT_EQ(PixelSize(thumbnail.width, thumbnail.height), expected.thumbnail);
+        EXPECT_TRUE(exists("bilder/" + viewPageName(picture)));
+        EXPECT_TRUE(exists("roh/" + sources[i].name));
+    }
+    EXPECT_EQ(sizeOf(output("bilder/imgklein0.jpg")).height, 104); // 1700 x 1100 -> 160 x 104
+
+    // Two overview pages, each with its page-number picture on the carried background.
+    for (int page = 0; page < 2; ++page) {
+        const std::vector<std::uint8_t> bytes = testing::readFile(output("html/" + overviewPageName(page)));
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), overviewPage(settings, 4, page));
+        EXPECT_EQ(sizeOf(output("bilder/" + pageNumberPictureName(page))), (imaging::ImageSize{60, 20}));
+    }
+    EXPECT_FALSE(exists("html/vorsch2.html"));
+    for (const char* carried : {"vor.gif", "zurueck.gif", "vorsch.gif", "hr.jpg"})
+        EXPECT_TRUE(exists(std::string("bilder/") + carried)) << carried;
+
+    EXPECT_EQ(host.donePictures, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_FALSE(host.wrongThread);
+    const std::vector<std::string> expectedCalls = {
+        "lock",
+        "begin 4",
+        "message RawDataCopying Rohdaten:: Die Rohdaten werden jetzt kopiert!",
+        "ask OpenGallery Datei: Erstellung abgeschlossen!\rMöchten Sie sich die Galerie ansehen?",
+        "open " + galleryStartAddress(settings.outputFolder),
+        "restore",
+    };
+    EXPECT_EQ(host.calls, expectedCalls);
+    EXPECT_EQ(host.openedAddresses.at(0), "file://" + settings.outputFolder + "html/vorsch0.html");
+}
+
+TEST_F(BuildGalleryTest, AsksBeforeReplacingOnlyForExactlyNamedEarlierOutput)
+{
+    struct Case {
+        std::vector<std::string> entries;
+        bool asks;
+    };
+    const Case cases[] = {
+        {{"bilder"}, true},
+        {{"html"}, true},
+        {{"roh"}, true},
+        {{"Bilder", "HTML", "Roh", "bilder.txt"}, false},
+    };
+    addJpeg("a.jpg", 40, 30);
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.entries.front());
+        fs::remove_all(settings.outputFolder);
+        for (const std::string& entry : testCase.entries) {
+            fs::create_directories(output(entry));
+            temp.write("galerie/" + entry + "/alt.txt", "alt");
+        }
+        host = RecordingHost();
+        host.replaceAnswer = Answer::No;
+
+        const BuildOutcome outcome = build();
+
+        if (testCase.asks) {
+            EXPECT_EQ(outcome, BuildOutcome::Declined);
+            ASSERT_EQ(host.calls.size(), 1u);
+            EXPECT_EQ(host.calls[0],
+                      "ask ReplaceOutput Überschreiben?: Es werden zwei neue ordner erstellt "
+                      "(bilder,html)\r        die existierenden werden überschrieben!\r\r"
+                      "                               Fortfahren?");
+            for (const std::string& entry : testCase.entries)
+                EXPECT_TRUE(exists(entry + "/alt.txt")) << "nothing may change after No";
+        } else {
+            EXPECT_EQ(outcome, BuildOutcome::Completed);
+            EXPECT_TRUE(host.callsStartingWith("ask ReplaceOutput").empty());
+            EXPECT_TRUE(exists("bilder/img0.jpg"));
+        }
+    }
+}
+
+TEST_F(BuildGalleryTest, CancelStopsBeforeTheNextPictureAndWritesNoPages)
+{
+    for (int i = 0; i < 5; ++i)
+        addJpeg("p" + std::to_string(i) + ".jpg", 64, 48);
+    settings.includeRawData = true;
+    for (const int cancelAt : {0, 2}) {
+        SCOPED_TRACE(cancelAt);
+        // An earlier gallery with source copies: the copies go, and none come back.
+        fs::create_directories(output("roh"));
+        temp.write("galerie/roh/p0.jpg", "alt");
+        host = RecordingHost();
+        host.cancelBeforePicture = cancelAt;
+
+        EXPECT_EQ(build(4), BuildOutcome::Cancelled);
+
+        EXPECT_FALSE(exists("roh"));
+        EXPECT_TRUE(fs::is_empty(output("html")));
+        std::size_t made = 0;
+        for (const auto& entry : fs::directory_iterator(output("bilder"))) {
+            (void)entry;
+            ++made;
+        }
+        EXPECT_EQ(made, 2u * static_cast<std::size_t>(cancelAt)); // img<i> and imgklein<i>
+        EXPECT_EQ(host.donePictures.size(), static_cast<std::size_t>(cancelAt));
+        EXPECT_EQ(host.calls, (std::vector<std::string>{"ask ReplaceOutput " +
+                                                            std::string(texts::kReplaceOutputTitle) +
+                                                            ": " + std::string(texts::kReplaceOutputText),
+                                                        "lock", "begin 5", "restore"}));
+    }
+}
+
+TEST_F(BuildGalleryTest, NamesUnreadablePicturesInOneMessageAndFinishesTheRest)
+{
+    addJpeg("gut.jpg", 80, 60);
+    addPicture("kaputt.jpg", {0xFF, 0xD8, 0xFF, 0xE0, 0x00});
+    addPicture("text.png", {'k', 'e', 'i', 'n', ' ', 'B', 'i', 'l', 'd'});
+    list.rows.push_back({"fehlt.bmp", "1", "", ""});
+
+    EXPECT_EQ(build(), BuildOutcome::CompletedWithProblems);
+
+    const std::vector<std::string> messages = host.callsStartingWith("message");
+    ASSERT_EQ(messages.size(), 1u);
+    const std::string& message = messages[0];
+    EXPECT_TRUE(message.starts_with("message Problems Fehler: Diese Bilder konnten nicht gelesen werden:\r"))
+        << message;
+    for (const char* name : {"kaputt.jpg: ", "text.png: ", "fehlt.bmp: "})
+        EXPECT_NE(message.find(list.sourceFolder + name), std::string::npos) << name;
+    EXPECT_EQ(message.find("gut.jpg"), std::string::npos);
+
+    EXPECT_TRUE(exists("bilder/img0.jpg"));
+    EXPECT_FALSE(exists("bilder/img1.jpg"));
+    EXPECT_FALSE(exists("bilder/imgklein2.jpg"));
+    EXPECT_TRUE(exists("bilder/view3.html"));
+    EXPECT_EQ(host.callsStartingWith("ask OpenGallery").size(), 1u);
+    EXPECT_EQ(host.donePictures, (std::vector<int>{0, 1, 2, 3}));
+}
+
+TEST_F(BuildGalleryTest, ReportsWhatCouldNotBeWrittenInsteadOfTheCompletionQuestion)
+{
+    addJpeg("a.jpg", 64, 48);
+    addJpeg("b.jpg", 64, 48);
+
+    // Files: a folder stands where a picture and a page would go.
+    host.onBeginPictures = [&] {
+        fs::create_directories(output("bilder/imgklein1.jpg"));
+        fs::create_directories(output("html/vorsch0.html"));
+    };
+    EXPECT_EQ(build(), BuildOutcome::CompletedWithProblems);
+    EXPECT_EQ(host.callsStartingWith("message"),
+              (std::vector<std::string>{"message Problems Fehler: Diese Ordner oder Dateien konnten "
+                                        "nicht geschrieben werden:\r" +
+                                        output("bilder/imgklein1.jpg") + "\r" +
+                                        output("html/vorsch0.html")}));
+    EXPECT_TRUE(host.callsStartingWith("ask OpenGallery").empty());
+    EXPECT_EQ(host.calls.back(), "restore");
+
+    // Folders: the output folder would lie below a file.
+    temp.write("datei", "x");
+    settings.outputFolder = temp / "datei/galerie/";
+    host = RecordingHost();
+    EXPECT_EQ(build(), BuildOutcome::Failed);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{
+                              "lock",
+                              "message Problems Fehler: Diese Ordner oder Dateien konnten nicht "
+                              "geschrieben werden:\r" + settings.outputFolder,
+                              "restore"}));
+}
+
+TEST_F(BuildGalleryTest, MakesTheOutputFolderWithItsParents)
+{
+    addJpeg("a.jpg", 64, 48);
+    settings.outputFolder = temp / "neu/tief/galerie/";
+    EXPECT_EQ(build(), BuildOutcome::Completed);
+    EXPECT_TRUE(exists("html/vorsch0.html"));
+}
+
+TEST_F(BuildGalleryTest, ParallelOutputIsIdenticalToSequential)
+{
+    for (int i = 0; i < 7; ++i)
+        addJpeg("p" + std::to_string(i) + ".jpg", 300 + 97 * i, 200 + 61 * i);
+    addPicture("q.png", testing::pngFile(testing::samplePicture(500, 320, 9)));
+    settings.columns = 2;
+    settings.rows = 2;
+
+    ASSERT_EQ(build(1), BuildOutcome::Completed);
+    const auto sequential = outputFiles();
+    host = RecordingHost();
+    ASSERT_EQ(build(4), BuildOutcome::Completed);
+    const auto parallel = outputFiles();
+
+    EXPECT_EQ(sequential.size(), 8u * 3 + 2 * 2 + 4); // pictures and view pages, pages, carried
+    EXPECT_TRUE(sequential == parallel);
+    EXPECT_EQ(host.donePictures, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_FALSE(host.wrongThread);
+}
+
+TEST_F(BuildGalleryTest, KeepsAStyleSheetChosenInsideTheOldTree)
+{
+    addJpeg("a.jpg", 64, 48);
+    fs::create_directories(output("html"));
+    temp.write("galerie/html/eigen.css", "body { color: red }");
+    settings.useStyleSheet = true;
+    settings.styleSheetPath = output("html/eigen.css");
+
+    EXPECT_EQ(build(), BuildOutcome::Completed);
+    EXPECT_EQ(temp.read("galerie/html/style.css"), "body { color: red }");
+}
+
+TEST_F(BuildGalleryTest, RefusesBeforeChangingAnything)
+{
+    // The source pictures lie in the "bilder" folder the build would empty.
+    settings.outputFolder = temp.path();
+    list.sourceFolder = temp / "bilder/";
+    temp.makeFolder("bilder");
+    addJpeg("a.jpg", 64, 48);
+
+    EXPECT_EQ(build(), BuildOutcome::Refused);
+    ASSERT_EQ(host.calls.size(), 1u);
+    EXPECT_TRUE(host.calls[0].starts_with("message Refused Fehler: Dieser Ordner enthält Bilder"))
+        << host.calls[0];
+    EXPECT_TRUE(temp.exists("bilder/a.jpg"));
+
+    host = RecordingHost();
+    list.rows.clear();
+    EXPECT_EQ(build(), BuildOutcome::Refused);
+    EXPECT_EQ(host.calls,
+              (std::vector<std::string>{"message Refused Fehler: Sie haben keine Bilder geladen!"}));
+}
+
+TEST_F(BuildGalleryTest, AFailedUploadIsReportedAndTheBuildStillFinishes)
+{
+    addJpeg("a.jpg", 64, 48);
+    settings.publish = true;
+    host.login = {"127.0.0.1:1", "nutzer", "geheim", ""}; // nothing listens on port 1
+
+    EXPECT_EQ(build(), BuildOutcome::CompletedWithProblems);
+    const std::vector<std::string> expected = {
+        "lock",
+        "begin 1",
+        "upload login",
+        "message UploadStarting Meldung:: Die Dateien werden jetzt Hochgeladen!",
+        "upload begin",
+        "message UploadFailed Fehler: Die Dateien können nicht hochgeladen werden!",
+        "upload finished",
+        "ask OpenGallery " + std::string(texts::kOpenGalleryTitle) + ": " +
+            std::string(texts::kOpenGalleryText),
+        "restore",
+    };
+    EXPECT_EQ(host.calls, expected);
+}
+
+} // namespace
+} // namespace pf::gallery
