@@ -1,0 +1,40 @@
+#pragma once
+// ApplicationState: the program-wide values the handlers and the build share.
+// One instance lives for the whole run, inside the Program.
+
+#include "gallery/PictureList.h"
+#include "publish/ConnectionSettings.h"
+
+#include <string>
+
+namespace pf::app {
+
+struct ApplicationState {
+    // Where the rows of the picture list came from (set by the folder and the
+    // single-files buttons) and, in Folder mode, the folder ending with "/".
+    gallery::SourceMode sourceMode = gallery::SourceMode::Folder;
+    std::string sourceFolder;
+    // Colours as "#" and six hexadecimal digits. The defaults are lower case,
+    // chosen colours upper case (colourToHtml).
+    std::string textColour = "#000000";
+    std::string backgroundColour = "#ffffff";
+    // The HTML font size of the description, as text; taken from spin 90 when
+    // a build starts.
+    std::string descriptionFontSize = "1";
+    // The chosen style sheet; useStyleSheet is false after a cancelled choice
+    // even though field 64 may still show an older path.
+    std::string styleSheetPath;
+    bool useStyleSheet = false;
+    // Read from "ftp.dat" at start-up; seeds the fields 57, 58 and 59.
+    publish::ConnectionSettings connectionSettings;
+    // Whether the preview control shows a picture a preview placed, and the
+    // row whose picture was loaded last.
+    bool previewVisible = false;
+    int previewIndex = 0;
+    // Thumbnail table of the overview pages, sampled from spins 70 and 69
+    // before each wait of the event loop.
+    int rows = 6;
+    int columns = 4;
+};
+
+} // namespace pf::app

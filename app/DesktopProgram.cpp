@@ -1,0 +1,58 @@
+#include "app/DesktopProgram.h"
+
+#include "app/ControlIds.h"
+#include "app/EventLoop.h"
+#include "app/MainWindow.h"
+#include "app/WindowPictures.h"
+#include "ui/fltk/FltkWindow.h"
+
+#include <cstdio>
+
+namespace pf::app {
+
+using namespace controls;
+
+void startProgram(Program& program)
+{
+    program.state = ApplicationState{};
+    program.state.connectionSettings = publish::loadConnectionSettings(program.options.settingsFile);
+    loadWindowPictures(program.images);
+
+    buildMainWindow(program.window, program.images);
+    program.step = WizardStep::Step1;
+
+    const publish::ConnectionSettings& connection = program.state.connectionSettings;
+    program.window.setText(kHost, connection.host);
+    program.window.setText(kUser, connection.user);
+    program.window.setText(kPassword, connection.password);
+    applyControlFonts(program.window);
+}
+
+int runProgram(ui::Window& window, const ProgramOptions& options)
+{
+    Program program(window, options);
+    startProgram(program);
+    runEventLoop(program);
+    // Everything the program holds (image slots, controls, the window) is
+    // released as the Program and the window go; nothing is saved on the way
+    // out.
+    return 0;
+}
+
+int runDesktopProgram()
+{
+    // The window is opened first, hidden, so that a missing display is told
+    // before anything else happens; the controls come later with the
+    // start-up.
+    auto window = ui::FltkWindow::open(kWindowTitle, kClientWidth, kClientHeight);
+    if (!window) {
+        std::fprintf(stderr,
+                     "pictureforge: no display to open the window on (%s); "
+                     "for the command line see: pictureforge build --help\n",
+                     window.error().c_str());
+        return 1;
+    }
+    return runProgram(**window);
+}
+
+} // namespace pf::app

@@ -1,0 +1,75 @@
+#include "app/PictureListHandlers.h"
+
+#include "app/ControlIds.h"
+#include "app/FormHandlers.h"
+#include "gallery/PictureSources.h"
+
+#include <string>
+#include <vector>
+
+namespace pf::app {
+
+using namespace controls;
+
+namespace {
+
+void fillList(ui::Window& window, const gallery::PictureList& pictures)
+{
+    for (const gallery::PictureEntry& entry : pictures.rows)
+        window.addRow(kPictureList, {entry.name, entry.sizeKb});
+}
+
+} // namespace
+
+void scanPictureFolder(Program& program)
+{
+    ui::Window& window = program.window;
+    program.state.sourceMode = gallery::SourceMode::Folder;
+    window.setVisible(kPreviewTooWide, false);
+    window.clearRows(kPictureList);
+
+    std::string folder = window.chooseFolder(kFolderChooserTitle, startFolder()).value_or("");
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    program.state.sourceFolder = folder;
+    if (folder.empty())
+        return;
+    fillList(window, gallery::scanFolderPictures(folder));
+}
+
+void addPictureFiles(Program& program)
+{
+    ui::Window& window = program.window;
+    program.state.sourceMode = gallery::SourceMode::SingleFiles;
+    window.clearRows(kPictureList);
+
+    const ui::FileFilter filter{std::string(kPicturesFilterLabel), {"*.jpg", "*.bmp", "*.png"}};
+    const std::vector<std::string> files = window.chooseFiles(kPickPicturesTitle, filter);
+    if (files.empty())
+        return;
+    fillList(window, gallery::pictureListFromFiles(files));
+}
+
+void removeSelectedPicture(Program& program)
+{
+    const int selected = program.window.selectedIndex(kPictureList);
+    if (selected >= 0)
+        program.window.removeRow(kPictureList, selected);
+}
+
+gallery::PictureList pictureListFromForm(const Program& program)
+{
+    const ui::Window& window = program.window;
+    gallery::PictureList pictures;
+    pictures.sourceMode = program.state.sourceMode;
+    if (pictures.sourceMode == gallery::SourceMode::Folder)
+        pictures.sourceFolder = program.state.sourceFolder;
+    const int count = window.itemCount(kPictureList);
+    pictures.rows.reserve(static_cast<std::size_t>(count > 0 ? count : 0));
+    for (int row = 0; row < count; ++row)
+        pictures.rows.push_back({window.cell(kPictureList, row, 0), window.cell(kPictureList, row, 1),
+                                 window.cell(kPictureList, row, 2), window.cell(kPictureList, row, 3)});
+    return pictures;
+}
+
+} // namespace pf::app

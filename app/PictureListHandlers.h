@@ -1,0 +1,35 @@
+#pragma once
+// The picture list (control 4): filled from a folder (image button 6) or from
+// picked files (image button 14), shortened by the Delete key, and read back
+// as the PictureList of a build. The list control itself holds the rows; the
+// mode and the folder live in the ApplicationState.
+
+#include "app/Program.h"
+#include "gallery/PictureList.h"
+
+#include <string_view>
+
+namespace pf::app {
+
+inline constexpr std::string_view kPickPicturesTitle = "Wählen Sie einige Dateien aus";
+inline constexpr std::string_view kPicturesFilterLabel = "Jpeg,Bitmap und Png";
+
+// Image button 6: Folder mode, label 19 hidden, the list emptied, then the
+// folder chooser; the chosen folder's "*.jpg", "*.bmp" and "*.png" entries
+// fill the list with their sizes in KB. A cancelled chooser leaves the list
+// empty and sourceFolder empty.
+void scanPictureFolder(Program& program);
+
+// Image button 14: SingleFiles mode, the list emptied, then a chooser for
+// several pictures; each chosen file becomes a row holding its full path and
+// its size in KB, in the chooser's order.
+void addPictureFiles(Program& program);
+
+// The Delete key: removes the selected row; nothing without a selection.
+void removeSelectedPicture(Program& program);
+
+// The rows of the list with the mode and folder they came from, as a build
+// reads them (in SingleFiles mode the folder is empty).
+gallery::PictureList pictureListFromForm(const Program& program);
+
+} // namespace pf::app

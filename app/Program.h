@@ -1,0 +1,43 @@
+#pragma once
+// Program: everything the desktop program holds for its whole run, handed to
+// every handler: the window, the application state, the image slots, the
+// form's step and the small state of the publishing panel.
+
+#include "app/ApplicationState.h"
+#include "imaging/ImageStore.h"
+#include "publish/ConnectionSettings.h"
+#include "ui/Window.h"
+
+#include <array>
+#include <string>
+#include <utility>
+
+namespace pf::app {
+
+enum class WizardStep { Step1, Step2 };
+
+struct ProgramOptions {
+    // The connection settings file, read at start-up and written by the
+    // panel's "Speichern".
+    std::string settingsFile = publish::kConnectionSettingsFile;
+    // Worker threads of a build; 0 is one per core.
+    int buildJobs = 0;
+};
+
+struct Program {
+    Program(ui::Window& programWindow, ProgramOptions programOptions)
+        : window(programWindow), options(std::move(programOptions))
+    {
+    }
+
+    ui::Window& window;
+    ProgramOptions options;
+    ApplicationState state;
+    imaging::ImageStore images;
+    WizardStep step = WizardStep::Step1;
+    // One flag per FTP field (57, 58, 59): set when the field was emptied on
+    // taking the focus, cleared when it loses the focus.
+    std::array<bool, 3> fieldCleared{};
+};
+
+} // namespace pf::app

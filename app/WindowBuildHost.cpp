@@ -1,0 +1,127 @@
+#include "app/WindowBuildHost.h"
+
+#include "app/ControlIds.h"
+
+namespace pf::app {
+
+using namespace controls;
+
+namespace {
+
+// What the form locks while a build works, in two rounds (the second covers
+// the table-layout and quality controls and the raw-data option), and what
+// it gives back afterwards. "Galerie erstellen" itself is locked too, and
+// "Abbrechen" is the one control that comes alive.
+constexpr ui::ControlId kLockedFirst[] = {kRuleAsImage,      kBorderLabel,       kPublish,
+                                          kStyleSheetLabel,  kStyleSheetPath,    kChooseStyleSheet,
+                                          kColumns,          kRows,              kQuality,
+                                          kViewSize,         kThumbSize,         kPictureList,
+                                          kOpenFolder,       kChooseOutputFolder, kBackgroundColourButton,
+                                          kKeepSmallPictures, kRuleBelow,        kRuleAbove,
+                                          kBorderWidth,      kBack,              kAbout,
+                                          kDescriptionSizeLabel, kDescriptionSize};
+constexpr ui::ControlId kLockedSecond[] = {kTableLayoutLabel, kColumnsLabel, kRowsLabel,
+                                           kQuality,          kQualityLabel, kQualityLow,
+                                           kQualityHigh,      kIncludeRawData};
+constexpr ui::ControlId kRestored[] = {
+    kBorderLabel,      kBuild,           kViewSize,       kThumbSize,       kPictureList,
+    kOpenFolder,       kChooseOutputFolder, kBackgroundColourButton, kBorderWidth, kPublish,
+    kStyleSheetLabel,  kStyleSheetPath,  kChooseStyleSheet, kColumns,       kRows,
+    kQuality,          kBack,            kKeepSmallPictures, kRuleBelow,    kRuleAbove,
+    kDescriptionSizeLabel, kDescriptionSize, kTableLayoutLabel, kColumnsLabel, kRowsLabel,
+    kQualityLabel,     kQualityLow,      kQualityHigh,    kRuleAsImage,     kAbout,
+    kIncludeRawData};
+
+} // namespace
+
+gallery::Answer WindowBuildHost::askYesNo(gallery::Question, std::string_view title,
+                                          std::string_view text)
+{
+    return m_window.askYesNo(title, text) ? gallery::Answer::Yes : gallery::Answer::No;
+}
+
+void WindowBuildHost::showMessage(gallery::Notice, std::string_view title, std::string_view text)
+{
+    m_window.showMessage(title, text);
+}
+
+void WindowBuildHost::lockForm()
+{
+    for (const ui::ControlId id : kLockedFirst)
+        m_window.setEnabled(id, false);
+    m_window.setEnabled(kCancel, true);
+    for (const ui::ControlId id : kLockedSecond)
+        m_window.setEnabled(id, false);
+    m_window.setEnabled(kBuild, false);
+}
+
+void WindowBuildHost::restoreForm()
+{
+    m_window.setEnabled(kCancel, false);
+    m_window.setVisible(kBuildProgress, false);
+    for (const ui::ControlId id : kRestored)
+        m_window.setEnabled(id, true);
+}
+
+void WindowBuildHost::beginPictures(int pictureCount)
+{
+    ui::ControlSpec bar;
+    bar.kind = ui::ControlKind::ProgressBar;
+    bar.bounds = kBuildProgressBounds;
+    bar.minimum = 0;
+    bar.maximum = pictureCount > 1 ? pictureCount - 1 : 0;
+    (void)m_window.createControl(kBuildProgress, bar);
+}
+
+void WindowBuildHost::pictureDone(int picture) { m_window.setValue(kBuildProgress, picture); }
+
+bool WindowBuildHost::cancelRequested()
+{
+    takePendingEvents();
+    return m_cancelled;
+}
+
+void WindowBuildHost::keepAlive() { takePendingEvents(); }
+
+void WindowBuildHost::takePendingEvents()
+{
+    while (const auto event = m_window.pollEvent())
+        if (event->isControl(kCancel))
+            m_cancelled = true;
+}
+
+gallery::UploadLogin WindowBuildHost::uploadLogin()
+{
+    gallery::UploadLogin login;
+    login.host = m_window.text(kHost);
+    login.user = m_window.text(kUser);
+    login.password = m_window.text(kPassword);
+    return login;
+}
+
+void WindowBuildHost::uploadStatus(std::string_view text)
+{
+    m_window.setText(kUploadStatus, text);
+    m_window.setVisible(kUploadStatus, true);
+}
+
+void WindowBuildHost::uploadProgress(int percent)
+{
+    m_window.setVisible(kUploadProgress, true);
+    m_window.setValue(kUploadProgress, percent);
+}
+
+void WindowBuildHost::uploadFinished()
+{
+    m_window.setVisible(kUploadProgress, false);
+    m_window.setVisible(kUploadStatus, false);
+}
+
+void WindowBuildHost::openGallery(const std::string& address)
+{
+    // The gallery is written whether or not a browser comes up; a missing
+    // opener is the desktop's matter, not the build's.
+    (void)m_window.openAddress(address);
+}
+
+} // namespace pf::app

@@ -1,0 +1,50 @@
+#pragma once
+// WindowBuildHost: a gallery build's host on the main window. Questions and
+// messages are the window's message boxes; the form is locked while the build
+// works and restored afterwards; progress bar 35 follows the pictures; the
+// upload shows its file in status text 80 and its progress in bar 79.
+//
+// The build runs its pictures on worker threads and calls keepAlive and
+// cancelRequested on this thread while it waits. Both take every pending
+// window event, which keeps the window painted; a click on "Abbrechen" (10)
+// is remembered as the cancel, and every other event, a close request
+// included, is dropped.
+
+#include "gallery/BuildHost.h"
+#include "ui/Window.h"
+
+namespace pf::app {
+
+// Progress bar 35, made afresh by each build.
+inline constexpr ui::Rect kBuildProgressBounds{120, 540, 220, 20};
+
+class WindowBuildHost final : public gallery::BuildHost {
+public:
+    explicit WindowBuildHost(ui::Window& window) : m_window(window) {}
+
+    gallery::Answer askYesNo(gallery::Question question, std::string_view title,
+                             std::string_view text) override;
+    void showMessage(gallery::Notice notice, std::string_view title, std::string_view text) override;
+    void lockForm() override;
+    void restoreForm() override;
+    void beginPictures(int pictureCount) override;
+    void pictureDone(int picture) override;
+    bool cancelRequested() override;
+    void keepAlive() override;
+    gallery::UploadLogin uploadLogin() override;
+    void uploadStatus(std::string_view text) override;
+    void uploadProgress(int percent) override;
+    void uploadFinished() override;
+    void openGallery(const std::string& address) override;
+
+    bool cancelled() const { return m_cancelled; }
+
+private:
+    // Takes every pending event; remembers a click on "Abbrechen".
+    void takePendingEvents();
+
+    ui::Window& m_window;
+    bool m_cancelled = false;
+};
+
+} // namespace pf::app

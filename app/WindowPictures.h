@@ -1,0 +1,21 @@
+#pragma once
+// The five pictures the window carries inside the program: the banner, the
+// faces of the two image buttons, the preview placeholder and the About
+// picture. Start-up loads them into fixed image slots, where the window's
+// controls and the About handler find them.
+
+#include "imaging/ImageStore.h"
+
+namespace pf::app {
+
+inline constexpr int kBannerPictureSlot = 0;              // 685 x 60, control 1
+inline constexpr int kAddPicturesPictureSlot = 2;         // 60 x 32, control 14
+inline constexpr int kOpenFolderPictureSlot = 3;          // 100 x 32, control 6
+inline constexpr int kPreviewPlaceholderPictureSlot = 18; // 150 x 150, control 17
+inline constexpr int kAboutPictureSlot = 83;              // 250 x 200, the About picture
+
+// Loads the five pictures into their slots, in the order 0, 3, 2, 18, 83.
+// Returns how many could be loaded (5 unless the program was built wrongly).
+int loadWindowPictures(imaging::ImageStore& store);
+
+} // namespace pf::app

@@ -1,0 +1,40 @@
+#pragma once
+// The two steps of the form: "Weiter" with its checks, "Zurück", and the
+// switches that show one step's controls and hide the other's.
+
+#include "app/Program.h"
+
+#include <string_view>
+
+namespace pf::app {
+
+inline constexpr std::string_view kErrorTitle = "Fehler";
+inline constexpr std::string_view kNoPicturesText = "Sie haben keine Bilder geladen!";
+inline constexpr std::string_view kNoOutputFolderText = "Der Speicherpfad wurde nicht angegeben!";
+
+// What "Weiter" makes of the save folder text.
+enum class OutputFolderCheck {
+    Accepted,       // absolute and ending with "/": go on to step 2
+    NeedsSeparator, // absolute without the final "/": append one, stay
+    Refused,        // anything else, the empty text included
+};
+OutputFolderCheck checkOutputFolderText(std::string_view text);
+
+// "Weiter" (45): needs at least one picture and an accepted save folder;
+// otherwise shows the matching "Fehler" message, or appends the missing "/"
+// to field 29 and stays on step 1 without a message. Going on turns the
+// Delete shortcut off and shows step 2.
+void goToStep2(Program& program);
+
+// "Zurück" (46): the Delete shortcut on again, step 1 shown, label 19 hidden.
+void goBackToStep1(Program& program);
+
+// Show one step's controls and hide the other's, with the buttons' states:
+// step 2 enables "Zurück" and "Abbrechen" and disables "Weiter"; step 1 the
+// reverse. The preview (17) comes back with step 1 only while it shows a
+// picture; label 19 and the upload's progress bar (79) are never shown by a
+// switch.
+void showStep1(Program& program);
+void showStep2(Program& program);
+
+} // namespace pf::app
