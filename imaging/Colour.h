@@ -17,9 +17,18 @@ constexpr Colour composeColour(int red, int green, int blue)
            ((static_cast<Colour>(blue) & 0xFF) << 16);
 }
 
-constexpr int colourRed(Colour colour) { return static_cast<int>(colour & 0xFF); }
-constexpr int colourGreen(Colour colour) { return static_cast<int>((colour >> 8) & 0xFF); }
-constexpr int colourBlue(Colour colour) { return static_cast<int>((colour >> 16) & 0xFF); }
+constexpr int colourRed(Colour colour)
+{
+    return static_cast<int>(colour & 0xFF);
+}
+constexpr int colourGreen(Colour colour)
+{
+    return static_cast<int>((colour >> 8) & 0xFF);
+}
+constexpr int colourBlue(Colour colour)
+{
+    return static_cast<int>((colour >> 16) & 0xFF);
+}
 
 constexpr Rgb toRgb(Colour colour)
 {

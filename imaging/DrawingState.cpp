@@ -2,7 +2,7 @@
 
 namespace pf::imaging {
 
-DrawingState::DrawingState(ImageStore& store, const FontTable& fonts)
+DrawingState::DrawingState(ImageStore &store, const FontTable &fonts)
     : m_store(store), m_fonts(fonts)
 {
 }
@@ -47,12 +47,13 @@ void DrawingState::moveTextCursor(int x, int y)
     m_cursorY = y;
 }
 
-const Font* DrawingState::font()
+const Font *DrawingState::font()
 {
     if (m_font)
         return m_font.get();
     if (!m_systemFont) {
-        Result<std::shared_ptr<Font>> opened = Font::open(kSystemFontFace, kSystemFontPoints, kFontBold);
+        Result<std::shared_ptr<Font>> opened =
+            Font::open(kSystemFontFace, kSystemFontPoints, kFontBold);
         if (!opened)
             return nullptr;
         m_systemFont = std::move(opened).value();
@@ -64,14 +65,14 @@ void DrawingState::drawTextAtCursor(std::string_view text)
 {
     if (!drawing() || text.empty())
         return;
-    Image* target = m_store.imageByHandle(m_target);
-    const Font* current = font();
+    Image *target = m_store.imageByHandle(m_target);
+    const Font *current = font();
     if (!target || !current)
         return;
-    const TextBackground background = (m_flags & kDrawTransparent) ? TextBackground::Transparent
-                                                                   : TextBackground::OpaqueWhite;
-    m_cursorX += current->drawText(*target, m_cursorX, m_cursorY, text, background,
-                                   toRgb(m_textColour));
+    const TextBackground background =
+        (m_flags & kDrawTransparent) ? TextBackground::Transparent : TextBackground::OpaqueWhite;
+    m_cursorX +=
+        current->drawText(*target, m_cursorX, m_cursorY, text, background, toRgb(m_textColour));
 }
 
 void DrawingState::endDrawing()

@@ -22,16 +22,16 @@ constexpr int kMaxScans = 500;
 
 struct ScanLimit {
     jpeg_progress_mgr progress{};
-    JpegErrorManager* errors = nullptr;
+    JpegErrorManager *errors = nullptr;
 };
 
 void checkScanCount(j_common_ptr common)
 {
     if (!common->is_decompressor)
         return;
-    auto* info = reinterpret_cast<j_decompress_ptr>(common);
+    auto *info = reinterpret_cast<j_decompress_ptr>(common);
     if (info->input_scan_number > kMaxScans) {
-        auto* limit = reinterpret_cast<ScanLimit*>(info->progress);
+        auto *limit = reinterpret_cast<ScanLimit *>(info->progress);
         detail::jpegAbandon(*limit->errors, "JPEG has more than 500 scans");
     }
 }
@@ -53,7 +53,7 @@ struct Decompressor {
 struct Compressor {
     jpeg_compress_struct info{};
     JpegErrorManager errors;
-    unsigned char* buffer = nullptr;
+    unsigned char *buffer = nullptr;
     unsigned long size = 0;
     bool created = false;
 
@@ -67,13 +67,12 @@ struct Compressor {
 
 bool isFrameMarker(std::uint8_t marker)
 {
-    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
-           marker != 0xCC;
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
 // CMYK to RGB. Adobe writes the ink values inverted (0 = full ink), which
 // libjpeg passes through; plain CMYK stores 255 as full ink.
-void cmykRowToRgb(const std::uint8_t* in, std::uint8_t* out, int width, bool inverted)
+void cmykRowToRgb(const std::uint8_t *in, std::uint8_t *out, int width, bool inverted)
 {
     for (int x = 0; x < width; ++x, in += 4, out += 3) {
         unsigned c = in[0], m = in[1], y = in[2], k = in[3];
@@ -154,7 +153,7 @@ Result<Image> decodeJpeg(std::span<const std::uint8_t> bytes, SizeHint hint)
         return fail("not a JPEG file");
 
     Decompressor jpeg;
-    jpeg_decompress_struct& info = jpeg.info;
+    jpeg_decompress_struct &info = jpeg.info;
     info.err = detail::jpegQuietErrors(jpeg.errors);
     if (!jpegGuarded(jpeg.errors, [&] { jpeg_create_decompress(&info); }))
         return fail(jpeg.errors.message);
@@ -163,8 +162,8 @@ Result<Image> decodeJpeg(std::span<const std::uint8_t> bytes, SizeHint hint)
     jpeg.scanLimit.progress.progress_monitor = checkScanCount;
     jpeg.scanLimit.errors = &jpeg.errors;
     info.progress = &jpeg.scanLimit.progress;
-    info.mem->max_memory_to_use = static_cast<long>(
-        std::min<std::size_t>(detail::pixelMemoryBudget(), std::size_t{1} << 40));
+    info.mem->max_memory_to_use =
+        static_cast<long>(std::min<std::size_t>(detail::pixelMemoryBudget(), std::size_t{1} << 40));
 
     if (!jpegGuarded(jpeg.errors, [&] { jpeg_read_header(&info, TRUE); }))
         return fail(jpeg.errors.message);
@@ -201,7 +200,7 @@ Result<Image> decodeJpeg(std::span<const std::uint8_t> bytes, SizeHint hint)
             inkRow.resize(static_cast<std::size_t>(width) * 4);
         else
             rows.resize(static_cast<std::size_t>(height));
-    } catch (const std::bad_alloc&) {
+    } catch (const std::bad_alloc &) {
         return fail("not enough memory to decode the JPEG");
     }
     for (std::size_t y = 0; y < rows.size(); ++y)
@@ -230,12 +229,12 @@ Result<Image> decodeJpeg(std::span<const std::uint8_t> bytes, SizeHint hint)
     return image;
 }
 
-Result<std::vector<std::uint8_t>> encodeJpeg(const Image& image, int quality)
+Result<std::vector<std::uint8_t>> encodeJpeg(const Image &image, int quality)
 {
     if (image.empty())
         return fail("an empty picture cannot be written as JPEG");
     Compressor jpeg;
-    jpeg_compress_struct& info = jpeg.info;
+    jpeg_compress_struct &info = jpeg.info;
     info.err = detail::jpegQuietErrors(jpeg.errors);
     if (!jpegGuarded(jpeg.errors, [&] { jpeg_create_compress(&info); }))
         return fail(jpeg.errors.message);
@@ -266,12 +265,12 @@ Result<std::vector<std::uint8_t>> encodeJpeg(const Image& image, int quality)
         return fail(jpeg.errors.message);
     try {
         return std::vector<std::uint8_t>(jpeg.buffer, jpeg.buffer + jpeg.size);
-    } catch (const std::bad_alloc&) {
+    } catch (const std::bad_alloc &) {
         return fail("not enough memory to encode the JPEG");
     }
 }
 
-Status writeJpegFile(const std::string& path, const Image& image, int quality)
+Status writeJpegFile(const std::string &path, const Image &image, int quality)
 {
     Result<std::vector<std::uint8_t>> bytes = encodeJpeg(image, quality);
     if (!bytes)

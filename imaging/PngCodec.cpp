@@ -26,7 +26,7 @@ struct PngSource {
 
 [[noreturn]] void onError(png_structp png, png_const_charp message)
 {
-    auto* source = static_cast<PngSource*>(png_get_error_ptr(png));
+    auto *source = static_cast<PngSource *>(png_get_error_ptr(png));
     std::snprintf(source->message, sizeof source->message, "PNG: %s", message);
     png_longjmp(png, 1);
 }
@@ -35,7 +35,7 @@ void onWarning(png_structp, png_const_charp) {}
 
 void readFromMemory(png_structp png, png_bytep out, std::size_t count)
 {
-    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+    auto *source = static_cast<PngSource *>(png_get_io_ptr(png));
     if (count > source->bytes.size() - source->at)
         png_error(png, "data is truncated");
     std::memcpy(out, source->bytes.data() + source->at, count);
@@ -51,7 +51,7 @@ struct Reader {
 
 // libpng longjmps to the setjmp in png_jmpbuf; the body holds only trivially
 // destructible locals, so the jump skips no destructor.
-template <typename Body> bool pngGuarded(png_structp png, Body&& body)
+template <typename Body> bool pngGuarded(png_structp png, Body &&body)
 {
     if (setjmp(png_jmpbuf(png)) != 0)
         return false;
@@ -118,7 +118,7 @@ Result<Image> decodePng(std::span<const std::uint8_t> bytes)
     std::vector<png_bytep> rows;
     try {
         rows.resize(height);
-    } catch (const std::bad_alloc&) {
+    } catch (const std::bad_alloc &) {
         return fail("not enough memory to decode the PNG");
     }
     for (std::size_t y = 0; y < rows.size(); ++y)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # fuzz-imaging.sh [seconds] [libFuzzer options...]: builds the decodeImage
-# fuzz target with clang (libFuzzer + AddressSanitizer + UndefinedBehavior-
+# fuzz target (which also drives the probe and the JPEG marker helpers) with clang (libFuzzer + AddressSanitizer + UndefinedBehavior-
 # Sanitizer) in build-fuzz-imaging/ and runs it on a corpus seeded with small
 # pictures of every format. Separate from the normal g++ build.
 set -euo pipefail
@@ -14,9 +14,10 @@ command -v clang++ >/dev/null || { echo "fuzz-imaging: clang++ is not installed"
 flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I.
        $(pkg-config --cflags libjpeg libpng freetype2 fontconfig))
 sources=(tests/imaging/fuzz/DecodeImageFuzzer.cpp imaging/Bmp.cpp imaging/Decode.cpp imaging/Ico.cpp
-         imaging/JpegCodec.cpp imaging/PngCodec.cpp imaging/detail/Allocate.cpp
+         imaging/JpegCodec.cpp imaging/JpegTransform.cpp imaging/PngCodec.cpp imaging/Rotate.cpp
+         imaging/detail/Allocate.cpp
          imaging/detail/FileIo.cpp imaging/detail/JpegGuard.cpp)
-clang++ "${flags[@]}" "${sources[@]}" -o "$out/decode-image-fuzzer" $(pkg-config --libs libjpeg libpng)
+clang++ "${flags[@]}" "${sources[@]}" -o "$out/decode-image-fuzzer" $(pkg-config --libs libjpeg libpng libturbojpeg)
 
 # Seeds: one small file per format and variant, made by ImageMagick when
 # present (the corpus grows from there).

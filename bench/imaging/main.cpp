@@ -37,7 +37,7 @@ Image photoLike(int width, int height)
     Image image = Image::uninitialised(width, height);
     std::uint32_t noise = 2463534242u;
     for (int y = 0; y < height; ++y) {
-        std::uint8_t* row = image.row(y);
+        std::uint8_t *row = image.row(y);
         const double v = static_cast<double>(y) / height;
         for (int x = 0; x < width; ++x, row += 3) {
             const double u = static_cast<double>(x) / width;
@@ -59,7 +59,7 @@ Image photoLike(int width, int height)
     return image;
 }
 
-double bestSeconds(int runs, const std::function<void()>& work)
+double bestSeconds(int runs, const std::function<void()> &work)
 {
     double best = 1e30;
     for (int i = 0; i < runs; ++i) {
@@ -70,7 +70,10 @@ double bestSeconds(int runs, const std::function<void()>& work)
     return best;
 }
 
-double megapixels(int width, int height) { return width * 1e-6 * height; }
+double megapixels(int width, int height)
+{
+    return width * 1e-6 * height;
+}
 
 long peakKilobytes()
 {
@@ -84,7 +87,7 @@ bool toolsInstalled()
     return std::system("command -v djpeg >/dev/null 2>&1 && command -v cjpeg >/dev/null 2>&1") == 0;
 }
 
-void benchPicture(const char* label, int width, int height, int runs, const std::string& folder)
+void benchPicture(const char *label, int width, int height, int runs, const std::string &folder)
 {
     const Image source = photoLike(width, height);
     const std::vector<std::uint8_t> jpeg = encodeJpeg(source, 9).value();
@@ -102,19 +105,21 @@ void benchPicture(const char* label, int width, int height, int runs, const std:
                 sourceMp / decodeFull);
 
     Image hinted;
-    const double decodeHint =
-        bestSeconds(runs, [&] { hinted = decodeJpeg(jpeg, SizeHint{400, viewHeight}).value(); });
+    const double decodeHint = bestSeconds(runs, [&] {
+        hinted = decodeJpeg(jpeg, SizeHint{400, viewHeight}).value();
+    });
     std::printf("  decode, hint 400 px         %8.1f ms  %7.1f MP/s (source; decoded %d x %d)\n",
                 decodeHint * 1e3, sourceMp / decodeHint, hinted.width(), hinted.height());
 
     Image view;
-    const double scaleFull400 = bestSeconds(runs, [&] { view = scaleImage(full, 400, viewHeight); });
-    std::printf("  scale full size to 400     %8.1f ms  %7.1f MP/s (source)\n",
-                scaleFull400 * 1e3, sourceMp / scaleFull400);
+    const double scaleFull400 =
+        bestSeconds(runs, [&] { view = scaleImage(full, 400, viewHeight); });
+    std::printf("  scale full size to 400     %8.1f ms  %7.1f MP/s (source)\n", scaleFull400 * 1e3,
+                sourceMp / scaleFull400);
     const double scaleFull160 =
         bestSeconds(runs, [&] { (void)scaleImage(full, 160, thumbHeight); });
-    std::printf("  scale full size to 160     %8.1f ms  %7.1f MP/s (source)\n",
-                scaleFull160 * 1e3, sourceMp / scaleFull160);
+    std::printf("  scale full size to 160     %8.1f ms  %7.1f MP/s (source)\n", scaleFull160 * 1e3,
+                sourceMp / scaleFull160);
     const double scaleHint400 =
         bestSeconds(runs, [&] { view = scaleImage(hinted, 400, viewHeight); });
     std::printf("  scale hinted to 400        %8.2f ms\n", scaleHint400 * 1e3);
@@ -138,7 +143,8 @@ void benchPicture(const char* label, int width, int height, int runs, const std:
     if (toolsInstalled()) {
         const std::string input = folder + "/source.jpg";
         std::ofstream(input, std::ios::binary)
-            .write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
+            .write(reinterpret_cast<const char *>(jpeg.data()),
+                   static_cast<std::streamsize>(jpeg.size()));
         const int eighths = jpegScaleFor(ImageSize{width, height}, SizeHint{400, viewHeight});
         const std::string command = "djpeg -scale " + std::to_string(eighths) + "/8 '" + input +
                                     "' | cjpeg -quality 70 > '" + folder + "/reference.jpg'";
@@ -152,10 +158,11 @@ void benchPicture(const char* label, int width, int height, int runs, const std:
 
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    const std::string folder = (std::filesystem::temp_directory_path() / "pf-bench-imaging").string();
+    const std::string folder =
+        (std::filesystem::temp_directory_path() / "pf-bench-imaging").string();
     std::filesystem::create_directories(folder);
     std::printf("bench_imaging: best of %d runs\n", runs);
     benchPicture("12 MP", 4000, 3000, runs, folder);

@@ -10,13 +10,13 @@ namespace {
 
 using testing::Bytes;
 
-void put16(Bytes& out, std::size_t at, unsigned value)
+void put16(Bytes &out, std::size_t at, unsigned value)
 {
     out[at] = static_cast<std::uint8_t>(value);
     out[at + 1] = static_cast<std::uint8_t>(value >> 8);
 }
 
-void put32(Bytes& out, std::size_t at, std::uint32_t value)
+void put32(Bytes &out, std::size_t at, std::uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
         out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
@@ -29,12 +29,12 @@ struct DibSpec {
     int bits = 24;
     std::uint32_t compression = 0;
     std::vector<std::uint32_t> masks{}; // after a 40-byte header, or inside a larger one
-    Bytes palette{};                  // BGRX entries (BGR for the core header)
+    Bytes palette{};                    // BGRX entries (BGR for the core header)
     Bytes pixels{};
 };
 
 // The info header, masks and palette of a DIB.
-Bytes dibHeader(const DibSpec& spec, bool icon = false)
+Bytes dibHeader(const DibSpec &spec, bool icon = false)
 {
     Bytes out(static_cast<std::size_t>(spec.headerSize), 0);
     put32(out, 0, static_cast<std::uint32_t>(spec.headerSize));
@@ -65,7 +65,7 @@ Bytes dibHeader(const DibSpec& spec, bool icon = false)
     return out;
 }
 
-Bytes bmpFile(const DibSpec& spec)
+Bytes bmpFile(const DibSpec &spec)
 {
     const Bytes dib = dibHeader(spec);
     Bytes out(14, 0);
@@ -82,7 +82,7 @@ constexpr Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 
     kBlack{0, 0, 0};
 
 struct BmpCase {
-    const char* name;
+    const char *name;
     DibSpec spec;
     std::vector<std::vector<Rgb>> expected; // rows top-down
 };
@@ -98,21 +98,25 @@ TEST(Bmp, DecodesEveryVariant)
          {.pixels = {255, 0, 0, 255, 255, 255, 0, 0, /**/ 0, 0, 255, 0, 255, 0, 0, 0}},
          redGreenOverBlueWhite},
         {"24-bit top-down",
-         {.height = -2, .pixels = {0, 0, 255, 0, 255, 0, 0, 0, /**/ 255, 0, 0, 255, 255, 255, 0, 0}},
+         {.height = -2,
+          .pixels = {0, 0, 255, 0, 255, 0, 0, 0, /**/ 255, 0, 0, 255, 255, 255, 0, 0}},
          redGreenOverBlueWhite},
         {"32-bit plain, fourth byte ignored",
-         {.bits = 32,
-          .pixels = {255, 0, 0, 9, 255, 255, 255, 9, /**/ 0, 0, 255, 9, 0, 255, 0, 9}},
+         {.bits = 32, .pixels = {255, 0, 0, 9, 255, 255, 255, 9, /**/ 0, 0, 255, 9, 0, 255, 0, 9}},
          redGreenOverBlueWhite},
         {"16-bit default 5-5-5",
          {.bits = 16, .pixels = {0x1F, 0x00, 0xFF, 0x7F, /**/ 0x00, 0x7C, 0xE0, 0x03}},
          redGreenOverBlueWhite},
         {"16-bit 5-6-5 bit fields after the header",
-         {.bits = 16, .compression = 3, .masks = {0xF800, 0x07E0, 0x001F},
+         {.bits = 16,
+          .compression = 3,
+          .masks = {0xF800, 0x07E0, 0x001F},
           .pixels = {0x1F, 0x00, 0xFF, 0xFF, /**/ 0x00, 0xF8, 0xE0, 0x07}},
          redGreenOverBlueWhite},
         {"32-bit bit fields in a V5 header",
-         {.headerSize = 124, .bits = 32, .compression = 3,
+         {.headerSize = 124,
+          .bits = 32,
+          .compression = 3,
           .masks = {0x000000FF, 0x0000FF00, 0x00FF0000},
           .pixels = {0, 0, 255, 0, 255, 255, 255, 0, /**/ 255, 0, 0, 0, 0, 255, 0, 0}},
          redGreenOverBlueWhite},
@@ -123,26 +127,38 @@ TEST(Bmp, DecodesEveryVariant)
          {.bits = 4, .palette = kPalette, .pixels = {0x34, 0, 0, 0, /**/ 0x12, 0, 0, 0}},
          redGreenOverBlueWhite},
         {"1-bit palette",
-         {.width = 3, .bits = 1, .palette = {0, 0, 0, 0, 255, 255, 255, 0},
+         {.width = 3,
+          .bits = 1,
+          .palette = {0, 0, 0, 0, 255, 255, 255, 0},
           .pixels = {0b10100000, 0, 0, 0, /**/ 0b01000000, 0, 0, 0}},
          {{kBlack, kWhite, kBlack}, {kWhite, kBlack, kWhite}}},
         {"8-bit RLE: run, end of line, absolute run, end of bitmap",
-         {.width = 3, .bits = 8, .compression = 1, .palette = kPalette,
+         {.width = 3,
+          .bits = 8,
+          .compression = 1,
+          .palette = kPalette,
           .pixels = {2, 3, 0, 0, /**/ 0, 3, 1, 2, 4, 0, /**/ 0, 1}},
          {{kRed, kGreen, kWhite}, {kBlue, kBlue, kBlack}}},
         {"8-bit RLE with a delta leaves skipped pixels black",
-         {.width = 3, .bits = 8, .compression = 1, .palette = kPalette,
+         {.width = 3,
+          .bits = 8,
+          .compression = 1,
+          .palette = kPalette,
           .pixels = {0, 2, 1, 1, 1, 4, 0, 1}},
          {{kBlack, kWhite, kBlack}, {kBlack, kBlack, kBlack}}},
         {"4-bit RLE alternates nibbles",
-         {.width = 3, .bits = 4, .compression = 2, .palette = kPalette,
+         {.width = 3,
+          .bits = 4,
+          .compression = 2,
+          .palette = kPalette,
           .pixels = {3, 0x12, 0, 0, /**/ 0, 3, 0x34, 0x10, 0, 1}},
          {{kBlue, kWhite, kRed}, {kRed, kGreen, kRed}}},
         {"OS/2 core header, 24-bit",
-         {.headerSize = 12, .pixels = {255, 0, 0, 255, 255, 255, 0, 0, /**/ 0, 0, 255, 0, 255, 0, 0, 0}},
+         {.headerSize = 12,
+          .pixels = {255, 0, 0, 255, 255, 255, 0, 0, /**/ 0, 0, 255, 0, 255, 0, 0, 0}},
          redGreenOverBlueWhite},
     };
-    for (const BmpCase& test : cases) {
+    for (const BmpCase &test : cases) {
         SCOPED_TRACE(test.name);
         Result<Image> decoded = decodeImage(bmpFile(test.spec));
         ASSERT_TRUE(decoded) << decoded.error();
@@ -150,7 +166,8 @@ TEST(Bmp, DecodesEveryVariant)
         ASSERT_EQ(decoded->width(), static_cast<int>(test.expected[0].size()));
         for (int y = 0; y < decoded->height(); ++y)
             for (int x = 0; x < decoded->width(); ++x)
-                EXPECT_EQ(decoded->pixel(x, y), test.expected[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)])
+                EXPECT_EQ(decoded->pixel(x, y),
+                          test.expected[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)])
                     << "at " << x << "," << y;
         Result<ImageSize> size = probeImageSize(bmpFile(test.spec));
         ASSERT_TRUE(size);
@@ -165,9 +182,9 @@ TEST(Bmp, OnePixelFileHasTheExactLayout)
     Result<Bytes> bytes = encodeBmp(image);
     ASSERT_TRUE(bytes);
     const Bytes expected = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, //
-                            40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0,
-                            4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, //
-                            30, 20, 10, 0};
+                            40,  0,   0,  0, 1, 0, 0, 0, 1, 0, 0,  0, 1, 0, 24, 0, 0, 0, 0, 0,
+                            4,   0,   0,  0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0, 0, //
+                            30,  20,  10, 0};
     EXPECT_EQ(*bytes, expected);
 }
 
@@ -201,7 +218,7 @@ TEST(Ico, DecodesTheFirstEntryOnly)
     Bytes file(6 + 2 * 16, 0);
     put16(file, 2, 1);
     put16(file, 4, 2);
-    auto entry = [&](std::size_t index, const Bytes& image, std::size_t offset) {
+    auto entry = [&](std::size_t index, const Bytes &image, std::size_t offset) {
         const std::size_t at = 6 + 16 * index;
         file[at] = 2;
         file[at + 1] = 2;

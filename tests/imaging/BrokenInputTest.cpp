@@ -24,12 +24,12 @@ struct BrokenCase {
     std::string reasonContains = {};
 };
 
-Bytes prefix(const Bytes& bytes, std::size_t length)
+Bytes prefix(const Bytes &bytes, std::size_t length)
 {
     return Bytes(bytes.begin(), bytes.begin() + static_cast<long>(std::min(length, bytes.size())));
 }
 
-std::size_t findMarker(const Bytes& bytes, std::uint8_t marker)
+std::size_t findMarker(const Bytes &bytes, std::uint8_t marker)
 {
     for (std::size_t i = 0; i + 1 < bytes.size(); ++i)
         if (bytes[i] == 0xFF && bytes[i + 1] == marker)
@@ -37,7 +37,7 @@ std::size_t findMarker(const Bytes& bytes, std::uint8_t marker)
     return bytes.size();
 }
 
-std::size_t findChunk(const Bytes& bytes, const char* type)
+std::size_t findChunk(const Bytes &bytes, const char *type)
 {
     for (std::size_t i = 8; i + 4 <= bytes.size(); ++i)
         if (std::memcmp(bytes.data() + i, type, 4) == 0)
@@ -45,7 +45,7 @@ std::size_t findChunk(const Bytes& bytes, const char* type)
     return bytes.size();
 }
 
-void putBig32(Bytes& bytes, std::size_t at, std::uint32_t value)
+void putBig32(Bytes &bytes, std::size_t at, std::uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
         bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
@@ -75,8 +75,8 @@ std::vector<BrokenCase> brokenCases()
 {
     const Image picture = testing::gradient(64, 48);
     const Bytes jpeg = encodeJpeg(picture, 8).value();
-    const Bytes png = testing::makePng(
-        16, 16, std::vector<int>(16 * 16 * 3, 100), {.colourType = 2});
+    const Bytes png =
+        testing::makePng(16, 16, std::vector<int>(16 * 16 * 3, 100), {.colourType = 2});
     const Bytes bmp = encodeBmp(picture).value();
     const std::size_t scan = findMarker(jpeg, 0xDA);
 
@@ -88,7 +88,8 @@ std::vector<BrokenCase> brokenCases()
         {"JPEG cut inside the tables", prefix(jpeg, 40), Expect::Fails},
         {"JPEG cut in the frame header", prefix(jpeg, findMarker(jpeg, 0xC0) + 6), Expect::Fails},
         {"JPEG cut right after the scan header", prefix(jpeg, scan + 14), Expect::Decodes},
-        {"JPEG cut in the middle of the scan", prefix(jpeg, (scan + jpeg.size()) / 2), Expect::Decodes},
+        {"JPEG cut in the middle of the scan", prefix(jpeg, (scan + jpeg.size()) / 2),
+         Expect::Decodes},
         {"JPEG without its end marker", prefix(jpeg, jpeg.size() - 2), Expect::Decodes},
         {"12-bit JPEG", jpegWithFrame(jpeg, 12, 64, 48), Expect::Fails, "precision"},
         {"JPEG of width 0", jpegWithFrame(jpeg, 8, 0, 48), Expect::Fails},
@@ -129,7 +130,8 @@ std::vector<BrokenCase> brokenCases()
     offsetPastEnd[10] = 0xFF;
     offsetPastEnd[11] = 0xFF;
     offsetPastEnd[12] = 0xFF;
-    cases.push_back({"BMP pixel offset past the end", offsetPastEnd, Expect::Fails, "past the end"});
+    cases.push_back(
+        {"BMP pixel offset past the end", offsetPastEnd, Expect::Fails, "past the end"});
 
     Bytes bmpGarbage = bmp;
     for (std::size_t i = 54; i < bmpGarbage.size(); ++i)
@@ -172,7 +174,7 @@ std::vector<BrokenCase> brokenCases()
 
 TEST(BrokenInput, EveryDecoderFailsCleanly)
 {
-    for (const BrokenCase& test : brokenCases()) {
+    for (const BrokenCase &test : brokenCases()) {
         SCOPED_TRACE(test.name);
         Result<Image> decoded = decodeImage(test.bytes, SizeHint{100, 100});
         if (test.expect == Expect::Fails) {

@@ -18,11 +18,11 @@ Image gradient(int width, int height)
     Image image(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            image.setPixel(x, y,
-                           Rgb{static_cast<std::uint8_t>(x * 255 / std::max(1, width - 1)),
-                               static_cast<std::uint8_t>(y * 255 / std::max(1, height - 1)),
-                               static_cast<std::uint8_t>((x + y) * 255 /
-                                                         std::max(1, width + height - 2))});
+            image.setPixel(
+                x, y,
+                Rgb{static_cast<std::uint8_t>(x * 255 / std::max(1, width - 1)),
+                    static_cast<std::uint8_t>(y * 255 / std::max(1, height - 1)),
+                    static_cast<std::uint8_t>((x + y) * 255 / std::max(1, width + height - 2))});
     return image;
 }
 
@@ -37,7 +37,7 @@ Image distinctPixels(int width, int height)
     return image;
 }
 
-int maxDifference(const Image& a, const Image& b)
+int maxDifference(const Image &a, const Image &b)
 {
     if (a.width() != b.width() || a.height() != b.height())
         return 1000;
@@ -47,19 +47,19 @@ int maxDifference(const Image& a, const Image& b)
     return worst;
 }
 
-Bytes makeJpeg(int width, int height, const Bytes& samples, const JpegOptions& options)
+Bytes makeJpeg(int width, int height, const Bytes &samples, const JpegOptions &options)
 {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
     jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
+    unsigned char *buffer = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&info, &buffer, &size);
     info.image_width = static_cast<JDIMENSION>(width);
     info.image_height = static_cast<JDIMENSION>(height);
     info.input_components = options.components;
-    info.in_color_space = options.components == 1 ? JCS_GRAYSCALE
+    info.in_color_space = options.components == 1   ? JCS_GRAYSCALE
                           : options.components == 4 ? JCS_CMYK
                                                     : JCS_RGB;
     jpeg_set_defaults(&info);
@@ -72,7 +72,8 @@ Bytes makeJpeg(int width, int height, const Bytes& samples, const JpegOptions& o
         jpeg_simple_progression(&info);
     info.arith_code = options.arithmetic ? TRUE : FALSE;
     jpeg_start_compress(&info, TRUE);
-    const std::size_t stride = static_cast<std::size_t>(width) * static_cast<std::size_t>(options.components);
+    const std::size_t stride =
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(options.components);
     while (info.next_scanline < info.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(samples.data() + stride * info.next_scanline);
         jpeg_write_scanlines(&info, &row, 1);
@@ -84,19 +85,19 @@ Bytes makeJpeg(int width, int height, const Bytes& samples, const JpegOptions& o
     return bytes;
 }
 
-Bytes makeJpeg(const Image& image, const JpegOptions& options)
+Bytes makeJpeg(const Image &image, const JpegOptions &options)
 {
     JpegOptions rgb = options;
     rgb.components = 3;
-    return makeJpeg(image.width(), image.height(), Bytes(image.data(), image.data() + image.byteSize()),
-                    rgb);
+    return makeJpeg(image.width(), image.height(),
+                    Bytes(image.data(), image.data() + image.byteSize()), rgb);
 }
 
 namespace {
 
 void appendToVector(png_structp png, png_bytep data, std::size_t length)
 {
-    auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+    auto *out = static_cast<Bytes *>(png_get_io_ptr(png));
     out->insert(out->end(), data, data + length);
 }
 
@@ -104,7 +105,7 @@ void flushNothing(png_structp) {}
 
 } // namespace
 
-Bytes makePng(int width, int height, const std::vector<int>& samples, const PngOptions& options)
+Bytes makePng(int width, int height, const std::vector<int> &samples, const PngOptions &options)
 {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -137,16 +138,24 @@ Bytes makePng(int width, int height, const std::vector<int>& samples, const PngO
     png_write_info(png, info);
     int channels = 1;
     switch (options.colourType) {
-    case PNG_COLOR_TYPE_RGB: channels = 3; break;
-    case PNG_COLOR_TYPE_RGB_ALPHA: channels = 4; break;
-    case PNG_COLOR_TYPE_GRAY_ALPHA: channels = 2; break;
-    default: channels = 1; break;
+    case PNG_COLOR_TYPE_RGB:
+        channels = 3;
+        break;
+    case PNG_COLOR_TYPE_RGB_ALPHA:
+        channels = 4;
+        break;
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+        channels = 2;
+        break;
+    default:
+        channels = 1;
+        break;
     }
     const std::size_t rowBytes = png_get_rowbytes(png, info);
     std::vector<Bytes> rows(static_cast<std::size_t>(height), Bytes(rowBytes, 0));
     const int perRow = width * channels;
     for (int y = 0; y < height; ++y) {
-        Bytes& row = rows[static_cast<std::size_t>(y)];
+        Bytes &row = rows[static_cast<std::size_t>(y)];
         for (int i = 0; i < perRow; ++i) {
             const int value = samples[static_cast<std::size_t>(y * perRow + i)];
             if (options.bitDepth == 16) {
@@ -157,12 +166,13 @@ Bytes makePng(int width, int height, const std::vector<int>& samples, const PngO
             } else {
                 const int perByte = 8 / options.bitDepth;
                 const int shift = 8 - options.bitDepth * (i % perByte + 1);
-                row[static_cast<std::size_t>(i / perByte)] |= static_cast<std::uint8_t>(value << shift);
+                row[static_cast<std::size_t>(i / perByte)] |=
+                    static_cast<std::uint8_t>(value << shift);
             }
         }
     }
     std::vector<png_bytep> pointers;
-    for (Bytes& row : rows)
+    for (Bytes &row : rows)
         pointers.push_back(row.data());
     png_write_image(png, pointers.data());
     png_write_end(png, nullptr);
@@ -170,21 +180,22 @@ Bytes makePng(int width, int height, const std::vector<int>& samples, const PngO
     return out;
 }
 
-Bytes readBytes(const std::string& path)
+Bytes readBytes(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void writeBytes(const std::string& path, const Bytes& bytes)
+void writeBytes(const std::string &path, const Bytes &bytes)
 {
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char *>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string makeTempFolder()
 {
-    const char* base = std::getenv("TMPDIR");
+    const char *base = std::getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/pf-imaging-XXXXXX";
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("cannot make a temporary folder");

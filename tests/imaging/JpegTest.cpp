@@ -34,15 +34,15 @@ TEST(Jpeg, EncoderWritesLibjpegDefaults)
     Result<Bytes> bytes = encodeJpeg(testing::gradient(16, 16), 7);
     ASSERT_TRUE(bytes);
     // SOI, then a JFIF 1.01 APP0 with density unit 0 and density 1 x 1.
-    const Bytes app0 = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0x00,
-                        0x01, 0x01, 0x00, 0x00, 0x01, 0x00, 0x01};
+    const Bytes app0 = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J',  'F',  'I',
+                        'F',  0x00, 0x01, 0x01, 0x00, 0x00, 0x01, 0x00, 0x01};
     ASSERT_GE(bytes->size(), app0.size());
     EXPECT_TRUE(std::equal(app0.begin(), app0.end(), bytes->begin()));
     EXPECT_FALSE(encodeJpeg(Image(), 7));
 }
 
 struct ColourCase {
-    const char* name;
+    const char *name;
     testing::JpegOptions options;
 };
 
@@ -59,7 +59,7 @@ TEST(Jpeg, DecodesEveryColourLayoutAndCoding)
         {"Adobe CMYK, inverted inks", {.components = 4, .adobeMarker = true}},
         {"plain CMYK", {.components = 4, .adobeMarker = false}},
     };
-    for (const ColourCase& test : cases) {
+    for (const ColourCase &test : cases) {
         SCOPED_TRACE(test.name);
         Bytes samples;
         for (int i = 0; i < kWidth * kHeight; ++i) {
@@ -68,13 +68,14 @@ TEST(Jpeg, DecodesEveryColourLayoutAndCoding)
                 // Adobe stores 255 - ink.
                 const Bytes ink = {0, 127, 191, 55};
                 for (std::uint8_t value : ink)
-                    samples.push_back(test.options.adobeMarker ? static_cast<std::uint8_t>(255 - value)
-                                                               : value);
+                    samples.push_back(
+                        test.options.adobeMarker ? static_cast<std::uint8_t>(255 - value) : value);
             } else {
                 samples.insert(samples.end(), {expected.r, expected.g, expected.b});
             }
         }
-        Result<Image> decoded = decodeImage(testing::makeJpeg(kWidth, kHeight, samples, test.options));
+        Result<Image> decoded =
+            decodeImage(testing::makeJpeg(kWidth, kHeight, samples, test.options));
         ASSERT_TRUE(decoded) << decoded.error();
         ASSERT_EQ(decoded->width(), kWidth);
         const Rgb pixel = decoded->pixel(5, 5);
@@ -134,13 +135,13 @@ TEST(Jpeg, HintPicksTheSmallestScaleThatStaysLargeEnough)
         {{801, 601}, {101, 0}, 1, {101, 76}}, // ceil(801 / 8) = 101
         {{801, 601}, {102, 0}, 2, {201, 151}},
     };
-    for (const Case& test : cases) {
+    for (const Case &test : cases) {
         SCOPED_TRACE(test.hint.minWidth);
         EXPECT_EQ(jpegScaleFor(test.trueSize, test.hint), test.eighths);
     }
     // The decoder honours it, with libjpeg rounding sides up.
     const Bytes bytes = encodeJpeg(testing::gradient(801, 601), 8).value();
-    for (const Case& test : cases) {
+    for (const Case &test : cases) {
         if (test.trueSize.width != 801)
             continue;
         Result<Image> decoded = decodeJpeg(bytes, test.hint);

@@ -17,16 +17,40 @@ TEST(Rotate, EveryAngleMapsPixelsExactly)
         std::pair<int, int> (*map)(int x, int y);
     };
     const Case cases[] = {
-        {0, W, H, [](int x, int y) { return std::pair{x, y}; }},
-        {90, H, W, [](int x, int y) { return std::pair{H - 1 - y, x}; }},
-        {180, W, H, [](int x, int y) { return std::pair{W - 1 - x, H - 1 - y}; }},
-        {270, H, W, [](int x, int y) { return std::pair{y, W - 1 - x}; }},
-        {450, H, W, [](int x, int y) { return std::pair{H - 1 - y, x}; }},
-        {-90, H, W, [](int x, int y) { return std::pair{y, W - 1 - x}; }},
-        {-360, W, H, [](int x, int y) { return std::pair{x, y}; }},
-        {720 + 180, W, H, [](int x, int y) { return std::pair{W - 1 - x, H - 1 - y}; }},
+        {0, W, H,
+         [](int x, int y) {
+             return std::pair{x, y};
+         }},
+        {90, H, W,
+         [](int x, int y) {
+             return std::pair{H - 1 - y, x};
+         }},
+        {180, W, H,
+         [](int x, int y) {
+             return std::pair{W - 1 - x, H - 1 - y};
+         }},
+        {270, H, W,
+         [](int x, int y) {
+             return std::pair{y, W - 1 - x};
+         }},
+        {450, H, W,
+         [](int x, int y) {
+             return std::pair{H - 1 - y, x};
+         }},
+        {-90, H, W,
+         [](int x, int y) {
+             return std::pair{y, W - 1 - x};
+         }},
+        {-360, W, H,
+         [](int x, int y) {
+             return std::pair{x, y};
+         }},
+        {720 + 180, W, H,
+         [](int x, int y) {
+             return std::pair{W - 1 - x, H - 1 - y};
+         }},
     };
-    for (const Case& test : cases) {
+    for (const Case &test : cases) {
         SCOPED_TRACE(test.angle);
         const Image turned = rotateImage(source, test.angle);
         ASSERT_EQ(turned.width(), test.width);

@@ -1,18 +1,28 @@
 // libFuzzer target for decodeImage: every format the store reads, with and
-// without a size hint, plus the header probe. Built by
-// scripts/fuzz-imaging.sh with clang; not part of the normal build.
+// without a size hint, plus the header probe and the JPEG marker helpers
+// that also see outside files. Built by scripts/fuzz-imaging.sh with clang;
+// not part of the normal build.
 
 #include "imaging/Decode.h"
+#include "imaging/JpegTransform.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t length)
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t length)
 {
     const std::span<const std::uint8_t> bytes(data, length);
-    const pf::Result<pf::imaging::ImageSize> declared =
-        pf::imaging::probeImageSize(bytes);
+    const pf::Result<pf::imaging::ImageSize> declared = pf::imaging::probeImageSize(bytes);
+
+    // The marker helpers walk the same untrusted headers.
+    if (pf::Result<pf::imaging::JpegMetadata> metadata = pf::imaging::readJpegMetadata(bytes)) {
+        std::vector<std::uint8_t> copy(bytes.begin(), bytes.end());
+        pf::imaging::resetExifOrientation(copy);
+        (void)pf::imaging::insertJpegMetadata(bytes, *metadata);
+    }
+
     // Pictures larger than 16 megapixels are valid but only cost the fuzzer
     // time and memory; the size checks themselves ran in the probe above.
     if (declared && static_cast<long long>(declared->width) * declared->height > (1 << 24))
@@ -20,5 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t leng
     (void)pf::imaging::decodeImage(bytes);
     if (declared && declared->width > 16)
         (void)pf::imaging::decodeImage(bytes, pf::imaging::SizeHint{declared->width / 3, 0});
+    if (declared && static_cast<long long>(declared->width) * declared->height <= (1 << 20))
+        (void)pf::imaging::turnJpegLosslessly(bytes, 90);
     return 0;
 }
