@@ -1,0 +1,138 @@
+// The form's own handlers: save folder, colours, style sheet, spins, About
+// picture and web link.
+
+#include "AppFixture.h"
+
+#include "app/FormHandlers.h"
+
+namespace pf::app::testing {
+namespace {
+
+using Dialog = ui::ScriptedWindow::DialogKind;
+
+TEST(ColourToHtml, TwoUpperCaseDigitsPerComponent)
+{
+    EXPECT_EQ(colourToHtml({255, 128, 0}), "#FF8000");
+    EXPECT_EQ(colourToHtml({0, 0, 0}), "#000000");
+    EXPECT_EQ(colourToHtml({10, 171, 255}), "#0AABFF");
+}
+
+TEST_F(AppTest, OutputFolderChooserFillsTheFieldAndCancelEmptiesIt)
+{
+    start();
+    window.answerFolder("/home/anna/Bilder");
+    window.click(9);
+    window.run([](ui::ScriptedWindow& w) { EXPECT_EQ(w.text(29), "/home/anna/Bilder/"); });
+    window.answerFolder("/");
+    window.click(9);
+    window.run([](ui::ScriptedWindow& w) { EXPECT_EQ(w.text(29), "/"); });
+    window.answerFolder(std::nullopt);
+    window.click(9);
+    runScript();
+    EXPECT_EQ(window.text(29), "");
+    ASSERT_EQ(window.dialogs().size(), 3u);
+    EXPECT_EQ(window.dialogs()[0].kind, Dialog::Folder);
+    EXPECT_EQ(window.dialogs()[0].title, "Verzeichnis");
+}
+
+TEST_F(AppTest, ColourChoosersSetTheColourTextsAndSwatches)
+{
+    start();
+    window.answerColour(imaging::Rgb{255, 0, 0});
+    window.click(11);
+    window.answerColour(imaging::Rgb{255, 128, 0});
+    window.click(16);
+    runScript();
+    EXPECT_EQ(program.state.backgroundColour, "#FF0000");
+    EXPECT_EQ(program.state.textColour, "#FF8000");
+    EXPECT_EQ(window.swatchColour(13), (imaging::Rgb{255, 0, 0}));
+    EXPECT_EQ(window.swatchColour(16), (imaging::Rgb{255, 128, 0}));
+    for (const auto& dialog : window.dialogs())
+        EXPECT_EQ(dialog.startColour, (imaging::Rgb{0, 0, 0}));
+}
+
+TEST_F(AppTest, CancelledColourChooserKeepsTheColour)
+{
+    start();
+    window.answerColour(std::nullopt);
+    window.click(13);
+    window.answerColour(imaging::Rgb{0, 0, 255});
+    window.click(15);
+    window.answerColour(std::nullopt);
+    window.click(15);
+    runScript();
+    EXPECT_EQ(program.state.backgroundColour, "#ffffff");
+    EXPECT_EQ(window.swatchColour(13), (imaging::Rgb{255, 255, 255}));
+    EXPECT_EQ(program.state.textColour, "#0000FF");
+    EXPECT_EQ(window.swatchColour(16), (imaging::Rgb{0, 0, 255}));
+}
+
+TEST_F(AppTest, CancelledStyleSheetChooserTurnsTheStyleSheetOffButKeepsTheField)
+{
+    start();
+    goToStep2With("/tmp/galerie/");
+    window.answerFile("/home/anna/stil.css");
+    window.click(65);
+    window.run([this](ui::ScriptedWindow& w) {
+        EXPECT_EQ(w.text(64), "/home/anna/stil.css");
+        EXPECT_EQ(program.state.styleSheetPath, "/home/anna/stil.css");
+        EXPECT_TRUE(program.state.useStyleSheet);
+    });
+    window.answerFile(std::nullopt);
+    window.click(65);
+    runScript();
+    EXPECT_EQ(window.text(64), "/home/anna/stil.css");
+    EXPECT_EQ(program.state.styleSheetPath, "");
+    EXPECT_FALSE(program.state.useStyleSheet);
+    ASSERT_EQ(window.dialogs().size(), 2u);
+    EXPECT_EQ(window.dialogs()[0].kind, Dialog::File);
+    EXPECT_EQ(window.dialogs()[0].title, "Css-Datei");
+    EXPECT_EQ(window.dialogs()[0].filter, (ui::FileFilter{"*.css", {"*.css"}}));
+}
+
+TEST_F(AppTest, SpinTextsFollowTheirValuesAndTheTableSizeIsSampled)
+{
+    start();
+    goToStep2With("/tmp/galerie/");
+    window.move(70, 9);
+    window.move(69, 2);
+    window.move(90, 8);
+    window.move(50, 5);
+    window.run([this](ui::ScriptedWindow&) {
+        EXPECT_EQ(program.state.rows, 9);
+        EXPECT_EQ(program.state.columns, 2);
+    });
+    window.type(50, "");  // emptied to type a new number: left alone
+    window.type(69, "12"); // beyond the range: the value stops at 10
+    runScript();
+    EXPECT_EQ(window.text(70), "9");
+    EXPECT_EQ(window.text(90), "8");
+    EXPECT_EQ(window.text(50), "");
+    EXPECT_EQ(window.value(50), 5);
+    EXPECT_EQ(window.text(69), "10");
+    EXPECT_EQ(window.value(69), 10);
+}
+
+TEST_F(AppTest, AboutShowsThePictureForThreeSeconds)
+{
+    start();
+    window.click(47);
+    runScript();
+    ASSERT_EQ(window.picturesShown().size(), 1u);
+    EXPECT_EQ(window.picturesShown()[0].width, 250);
+    EXPECT_EQ(window.picturesShown()[0].height, 200);
+    EXPECT_EQ(window.picturesShown()[0].duration, std::chrono::milliseconds(3000));
+    EXPECT_TRUE(window.isWindowEnabled());
+}
+
+TEST_F(AppTest, LinkButtonOpensTheMakersPage)
+{
+    start();
+    window.click(104);
+    runScript();
+    EXPECT_EQ(window.openedAddresses(), std::vector<std::string>{std::string(kMakerWebAddress)});
+    EXPECT_EQ(window.text(104), kMakerWebAddressText);
+}
+
+} // namespace
+} // namespace pf::app::testing
