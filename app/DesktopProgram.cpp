@@ -47,8 +47,8 @@ int runDesktopProgram()
     auto window = ui::FltkWindow::open(kWindowTitle, kClientWidth, kClientHeight);
     if (!window) {
         std::fprintf(stderr,
-                     "pictureforge: no display to open the window on (%s); "
-                     "for the command line see: pictureforge build --help\n",
+                     "pictureforge: cannot open the window: %s. "
+                     "For the command line see: pictureforge build --help\n",
                      window.error().c_str());
         return 1;
     }

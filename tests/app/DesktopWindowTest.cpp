@@ -1,0 +1,184 @@
+// The real program in a real window: `pictureforge` started on a private X
+// server, found by its title, looked at in a screenshot, driven with the
+// mouse, and closed.
+
+#include "app/MainWindow.h"
+#include "tests/files/TempFolder.h"
+#include "tests/ui/XServer.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace pf::app::testing {
+namespace {
+
+using ui::test::findWindowByTitle;
+using ui::test::runProgram;
+
+// A program started in the background in its own folder, with the given
+// environment; its standard error goes to a file. Killed if still running
+// when the test ends.
+class Started {
+public:
+    Started(const std::vector<std::string>& arguments, const std::string& folder,
+            const std::vector<std::string>& environment)
+        : m_errors(folder + "stderr.txt")
+    {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, m_errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::vector<std::string> argumentCopies = arguments;
+        std::vector<std::string> environmentCopies = environment;
+        std::vector<char*> argv;
+        std::vector<char*> envp;
+        for (auto& argument : argumentCopies)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        for (auto& variable : environmentCopies)
+            envp.push_back(variable.data());
+        envp.push_back(nullptr);
+        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+            m_pid = 0;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Started()
+    {
+        if (m_pid > 0 && !m_exitCode) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    Started(const Started&) = delete;
+    Started& operator=(const Started&) = delete;
+
+    bool running() const { return m_pid > 0; }
+
+    // The exit code once the program has ended within timeout; nothing
+    // otherwise (a signal counts as -1).
+    std::optional<int> exitCode(std::chrono::seconds timeout)
+    {
+        const auto until = std::chrono::steady_clock::now() + timeout;
+        while (!m_exitCode && m_pid > 0) {
+            int status = 0;
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                break;
+            }
+            if (std::chrono::steady_clock::now() > until)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return m_exitCode;
+    }
+
+    std::string errors() const
+    {
+        std::string text;
+        if (FILE* file = std::fopen(m_errors.c_str(), "rb")) {
+            char buffer[256];
+            std::size_t got = 0;
+            while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+                text.append(buffer, got);
+            std::fclose(file);
+        }
+        return text;
+    }
+
+private:
+    std::string m_errors;
+    pid_t m_pid = 0;
+    std::optional<int> m_exitCode;
+};
+
+// The environment of this process with DISPLAY set or removed.
+std::vector<std::string> environmentWith(const char* display)
+{
+    std::vector<std::string> environment;
+    for (char** variable = environ; *variable; ++variable)
+        if (std::string(*variable).rfind("DISPLAY=", 0) != 0)
+            environment.emplace_back(*variable);
+    if (display)
+        environment.push_back(std::string("DISPLAY=") + display);
+    return environment;
+}
+
+// Width and height of an X window, from xdotool.
+std::pair<int, int> windowSize(unsigned long window)
+{
+    std::string output;
+    runProgram({"xdotool", "getwindowgeometry", std::to_string(window)}, &output);
+    const auto at = output.find("Geometry: ");
+    int width = 0;
+    int height = 0;
+    char by = 0;
+    if (at != std::string::npos)
+        std::istringstream(output.substr(at + 10)) >> width >> by >> height;
+    return {width, height};
+}
+
+void clickAt(unsigned long window, int x, int y)
+{
+    runProgram({"xdotool", "mousemove", "--sync", "--window", std::to_string(window), std::to_string(x),
+                std::to_string(y), "click", "1"});
+}
+
+TEST(DesktopWindow, OpensShowsTheFormComplainsAboutAnEmptyListAndCloses)
+{
+    std::string problem;
+    ASSERT_TRUE(ui::test::ensureXServer(problem)) << problem;
+    files::testing::TempFolder home;
+    Started program({PF_PICTUREFORGE}, home.path(), environmentWith(std::getenv("DISPLAY")));
+    ASSERT_TRUE(program.running());
+
+    const unsigned long main = findWindowByTitle(std::string(kWindowTitle), 20);
+    ASSERT_NE(main, 0u) << program.errors();
+    EXPECT_EQ(windowSize(main), (std::pair{kClientWidth, kClientHeight}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // let it paint
+    EXPECT_TRUE(ui::test::takeScreenshot("desktop-window-step1.png"));
+
+    clickAt(main, 530, 550); // "Weiter"
+    const unsigned long error = findWindowByTitle("Fehler", 10);
+    ASSERT_NE(error, 0u) << "no message window after \"Weiter\"";
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(ui::test::takeScreenshot("desktop-window-error.png"));
+
+    // Its OK button sits centred at the bottom.
+    const auto [width, height] = windowSize(error);
+    clickAt(error, width / 2, height - 16 - 12);
+    EXPECT_EQ(findWindowByTitle("Fehler", 1), 0u) << "the message window stayed";
+
+    ui::test::sendCloseRequest(main);
+    EXPECT_EQ(program.exitCode(std::chrono::seconds(10)), 0) << program.errors();
+    EXPECT_EQ(program.errors(), "");
+}
+
+TEST(DesktopWindow, WithoutDisplayPointsToTheCommandLine)
+{
+    files::testing::TempFolder home;
+    Started program({PF_PICTUREFORGE}, home.path(), environmentWith(nullptr));
+    ASSERT_TRUE(program.running());
+    EXPECT_EQ(program.exitCode(std::chrono::seconds(10)), 1);
+    const std::string errors = program.errors();
+    EXPECT_NE(errors.find("pictureforge build --help"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find('\n'), errors.size() - 1) << "one line: " << errors;
+}
+
+} // namespace
+} // namespace pf::app::testing
