@@ -20,11 +20,11 @@ inline constexpr int kClientHeight = 600;
 inline constexpr std::string_view kMakerWebAddress = "https://pictureforge.example/";
 inline constexpr std::string_view kMakerWebAddressText = "pictureforge.example";
 
-// The three fonts of the program. The face names are given as the platform's
-// font matcher receives them; a face that is not installed ("verdena") gets
-// the closest one.
+// The window's two fonts (the page-number pictures of a build have their own,
+// opened by the build). The face names are given as the platform's font
+// matcher receives them; a face that is not installed ("verdena") gets the
+// closest one.
 inline const ui::Font kLabelFont{"verdena", 9, true};
-inline const ui::Font kPageNumberFont{"Verdena", 8, true};
 inline const ui::Font kSmallButtonFont{"arial", 7, true};
 
 // The controls that get LabelFont and SmallButtonFont; all others keep the

@@ -99,6 +99,14 @@ gallery::UploadLogin WindowBuildHost::uploadLogin()
     return login;
 }
 
+void WindowBuildHost::uploadBegin()
+{
+    m_window.setValue(kUploadProgress, 0);
+    m_window.setVisible(kUploadProgress, true);
+}
+
+// The status line is shown with each file too: an earlier upload hid it, and
+// the user should see which file is on its way.
 void WindowBuildHost::uploadStatus(std::string_view text)
 {
     m_window.setText(kUploadStatus, text);

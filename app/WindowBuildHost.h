@@ -32,6 +32,7 @@ public:
     bool cancelRequested() override;
     void keepAlive() override;
     gallery::UploadLogin uploadLogin() override;
+    void uploadBegin() override;
     void uploadStatus(std::string_view text) override;
     void uploadProgress(int percent) override;
     void uploadFinished() override;

@@ -4,7 +4,9 @@
 #include "AppFixture.h"
 
 #include "app/BuildHandler.h"
+#include "app/WindowBuildHost.h"
 #include "imaging/JpegCodec.h"
+#include "tests/publish/FtpTestServer.h"
 
 #include <filesystem>
 
@@ -134,6 +136,51 @@ TEST_F(BuildFromFormTest, EarlierGalleryIsReplacedOnlyAfterYes)
     EXPECT_FALSE(exists("bilder"));
     EXPECT_TRUE(window.isEnabled(7));
     EXPECT_TRUE(window.isEnabled(4));
+}
+
+TEST_F(BuildFromFormTest, PublishingSendsTheGalleryWithTheLoginOfThePanel)
+{
+    publish::testing::FtpTestServer server;
+    ASSERT_TRUE(server.started());
+    fillForm();
+    window.click(53);
+    for (const auto& [field, text] : {std::pair{57, server.hostText()}, {58, server.user()},
+                                      {59, server.password()}}) {
+        window.focus(field);
+        window.type(field, text);
+    }
+    window.click(7);
+    window.waitForIdle();
+    window.answerMessage(ui::MessageAnswer::Ok); // "Meldung:"
+    window.answerMessage(ui::MessageAnswer::No); // "Datei"
+    runScript();
+
+    ASSERT_EQ(window.messages().size(), 2u) << ::testing::PrintToString(messageTexts());
+    EXPECT_EQ(messageTexts()[0], "Meldung:: Die Dateien werden jetzt Hochgeladen!");
+    EXPECT_EQ(window.messages()[1].title, "Datei");
+    for (const char* file : {"html/vorsch0.html", "bilder/img2.jpg", "bilder/view0.html"})
+        EXPECT_TRUE(fs::exists(server.root() + file)) << file;
+    // The status line keeps the last file; both upload controls are hidden.
+    EXPECT_EQ(window.text(80).rfind("Upload :", 0), 0u) << window.text(80);
+    EXPECT_FALSE(window.isVisible(80));
+    EXPECT_FALSE(window.isVisible(79));
+}
+
+TEST_F(AppTest, WindowHostShowsTheUploadOnItsControls)
+{
+    start();
+    WindowBuildHost host(window);
+    host.uploadBegin();
+    EXPECT_TRUE(window.isVisible(79));
+    EXPECT_EQ(window.value(79), 0);
+    host.uploadStatus("Upload :img0.jpg");
+    host.uploadProgress(40);
+    EXPECT_EQ(window.text(80), "Upload :img0.jpg");
+    EXPECT_TRUE(window.isVisible(80));
+    EXPECT_EQ(window.value(79), 40);
+    host.uploadFinished();
+    EXPECT_FALSE(window.isVisible(79));
+    EXPECT_FALSE(window.isVisible(80));
 }
 
 TEST_F(AppTest, SettingsSnapshotReadsEveryOptionOfTheForm)
