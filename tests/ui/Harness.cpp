@@ -60,9 +60,10 @@ public:
 
     void showWindow() override
     {
+        // Without a window manager the window maps at once. The pointer rests
+        // inside it, as X gives the keyboard to the window under the pointer.
         m_window->show();
-        findWindowByTitle(m_window->title());
-        xdotool({"mousemove", "--sync", "--window", xid(), "1", "1"});
+        xdotool({"mousemove", "--window", xid(), "1", "1"});
         (void)m_window->waitEvent(100ms);
     }
 
@@ -110,7 +111,7 @@ public:
             if (dialog == 0)
                 return;
             const std::string id = std::to_string(dialog);
-            runProgram({"xdotool", "mousemove", "--sync", "--window", id, "5", "5"});
+            runProgram({"xdotool", "mousemove", "--window", id, "5", "5"});
             runProgram({"xdotool", "key", answer == MessageAnswer::No ? "Escape" : "Return"});
         });
     }
@@ -132,8 +133,11 @@ private:
 
     void clickAt(int x, int y)
     {
-        xdotool({"mousemove", "--sync", "--window", xid(), std::to_string(x), std::to_string(y),
-                 "click", "1"});
+        // Events from one xdotool run reach the server in order, so the click
+        // lands where the pointer went; "--sync" would wait forever for a
+        // move to where the pointer already is.
+        xdotool({"mousemove", "--window", xid(), std::to_string(x), std::to_string(y), "click",
+                 "1"});
     }
 
     std::unique_ptr<FltkWindow> m_window;

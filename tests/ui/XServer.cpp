@@ -45,8 +45,10 @@ bool ensureXServer(std::string& problem)
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+    // The read end may itself be descriptor 3: close it before the write
+    // end takes that number.
     posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24",
                                      "-nolisten", "tcp"};
@@ -86,8 +88,8 @@ int runProgram(const std::vector<std::string>& args, std::string* output)
     if (output) {
         if (pipe(fds) != 0)
             return -1;
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
     }
     std::vector<std::string> copies = args;
     std::vector<char*> argv;

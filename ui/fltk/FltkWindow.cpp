@@ -218,8 +218,10 @@ int MainWindow::handle(int event)
             break;
         }
     }
+    // Delete in a text keeps deleting text, whatever the text widget made of it.
     if (event == FL_SHORTCUT && m_owner.deleteShortcut && Fl::event_key() == FL_Delete &&
-        !(Fl::event_state() & (FL_CTRL | FL_ALT | FL_META | FL_SHIFT))) {
+        !(Fl::event_state() & (FL_CTRL | FL_ALT | FL_META | FL_SHIFT)) &&
+        !dynamic_cast<Fl_Input_*>(Fl::focus())) {
         m_owner.post(Event::shortcut());
         return 1;
     }
