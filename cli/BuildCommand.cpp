@@ -1,0 +1,328 @@
+#include "cli/BuildCommand.h"
+
+#include "cli/Options.h"
+#include "cli/TerminalBuildHost.h"
+#include "files/FileOperations.h"
+#include "gallery/BuildGallery.h"
+#include "gallery/PictureSources.h"
+#include "publish/ConnectionSettings.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+namespace pf::cli {
+
+const char* const kBuildUsage =
+    R"(usage: pictureforge build --output FOLDER [options] (PICTURE-FOLDER | PICTURE...)
+
+Builds a gallery from every *.jpg, *.bmp and *.png of one folder (JPEG files
+first, then BMP, then PNG, each by name), or from the given picture files in
+their order. The gallery goes into FOLDER/bilder, FOLDER/html and FOLDER/roh;
+open FOLDER/html/vorsch0.html.
+
+  --output FOLDER              where the gallery goes (made with its parents)
+  --title TEXT                 gallery title
+  --description TEXT           description (line breaks allowed)
+  --description-position top|bottom                       (top)
+  --description-on-all-pages[=yes|no]  also on the view pages (no)
+  --description-size 1..8      HTML font size of the description (1)
+  --view-size 400|640|800|1024|original  width of the view pictures (400)
+  --thumb-size 160|120|80      width of the thumbnails (160)
+  --keep-small-pictures[=yes|no]  never enlarge small pictures (yes)
+  --border 0..5                border around every picture (0)
+  --rule-above[=yes|no]        horizontal rule above (yes)
+  --rule-below[=yes|no]        horizontal rule below (yes)
+  --rule-as-image[=yes|no]     picture as the rule (no)
+  --columns 1..10              thumbnails per row (4)
+  --rows 1..10                 rows per overview page (6)
+  --quality 0..10              JPEG quality (7)
+  --background-colour #RRGGBB  page background (#ffffff)
+  --text-colour #RRGGBB        text colour (#000000)
+  --style-sheet FILE           copy and link this style sheet
+  --raw-data[=yes|no]          copy the source pictures into roh (no)
+  --publish[=yes|no]           upload bilder and html by FTP afterwards (no)
+  --ftp-host NAME[:PORT]       server (default: ftphost of the settings file)
+  --ftp-user NAME              user (default: ftpuser of the settings file)
+  --ftp-folder PATH            remote folder for html and bilder (login folder)
+  --settings-file FILE         connection settings (./ftp.dat); the password
+                               comes from it or from PICTUREFORGE_FTP_PASSWORD
+  --replace[=yes|no]           replace an earlier gallery without asking
+  --open[=yes|no]              open the finished gallery in the browser (no)
+  --jobs N                     pictures in parallel (0: one per core)
+)";
+
+namespace {
+
+const std::vector<OptionSpec> kBuildOptions = {
+    {"output", OptionKind::Value},
+    {"title", OptionKind::Value},
+    {"description", OptionKind::Value},
+    {"description-position", OptionKind::Value},
+    {"description-on-all-pages", OptionKind::Flag},
+    {"description-size", OptionKind::Value},
+    {"view-size", OptionKind::Value},
+    {"thumb-size", OptionKind::Value},
+    {"keep-small-pictures", OptionKind::Flag},
+    {"border", OptionKind::Value},
+    {"rule-above", OptionKind::Flag},
+    {"rule-below", OptionKind::Flag},
+    {"rule-as-image", OptionKind::Flag},
+    {"columns", OptionKind::Value},
+    {"rows", OptionKind::Value},
+    {"quality", OptionKind::Value},
+    {"background-colour", OptionKind::Value},
+    {"text-colour", OptionKind::Value},
+    {"style-sheet", OptionKind::Value},
+    {"raw-data", OptionKind::Flag},
+    {"publish", OptionKind::Flag},
+    {"ftp-host", OptionKind::Value},
+    {"ftp-user", OptionKind::Value},
+    {"ftp-folder", OptionKind::Value},
+    {"settings-file", OptionKind::Value},
+    {"replace", OptionKind::Flag},
+    {"open", OptionKind::Flag},
+    {"jobs", OptionKind::Value},
+    {"help", OptionKind::Flag},
+};
+
+std::string absolutePath(const std::string& path, const std::string& workingFolder)
+{
+    if (!path.empty() && path.front() == '/')
+        return path;
+    return (std::filesystem::path(workingFolder) / path).lexically_normal().string();
+}
+
+std::string withTrailingSlash(std::string folder)
+{
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+// The description's line breaks as the pages carry them: CR LF.
+std::string withCrLf(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue; // the LF that follows writes the pair
+        if (text[i] == '\n')
+            out += "\r\n";
+        else
+            out += text[i];
+    }
+    return out;
+}
+
+// "#RRGGBB" in upper case, as the colour chooser writes it; "#" optional.
+Result<std::string> parseColour(const std::string& name, const std::string& text)
+{
+    std::string digits = text.size() == 7 && text[0] == '#' ? text.substr(1) : text;
+    bool hex = digits.size() == 6;
+    for (char& c : digits) {
+        hex = hex && std::isxdigit(static_cast<unsigned char>(c));
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    if (!hex)
+        return fail("--" + name + " takes a colour #RRGGBB, not \"" + text + "\"");
+    return "#" + digits;
+}
+
+template <typename Enum, std::size_t N>
+Result<Enum> parseChoice(const std::string& name, const std::string& text,
+                         const std::pair<const char*, Enum> (&choices)[N])
+{
+    std::string allowed;
+    for (const auto& [word, value] : choices) {
+        if (text == word)
+            return value;
+        allowed += (allowed.empty() ? "" : "|") + std::string(word);
+    }
+    return fail("--" + name + " takes " + allowed + ", not \"" + text + "\"");
+}
+
+} // namespace
+
+Result<BuildRequest> parseBuildRequest(const std::vector<std::string>& arguments,
+                                       const std::string& workingFolder)
+{
+    auto parsed = parseOptions(arguments, kBuildOptions);
+    if (!parsed)
+        return Error{parsed.error()};
+    const ParsedOptions& options = *parsed;
+    BuildRequest request;
+    gallery::GallerySettings& settings = request.settings;
+
+    const auto output = options.value("output");
+    if (!output || output->empty())
+        return fail("--output FOLDER is required");
+    settings.outputFolder = withTrailingSlash(absolutePath(*output, workingFolder));
+
+    settings.title = options.value("title").value_or("");
+    settings.description = withCrLf(options.value("description").value_or(""));
+
+    // Each number option: its name, its range and where it goes.
+    struct NumberOption {
+        const char* name;
+        int minimum, maximum;
+        int* target;
+    } const numbers[] = {
+        {"description-size", 1, 8, &settings.descriptionFontSize},
+        {"border", 0, 5, &settings.borderWidth},
+        {"columns", 1, 10, &settings.columns},
+        {"rows", 1, 10, &settings.rows},
+        {"quality", 0, 10, &settings.quality},
+        {"jobs", 0, 256, &request.jobs},
+    };
+    for (const NumberOption& number : numbers) {
+        if (const auto text = options.value(number.name)) {
+            auto value = parseNumber(number.name, *text, number.minimum, number.maximum);
+            if (!value)
+                return Error{value.error()};
+            *number.target = *value;
+        }
+    }
+
+    if (const auto text = options.value("view-size")) {
+        static const std::pair<const char*, gallery::ViewSize> choices[] = {
+            {"400", gallery::ViewSize::W400},   {"640", gallery::ViewSize::W640},
+            {"800", gallery::ViewSize::W800},   {"1024", gallery::ViewSize::W1024},
+            {"original", gallery::ViewSize::Original}};
+        auto value = parseChoice("view-size", *text, choices);
+        if (!value)
+            return Error{value.error()};
+        settings.viewSize = *value;
+    }
+    if (const auto text = options.value("thumb-size")) {
+        static const std::pair<const char*, gallery::ThumbSize> choices[] = {
+            {"160", gallery::ThumbSize::W160}, {"120", gallery::ThumbSize::W120},
+            {"80", gallery::ThumbSize::W80}};
+        auto value = parseChoice("thumb-size", *text, choices);
+        if (!value)
+            return Error{value.error()};
+        settings.thumbSize = *value;
+    }
+    if (const auto text = options.value("description-position")) {
+        static const std::pair<const char*, gallery::DescriptionPosition> choices[] = {
+            {"top", gallery::DescriptionPosition::Top},
+            {"bottom", gallery::DescriptionPosition::Bottom}};
+        auto value = parseChoice("description-position", *text, choices);
+        if (!value)
+            return Error{value.error()};
+        settings.descriptionPosition = *value;
+    }
+    for (const auto& [name, target] :
+         {std::pair{"background-colour", &settings.backgroundColour},
+          std::pair{"text-colour", &settings.textColour}}) {
+        if (const auto text = options.value(name)) {
+            auto colour = parseColour(name, *text);
+            if (!colour)
+                return Error{colour.error()};
+            *target = *colour;
+        }
+    }
+
+    settings.descriptionOnAllPages =
+        options.flag("description-on-all-pages", settings.descriptionOnAllPages);
+    settings.keepSmallPictures = options.flag("keep-small-pictures", settings.keepSmallPictures);
+    settings.ruleAbove = options.flag("rule-above", settings.ruleAbove);
+    settings.ruleBelow = options.flag("rule-below", settings.ruleBelow);
+    settings.ruleAsImage = options.flag("rule-as-image", settings.ruleAsImage);
+    settings.includeRawData = options.flag("raw-data", settings.includeRawData);
+    settings.publish = options.flag("publish", settings.publish);
+
+    if (const auto sheet = options.value("style-sheet")) {
+        settings.styleSheetPath = absolutePath(*sheet, workingFolder);
+        settings.useStyleSheet = true;
+        if (files::fileSizeByName(settings.styleSheetPath) < 0)
+            return fail("style sheet \"" + settings.styleSheetPath + "\" is not a readable file");
+    }
+
+    if (options.has("replace"))
+        request.replaceOutput = options.flag("replace", false);
+    request.openGallery = options.flag("open", false);
+    request.settingsFile = absolutePath(options.value("settings-file").value_or("ftp.dat"),
+                                        workingFolder);
+    request.ftpHost = options.value("ftp-host").value_or("");
+    request.ftpUser = options.value("ftp-user").value_or("");
+    request.ftpFolder = options.value("ftp-folder").value_or("");
+
+    if (options.operands.empty())
+        return fail("name a folder of pictures or picture files");
+    const std::string first = absolutePath(options.operands.front(), workingFolder);
+    if (options.operands.size() == 1 && files::fileSizeByName(first) == -2) {
+        request.pictures = gallery::scanFolderPictures(first);
+        if (request.pictures.empty())
+            return fail("no *.jpg, *.bmp or *.png pictures in \"" + first + "\"");
+    } else {
+        std::vector<std::string> paths;
+        for (const std::string& operand : options.operands) {
+            const std::string path = absolutePath(operand, workingFolder);
+            if (files::fileSizeByName(path) < 0)
+                return fail("\"" + path + "\" is not a picture file");
+            paths.push_back(path);
+        }
+        request.pictures = gallery::pictureListFromFiles(paths);
+    }
+
+    if (Status checked = gallery::checkGallerySettings(settings); !checked)
+        return Error{checked.error()};
+    return request;
+}
+
+int runBuildCommand(const std::vector<std::string>& arguments)
+{
+    for (const std::string& argument : arguments) {
+        if (argument == "--help" || argument == "-h") {
+            std::cout << kBuildUsage;
+            return 0;
+        }
+    }
+    std::error_code error;
+    const std::string workingFolder = std::filesystem::current_path(error).string();
+    auto request = parseBuildRequest(arguments, workingFolder);
+    if (!request) {
+        std::cerr << "pictureforge build: " << request.error() << "\n"
+                  << "(pictureforge build --help lists the options)\n";
+        return 2;
+    }
+
+    TerminalAnswers answers;
+    answers.replaceOutput = request->replaceOutput;
+    answers.openGallery = request->openGallery;
+    if (request->settings.publish) {
+        const publish::ConnectionSettings stored =
+            publish::loadConnectionSettings(request->settingsFile);
+        answers.login.host = request->ftpHost.empty() ? stored.host : request->ftpHost;
+        answers.login.user = request->ftpUser.empty() ? stored.user : request->ftpUser;
+        const char* password = std::getenv("PICTUREFORGE_FTP_PASSWORD");
+        answers.login.password = password ? password : stored.password;
+        answers.login.remoteFolder = request->ftpFolder;
+    }
+    TerminalBuildHost host(std::move(answers));
+    gallery::BuildOptions options;
+    options.jobs = request->jobs;
+    const gallery::BuildOutcome outcome =
+        gallery::buildGallery(request->settings, request->pictures, host, options);
+    switch (outcome) {
+    case gallery::BuildOutcome::Completed:
+        std::cerr << "Galerie erstellt: " << request->settings.outputFolder << "html/vorsch0.html\n";
+        return 0;
+    case gallery::BuildOutcome::CompletedWithProblems:
+        std::cerr << "Galerie mit Fehlern erstellt: " << request->settings.outputFolder
+                  << "html/vorsch0.html\n";
+        return 1;
+    case gallery::BuildOutcome::Refused:
+    case gallery::BuildOutcome::Failed:
+        return 1;
+    case gallery::BuildOutcome::Cancelled:
+        std::cerr << "Abgebrochen.\n";
+        return 3;
+    case gallery::BuildOutcome::Declined:
+        return 3;
+    }
+    return 1;
+}
+
+} // namespace pf::cli

@@ -1,0 +1,37 @@
+#pragma once
+// `pictureforge build`: builds a gallery without a window. Its options mirror
+// the gallery settings field by field, with the same defaults as the form.
+
+#include "common/Result.h"
+#include "gallery/GallerySettings.h"
+#include "gallery/PictureList.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pf::cli {
+
+// Everything a build needs, read from the command line.
+struct BuildRequest {
+    gallery::GallerySettings settings;
+    gallery::PictureList pictures;
+    std::optional<bool> replaceOutput;
+    bool openGallery = false;
+    int jobs = 0;
+    std::string settingsFile = "ftp.dat";
+    std::string ftpHost, ftpUser, ftpFolder; // empty: from the settings file
+};
+
+// Reads the arguments after "build". workingFolder makes relative paths
+// absolute. Fails with a reason a user can act on.
+Result<BuildRequest> parseBuildRequest(const std::vector<std::string>& arguments,
+                                       const std::string& workingFolder);
+
+// Runs the command; returns the process exit code: 0 built, 1 built with
+// problems, refused or failed, 2 a usage error, 3 cancelled or declined.
+int runBuildCommand(const std::vector<std::string>& arguments);
+
+extern const char* const kBuildUsage;
+
+} // namespace pf::cli

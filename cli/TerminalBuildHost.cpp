@@ -1,0 +1,135 @@
+#include "cli/TerminalBuildHost.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <unistd.h>
+
+namespace pf::cli {
+
+namespace {
+
+std::atomic<bool> g_interrupted{false};
+
+extern "C" void onInterrupt(int) { g_interrupted.store(true); }
+
+} // namespace
+
+std::string terminalText(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            out += '\n';
+            if (i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+TerminalBuildHost::TerminalBuildHost(TerminalAnswers answers)
+    : m_answers(std::move(answers)), m_interactive(::isatty(STDERR_FILENO) != 0)
+{
+}
+
+TerminalBuildHost::~TerminalBuildHost() { endProgressLine(); }
+
+gallery::Answer TerminalBuildHost::askYesNo(gallery::Question question, std::string_view title,
+                                            std::string_view text)
+{
+    endProgressLine();
+    if (question == gallery::Question::OpenGallery)
+        return m_answers.openGallery ? gallery::Answer::Yes : gallery::Answer::No;
+    if (m_answers.replaceOutput)
+        return *m_answers.replaceOutput ? gallery::Answer::Yes : gallery::Answer::No;
+    std::cerr << title << "\n" << terminalText(text) << "\n";
+    if (!::isatty(STDIN_FILENO)) {
+        std::cerr << "(no answer on a non-interactive terminal: no; --replace answers yes)\n";
+        return gallery::Answer::No;
+    }
+    std::cerr << "[j/n] " << std::flush;
+    std::string line;
+    std::getline(std::cin, line);
+    const bool yes = !line.empty() && (line[0] == 'j' || line[0] == 'J' || line[0] == 'y' ||
+                                       line[0] == 'Y');
+    return yes ? gallery::Answer::Yes : gallery::Answer::No;
+}
+
+void TerminalBuildHost::showMessage(gallery::Notice, std::string_view title, std::string_view text)
+{
+    endProgressLine();
+    std::cerr << title << " " << terminalText(text) << "\n";
+}
+
+void TerminalBuildHost::lockForm()
+{
+    g_interrupted.store(false);
+    std::signal(SIGINT, onInterrupt);
+}
+
+void TerminalBuildHost::restoreForm()
+{
+    std::signal(SIGINT, SIG_DFL);
+    endProgressLine();
+}
+
+void TerminalBuildHost::beginPictures(int pictureCount)
+{
+    m_pictureCount = pictureCount;
+    m_picturesDone = 0;
+    drawProgress("Bilder", 0, pictureCount);
+}
+
+void TerminalBuildHost::pictureDone(int)
+{
+    ++m_picturesDone;
+    drawProgress("Bilder", m_picturesDone, m_pictureCount);
+}
+
+bool TerminalBuildHost::cancelRequested() { return g_interrupted.load(); }
+
+gallery::UploadLogin TerminalBuildHost::uploadLogin() { return m_answers.login; }
+
+void TerminalBuildHost::uploadStatus(std::string_view text)
+{
+    m_uploadFile = std::string(text);
+    drawProgress(m_uploadFile, 0, 100);
+}
+
+void TerminalBuildHost::uploadProgress(int percent) { drawProgress(m_uploadFile, percent, 100); }
+
+void TerminalBuildHost::uploadFinished() { endProgressLine(); }
+
+void TerminalBuildHost::openGallery(const std::string& address)
+{
+    m_address = address;
+}
+
+void TerminalBuildHost::drawProgress(std::string_view label, int done, int total)
+{
+    if (!m_interactive)
+        return;
+    constexpr int kWidth = 30;
+    const int filled = total > 0 ? done * kWidth / total : kWidth;
+    std::string bar(static_cast<std::size_t>(filled), '#');
+    bar.resize(kWidth, ' ');
+    std::fprintf(stderr, "\r\033[K%.*s [%s] %d/%d", static_cast<int>(label.size()), label.data(),
+                 bar.c_str(), done, total);
+    std::fflush(stderr);
+    m_progressLineOpen = true;
+}
+
+void TerminalBuildHost::endProgressLine()
+{
+    if (m_progressLineOpen) {
+        std::fputc('\n', stderr);
+        m_progressLineOpen = false;
+    }
+}
+
+} // namespace pf::cli

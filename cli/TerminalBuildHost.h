@@ -1,0 +1,59 @@
+#pragma once
+// TerminalBuildHost: a gallery build's host on the terminal. Questions are
+// answered from the command line's options (or asked on the terminal when
+// standard input is one and no option answers them), messages and progress
+// go to standard error, and Ctrl+C cancels before the next picture.
+
+#include "gallery/BuildHost.h"
+
+#include <optional>
+#include <string>
+
+namespace pf::cli {
+
+struct TerminalAnswers {
+    std::optional<bool> replaceOutput; // unset: ask when interactive, else No
+    bool openGallery = false;
+    gallery::UploadLogin login;
+};
+
+class TerminalBuildHost final : public gallery::BuildHost {
+public:
+    explicit TerminalBuildHost(TerminalAnswers answers);
+    ~TerminalBuildHost() override;
+
+    gallery::Answer askYesNo(gallery::Question question, std::string_view title,
+                             std::string_view text) override;
+    void showMessage(gallery::Notice notice, std::string_view title,
+                     std::string_view text) override;
+    void lockForm() override;
+    void restoreForm() override;
+    void beginPictures(int pictureCount) override;
+    void pictureDone(int picture) override;
+    bool cancelRequested() override;
+    gallery::UploadLogin uploadLogin() override;
+    void uploadStatus(std::string_view text) override;
+    void uploadProgress(int percent) override;
+    void uploadFinished() override;
+    void openGallery(const std::string& address) override;
+
+    // The last file:// address the build offered (for the closing summary).
+    const std::string& galleryAddress() const { return m_address; }
+
+private:
+    void drawProgress(std::string_view label, int done, int total);
+    void endProgressLine();
+
+    TerminalAnswers m_answers;
+    bool m_interactive; // standard error is a terminal: draw progress bars
+    bool m_progressLineOpen = false;
+    int m_pictureCount = 0;
+    int m_picturesDone = 0;
+    std::string m_uploadFile;
+    std::string m_address;
+};
+
+// Message text as the terminal shows it: CR and CR LF become line breaks.
+std::string terminalText(std::string_view text);
+
+} // namespace pf::cli
