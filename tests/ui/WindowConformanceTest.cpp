@@ -3,6 +3,7 @@
 // mouse and keyboard input on a private X server).
 
 #include "tests/ui/Harness.h"
+#include "tests/ui/XServer.h"
 
 #include <gtest/gtest.h>
 
@@ -464,6 +465,43 @@ INSTANTIATE_TEST_SUITE_P(Backends, WindowConformance,
                          [](const ::testing::TestParamInfo<Backend>& backend) {
                              return backend.param == Backend::Scripted ? "Scripted" : "Fltk";
                          });
+
+} // namespace
+} // namespace pf::ui::test
+
+namespace pf::ui::test {
+namespace {
+
+// The real window drawn on the screen: a screenshot of the sample form (kept
+// as ui-sample-form.png in the test's folder, to look at) shows many colours
+// where the window lies, so it was painted and not left blank.
+TEST(FltkWindowScreen, TheSampleFormIsPaintedOnTheScreen)
+{
+    auto harness = makeHarness(Backend::Fltk, "Sample form", 684, 400);
+    ASSERT_TRUE(harness);
+    Window& window = harness->window();
+    buildSampleForm(window);
+    for (const char* name : {"IMG_0001.JPG", "Urlaub am Meer.png", "c.bmp"})
+        window.addRow(kList, {name, "1.50", "1600", "1200"});
+    window.setSelectedIndex(kList, 1);
+    window.setFont(kButton, {"verdena", 9, true});
+    window.setFont(kCheckBox, {"arial", 7, true});
+    window.setSwatchColour(kSwatch, {255, 128, 0});
+    harness->showWindow();
+    (void)harness->eventsSoon();
+
+    const std::string shot = "ui-sample-form.png";
+    ASSERT_TRUE(takeScreenshot(shot));
+    std::string colours;
+    const Rect client = window.clientArea();
+    runProgram({"/usr/bin/convert", shot, "-crop",
+                std::to_string(client.width) + "x" + std::to_string(client.height) + "+" +
+                    std::to_string((1024 - client.width) / 2) + "+" +
+                    std::to_string((768 - client.height) / 2),
+                "-format", "%k", "info:"},
+               &colours);
+    EXPECT_GT(std::atoi(colours.c_str()), 50) << "unique colours in the window: " << colours;
+}
 
 } // namespace
 } // namespace pf::ui::test
