@@ -118,8 +118,12 @@ Result<ImageSize> probeJpeg(std::span<const std::uint8_t> bytes)
         if (!has(bytes, at, 2))
             return fail("JPEG header is truncated");
         const std::size_t length = be16(bytes, at);
-        if (length < 2)
-            return fail("JPEG marker has an invalid length");
+        if (length < 2 && !isFrameMarker(marker)) {
+            // libjpeg skips nothing after a length below 2 and reads on, so
+            // the probe does the same and finds the size the decoder uses.
+            at += 2;
+            continue;
+        }
         if (isFrameMarker(marker)) {
             if (length < 8 || !has(bytes, at, 7))
                 return fail("JPEG header is truncated");

@@ -171,6 +171,15 @@ TEST(Jpeg, ProbeReadsTheFrameHeaderBehindOtherMarkers)
     Result<Image> decoded = decodeImage(bytes);
     ASSERT_TRUE(decoded) << decoded.error();
     EXPECT_EQ(decoded->width(), 123);
+
+    // A marker length below 2, which libjpeg reads past, does not stop the
+    // probe either: both see the same picture.
+    const Bytes shortLength = {0xFF, 0xEE, 0x00, 0x01};
+    bytes.insert(bytes.begin() + 2, shortLength.begin(), shortLength.end());
+    Result<ImageSize> probed = probeImageSize(bytes);
+    ASSERT_TRUE(probed) << probed.error();
+    EXPECT_EQ(*probed, (ImageSize{123, 45}));
+    EXPECT_TRUE(decodeImage(bytes));
 }
 
 } // namespace

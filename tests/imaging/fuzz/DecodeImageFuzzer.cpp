@@ -23,14 +23,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t leng
         (void)pf::imaging::insertJpegMetadata(bytes, *metadata);
     }
 
+    // The smallest DCT scale costs 1/64 of the pixels, so even a huge
+    // declared size decodes quickly this way.
+    (void)pf::imaging::decodeImage(bytes, pf::imaging::SizeHint{1, 1});
+
     // Pictures larger than 16 megapixels are valid but only cost the fuzzer
-    // time and memory; the size checks themselves ran in the probe above.
-    if (declared && static_cast<long long>(declared->width) * declared->height > (1 << 24))
+    // time and memory at full size; the size checks ran in the probe above.
+    if (!declared || static_cast<long long>(declared->width) * declared->height > (1 << 24))
         return 0;
     (void)pf::imaging::decodeImage(bytes);
-    if (declared && declared->width > 16)
+    if (declared->width > 16)
         (void)pf::imaging::decodeImage(bytes, pf::imaging::SizeHint{declared->width / 3, 0});
-    if (declared && static_cast<long long>(declared->width) * declared->height <= (1 << 20))
+    if (static_cast<long long>(declared->width) * declared->height <= (1 << 20))
         (void)pf::imaging::turnJpegLosslessly(bytes, 90);
     return 0;
 }
