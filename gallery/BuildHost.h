@@ -10,6 +10,8 @@
 //   askYesNo(ReplaceOutput)          only when an earlier gallery is found;
 //                                    No ends the build before anything changes
 //   lockForm()                       once the old output is gone
+//   [showMessage(Problems)]          the output folders could not be made:
+//                                    restoreForm() follows and the build ends
 //   beginPictures(n)
 //   { cancelRequested()              before each picture is started
 //     pictureDone(i) }               as pictures finish, i in list order
