@@ -55,7 +55,8 @@ void appendChunk(std::vector<std::uint8_t>& out, const char* type,
 
 } // namespace
 
-// An 8-bit RGB PNG without filtering (PNG specification, sections 5 and 11).
+// An 8-bit RGB PNG without filtering (ISO/IEC 15948, the PNG standard: file
+// structure and chunk layout).
 std::vector<std::uint8_t> pngFile(const imaging::Image& picture)
 {
     std::vector<std::uint8_t> raw;
