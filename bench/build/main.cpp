@@ -213,17 +213,6 @@ Measured runAll(const std::vector<Command>& commands, int jobs)
     return measured;
 }
 
-Measured best(int rounds, const std::function<Measured()>& run)
-{
-    Measured result{1e30, 0};
-    for (int round = 0; round < rounds; ++round) {
-        const Measured one = run();
-        result.seconds = std::min(result.seconds, one.seconds);
-        result.peakMegabytes = std::max(result.peakMegabytes, one.peakMegabytes);
-    }
-    return result;
-}
-
 std::vector<std::string> makePictures(const Options& options)
 {
     const std::string folder = options.work + "/pictures";
@@ -331,22 +320,21 @@ int main(int argc, char** argv)
     const Result<imaging::ImageSize> first = imaging::probeImageSize(pictures.front());
     std::printf("pictures: %d JPEG (%d progressive), first %dx%d, %.1f MB in all\n", count,
                 progressive, first ? first->width : 0, first ? first->height : 0, bytes / 1e6);
+    double load[1] = {0};
+    if (::getloadavg(load, 1) == 1)
+        std::printf("load average at start: %.2f (other work on the machine slows every run)\n", load[0]);
     std::printf("making: view pictures %d wide and thumbnails %d wide at quality %d (libjpeg %s), "
                 "%d at a time, best of %d rounds\n\n",
                 viewWidth, thumbWidth, options.quality, quality.c_str(), jobs, options.rounds);
 
     const std::string self = fs::canonical("/proc/self/exe").string();
     const auto ours = [&](int pictureCount) {
-        return best(options.rounds, [&] {
-            const std::string output = options.work + "/gallery/";
-            return runAll({Command{{{self, "--child-build", folder, output, std::to_string(pictureCount),
-                                     std::to_string(jobs), std::to_string(options.quality)}},
-                                   {}}},
-                          1);
-        });
+        const std::string output = options.work + "/gallery/";
+        return runAll({Command{{{self, "--child-build", folder, output, std::to_string(pictureCount),
+                                 std::to_string(jobs), std::to_string(options.quality)}},
+                               {}}},
+                      1);
     };
-    const Measured build = ours(count);
-    const Measured half = ours(count / 2);
 
     const std::string referenceFolder = options.work + "/reference";
     fs::remove_all(referenceFolder);
@@ -368,8 +356,19 @@ int main(int argc, char** argv)
                              {}});
         }
     }
-    const Measured vipsTime = best(options.rounds, [&] { return runAll(vips, jobs); });
-    const Measured floorTime = best(options.rounds, [&] { return runAll(floor, jobs); });
+    // The rounds interleave the four runs, so a load that comes and goes on
+    // a shared machine falls on all of them alike.
+    Measured build{1e30, 0}, half{1e30, 0}, vipsTime{1e30, 0}, floorTime{1e30, 0};
+    const auto keepBest = [](Measured& kept, const Measured& one) {
+        kept.seconds = std::min(kept.seconds, one.seconds);
+        kept.peakMegabytes = std::max(kept.peakMegabytes, one.peakMegabytes);
+    };
+    for (int round = 0; round < options.rounds; ++round) {
+        keepBest(build, ours(count));
+        keepBest(half, ours(count / 2));
+        keepBest(floorTime, runAll(floor, jobs));
+        keepBest(vipsTime, runAll(vips, jobs));
+    }
 
     const auto perPicture = [&](const Measured& measured, int pictureCount) {
         return measured.seconds / pictureCount;
