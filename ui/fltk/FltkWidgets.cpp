@@ -7,14 +7,57 @@
 #include <FL/fl_draw.H>
 
 #include <algorithm>
+#include <string>
 
 namespace pf::ui::fltk {
 
 namespace {
 
+constexpr Fl_Fontsize kSmallestFittedSize = 8;
+
+// The font size at which text fits w x h: the label's own size, or smaller
+// (down to kSmallestFittedSize) when the desktop's face is wider than the one
+// the layout was made for. A caption is never cut off while a smaller size
+// would show it whole.
+Fl_Fontsize fittedSize(const Fl_Label* label, int w, int h, Fl_Align align)
+{
+    Fl_Fontsize size = label->size;
+    if (!label->value || !*label->value || w <= 0)
+        return size;
+    const bool wraps = (align & FL_ALIGN_WRAP) != 0;
+    const std::string text = label->value;
+    for (; size > kSmallestFittedSize; --size) {
+        fl_font(label->font, size);
+        int naturalWidth = 0;
+        int naturalHeight = 0;
+        fl_measure(text.c_str(), naturalWidth, naturalHeight, 0);
+        if (naturalWidth <= w)
+            break;
+        if (wraps) {
+            // Wrapped, it fits when no word is wider than the control and the
+            // lines fit its height.
+            double widestWord = 0;
+            std::size_t start = 0;
+            while (start < text.size()) {
+                std::size_t end = text.find_first_of(" \n", start);
+                if (end == std::string::npos)
+                    end = text.size();
+                widestWord = std::max(widestWord, fl_width(text.data() + start, static_cast<int>(end - start)));
+                start = end + 1;
+            }
+            int wrappedWidth = w;
+            int wrappedHeight = 0;
+            fl_measure(text.c_str(), wrappedWidth, wrappedHeight, 0);
+            if (widestWord <= w && wrappedHeight <= std::max(h, fl_height()))
+                break;
+        }
+    }
+    return size;
+}
+
 void drawPlainLabel(const Fl_Label* label, int x, int y, int w, int h, Fl_Align align)
 {
-    fl_font(label->font, label->size);
+    fl_font(label->font, fittedSize(label, w, h, align));
     fl_color(label->color);
     fl_draw(label->value, x, y, w, h, align, label->image, 0);
 }

@@ -19,8 +19,9 @@
 
 namespace pf::ui::fltk {
 
-// The label type that draws texts literally: FLTK's normal labels turn a
-// leading or trailing "@..." into a symbol. Registered by registerPlainLabel().
+// The label type of every caption: drawn literally (FLTK's normal labels turn
+// a leading or trailing "@..." into a symbol), and at a smaller size when it
+// would not fit its control otherwise. Registered by registerPlainLabel().
 constexpr Fl_Labeltype kPlainLabel = FL_FREE_LABELTYPE;
 void registerPlainLabel();
 

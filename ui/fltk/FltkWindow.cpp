@@ -54,7 +54,11 @@ std::string literalButtonCaption(std::string_view text)
     return out;
 }
 
-int pointsToPixels(int points) { return static_cast<int>(std::lround(points * 96.0 / 72.0)); }
+// Points at 96 dots per inch, less a tenth: the desktop's sans-serif face
+// (DejaVu Sans) runs about a tenth wider, with a taller lower case, than the
+// faces such form layouts were drawn for, and the smaller size gives the same
+// look in the same room.
+int pointsToPixels(int points) { return static_cast<int>(std::lround(points * 96.0 / 72.0 * 0.9)); }
 
 // FLTK names fonts by index; each face and weight gets one, made on first use.
 // Xft reads a leading 'B' as bold and ' ' as regular, and fontconfig finds
@@ -130,6 +134,7 @@ struct FltkControl {
     ControlId parent = kNoControl;
     Fl_Widget* widget = nullptr;
     Rect bounds; // as created, in the parent's coordinates
+    std::uint64_t order = 0; // creation order: later controls lie on top
     Fl_Input_* input = nullptr; // a field, or a spin's edit part
     ListView* list = nullptr;
     SpinBox* spin = nullptr;
@@ -172,6 +177,7 @@ struct FltkWindow::Impl {
     std::atomic<bool> woken{false};
     int nextOptionGroup = 1;
     int lastOptionGroup = 0;
+    std::uint64_t creationCounter = 0;
 
     void post(Event event)
     {
@@ -199,6 +205,7 @@ struct FltkWindow::Impl {
     void applyPicture(FltkControl& control);
     void checkOption(FltkControl& chosen);
     void destroy(ControlId id);
+    void fitTexts();
     static void onWidget(Fl_Widget* widget, void* data);
 };
 
@@ -314,6 +321,52 @@ void FltkWindow::Impl::destroy(ControlId id)
     widget->hide();
     Fl::delete_widget(widget);
     controls.erase(id);
+}
+
+namespace {
+
+// Whether a control paints its whole rectangle, hiding what lies beneath.
+bool coversWhatLiesBeneath(ControlKind kind)
+{
+    switch (kind) {
+    case ControlKind::Text:
+    case ControlKind::Frame:
+    case ControlKind::GroupBox:
+    case ControlKind::CheckBox:
+    case ControlKind::Option:
+    case ControlKind::Panel:
+        return false;
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+// A left-aligned text ends where a control on top of it begins, so that its
+// caption is fitted (see kPlainLabel) into the part that can be seen rather
+// than running under the other control.
+void FltkWindow::Impl::fitTexts()
+{
+    for (auto& [id, text] : controls) {
+        if (text->kind != ControlKind::Text || hasStyle(text->style, ControlStyle::Centred))
+            continue;
+        const Rect& r = text->bounds;
+        int right = r.x + r.width;
+        for (const auto& [otherId, other] : controls) {
+            if (other->order <= text->order || other->parent != text->parent ||
+                !coversWhatLiesBeneath(other->kind) || !other->widget->visible())
+                continue;
+            const Rect o{other->bounds.x, other->bounds.y, other->widget->w(), other->widget->h()};
+            if (o.y < r.y + r.height && o.y + o.height > r.y && o.x > r.x && o.x < right)
+                right = o.x;
+        }
+        if (text->widget->w() != right - r.x) {
+            text->widget->size(std::max(1, right - r.x), text->widget->h());
+            if (text->widget->parent())
+                text->widget->parent()->redraw();
+        }
+    }
 }
 
 // ---- Opening ----------------------------------------------------------------
@@ -547,6 +600,7 @@ Status FltkWindow::createControl(ControlId id, const ControlSpec& spec)
             button->down_box(FL_BORDER_BOX);
             button->color(FL_BACKGROUND_COLOR, FL_DARK1);
         }
+        button->labeltype(kPlainLabel);
         if (spec.kind == ControlKind::Button)
             button->copy_label(literalButtonCaption(spec.text).c_str());
         button->callback(Impl::onWidget, &c);
@@ -694,8 +748,10 @@ Status FltkWindow::createControl(ControlId id, const ControlSpec& spec)
     m_impl->applyFont(c);
     parent->add(c.widget);
     parent->redraw();
+    c.order = ++m_impl->creationCounter;
     FltkControl* stored = control.get();
     m_impl->controls[id] = std::move(control);
+    m_impl->fitTexts();
     if (spec.kind == ControlKind::ProgressBar)
         setValue(id, stored->value);
     if ((spec.kind == ControlKind::CheckBox || spec.kind == ControlKind::Option) && spec.checked)
@@ -703,7 +759,11 @@ Status FltkWindow::createControl(ControlId id, const ControlSpec& spec)
     return {};
 }
 
-void FltkWindow::destroyControl(ControlId id) { m_impl->destroy(id); }
+void FltkWindow::destroyControl(ControlId id)
+{
+    m_impl->destroy(id);
+    m_impl->fitTexts();
+}
 
 bool FltkWindow::hasControl(ControlId id) const { return m_impl->find(id) != nullptr; }
 
@@ -749,6 +809,7 @@ void FltkWindow::setVisible(ControlId id, bool visible)
         control->widget->hide();
     if (Fl_Group* parent = control->widget->parent())
         parent->redraw();
+    m_impl->fitTexts();
 }
 
 bool FltkWindow::isVisible(ControlId id) const
