@@ -18,8 +18,8 @@ PageNumberPictures::PageNumberPictures(imaging::Image background,
 Result<PageNumberPictures> PageNumberPictures::open()
 {
     const std::span<const unsigned char> carried = pageNumberBackground();
-    Result<imaging::Image> background =
-        imaging::decodeImage({reinterpret_cast<const std::uint8_t*>(carried.data()), carried.size()});
+    Result<imaging::Image> background = imaging::decodeImage(
+        {reinterpret_cast<const std::uint8_t *>(carried.data()), carried.size()});
     if (!background)
         return fail("page-number background: " + background.error());
     Result<std::shared_ptr<imaging::Font>> font =

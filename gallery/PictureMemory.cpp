@@ -44,14 +44,15 @@ std::optional<JpegLayout> readJpegLayout(std::span<const std::uint8_t> bytes)
         }
         const std::size_t length = static_cast<std::size_t>(be16(bytes, at + 2));
         const std::size_t body = at + 4;
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 &&
-                           marker != 0xC8 && marker != 0xCC;
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frame) {
             if (body + 6 > bytes.size())
                 return std::nullopt;
             layout.progressive = (marker & 0x03) == 0x02; // C2, C6, CA, CE
             const int count = bytes[body + 5];
-            for (int i = 0; i < count && body + 6 + 3 * static_cast<std::size_t>(i) + 2 <= bytes.size(); ++i) {
+            for (int i = 0;
+                 i < count && body + 6 + 3 * static_cast<std::size_t>(i) + 2 <= bytes.size(); ++i) {
                 const std::uint8_t sampling = bytes[body + 6 + 3 * static_cast<std::size_t>(i) + 1];
                 layout.components.push_back(
                     {std::max(1, sampling >> 4), std::max(1, sampling & 0x0F)});
@@ -68,22 +69,24 @@ std::optional<JpegLayout> readJpegLayout(std::span<const std::uint8_t> bytes)
 
 // libjpeg keeps every coefficient (64 of 2 bytes per 8 x 8 block) of every
 // component when the file has more than one scan.
-std::size_t coefficientBytes(const JpegLayout& layout, imaging::ImageSize size)
+std::size_t coefficientBytes(const JpegLayout &layout, imaging::ImageSize size)
 {
-    const bool singleScan = !layout.progressive &&
-                            layout.firstScanComponents == static_cast<int>(layout.components.size());
+    const bool singleScan = !layout.progressive && layout.firstScanComponents ==
+                                                       static_cast<int>(layout.components.size());
     if (singleScan)
         return 0;
     int maxHorizontal = 1, maxVertical = 1;
-    for (const Component& component : layout.components) {
+    for (const Component &component : layout.components) {
         maxHorizontal = std::max(maxHorizontal, component.horizontal);
         maxVertical = std::max(maxVertical, component.vertical);
     }
     // Components are padded to whole MCUs.
-    const std::size_t mcuColumns = static_cast<std::size_t>((size.width + 8 * maxHorizontal - 1) / (8 * maxHorizontal));
-    const std::size_t mcuRows = static_cast<std::size_t>((size.height + 8 * maxVertical - 1) / (8 * maxVertical));
+    const std::size_t mcuColumns =
+        static_cast<std::size_t>((size.width + 8 * maxHorizontal - 1) / (8 * maxHorizontal));
+    const std::size_t mcuRows =
+        static_cast<std::size_t>((size.height + 8 * maxVertical - 1) / (8 * maxVertical));
     std::size_t blocks = 0;
-    for (const Component& component : layout.components)
+    for (const Component &component : layout.components)
         blocks += mcuColumns * static_cast<std::size_t>(component.horizontal) * mcuRows *
                   static_cast<std::size_t>(component.vertical);
     return blocks * 64 * 2;
@@ -97,7 +100,7 @@ std::size_t rgbBytes(int width, int height)
 } // namespace
 
 std::size_t estimatePictureMemory(std::span<const std::uint8_t> fileStart, std::uint64_t fileSize,
-                                  const GallerySettings& settings)
+                                  const GallerySettings &settings)
 {
     const std::size_t file = static_cast<std::size_t>(fileSize);
     const Result<imaging::ImageSize> probed = imaging::probeImageSize(fileStart);

@@ -17,7 +17,7 @@ namespace pf::gallery {
 // scan), and the scaled copies. fileStart is the start of the file (its
 // header); fileSize its whole length. A header that cannot be read gives the
 // file size alone: such a picture fails early.
-std::size_t estimatePictureMemory(std::span<const std::uint8_t> fileStart,
-                                  std::uint64_t fileSize, const GallerySettings& settings);
+std::size_t estimatePictureMemory(std::span<const std::uint8_t> fileStart, std::uint64_t fileSize,
+                                  const GallerySettings &settings);
 
 } // namespace pf::gallery

@@ -27,7 +27,10 @@ public:
           m_values(static_cast<std::size_t>(m_columns) * static_cast<std::size_t>(m_rows))
     {
         for (std::size_t i = 0; i < m_values.size(); ++i)
-            m_values[i] = static_cast<float>(hash(static_cast<std::uint32_t>(i) * 2654435761U ^ seed) & 0xFFFF) / 32767.5f - 1.0f;
+            m_values[i] = static_cast<float>(
+                              hash(static_cast<std::uint32_t>(i) * 2654435761U ^ seed) & 0xFFFF) /
+                              32767.5f -
+                          1.0f;
     }
 
     float at(int x, int y) const
@@ -35,8 +38,10 @@ public:
         const int column = x / m_cell, row = y / m_cell;
         const float fx = smooth(static_cast<float>(x % m_cell) / static_cast<float>(m_cell));
         const float fy = smooth(static_cast<float>(y % m_cell) / static_cast<float>(m_cell));
-        const float* top = &m_values[static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns) + static_cast<std::size_t>(column)];
-        const float* bottom = top + m_columns;
+        const float *top =
+            &m_values[static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns) +
+                      static_cast<std::size_t>(column)];
+        const float *bottom = top + m_columns;
         const float upper = top[0] + (top[1] - top[0]) * fx;
         const float lower = bottom[0] + (bottom[1] - bottom[0]) * fx;
         return upper + (lower - upper) * fy;
@@ -70,13 +75,17 @@ imaging::Image photoLike(int width, int height, std::uint32_t seed)
 
     imaging::Image picture = imaging::Image::uninitialised(width, height);
     for (int y = 0; y < height; ++y) {
-        std::uint8_t* out = picture.row(y);
+        std::uint8_t *out = picture.row(y);
         for (int x = 0; x < width; ++x, out += 3) {
             // A region boundary: a sharp step in brightness and colour, as
             // between sky and a roof, with more texture on one side.
             const bool inside = regions.at(x, y) > 0.15f;
-            const float grainSeed = static_cast<float>(hash(static_cast<std::uint32_t>(y * width + x) ^ seed) & 0xFF) / 255.0f - 0.5f;
-            const float detail = texture.at(x, y) * (inside ? 22.0f : 7.0f) + small.at(x, y) * 18.0f;
+            const float grainSeed =
+                static_cast<float>(hash(static_cast<std::uint32_t>(y * width + x) ^ seed) & 0xFF) /
+                    255.0f -
+                0.5f;
+            const float detail =
+                texture.at(x, y) * (inside ? 22.0f : 7.0f) + small.at(x, y) * 18.0f;
             const float light = 120.0f + large.at(x, y) * 60.0f + medium.at(x, y) * 30.0f + detail +
                                 (inside ? -35.0f : 25.0f) + grainSeed * 20.0f;
             const float a = hueA.at(x, y) * 40.0f + (inside ? 18.0f : -10.0f);

@@ -23,13 +23,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
-#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,7 +40,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
+extern char **environ;
 
 namespace {
 
@@ -61,7 +61,7 @@ struct Options {
     int quality = 7;
 };
 
-[[noreturn]] void die(const std::string& message)
+[[noreturn]] void die(const std::string &message)
 {
     std::fprintf(stderr, "bench_build: %s\n", message.c_str());
     std::exit(2);
@@ -70,7 +70,8 @@ struct Options {
 // A build host that replaces an earlier gallery and opens nothing.
 class QuietHost final : public gallery::BuildHost {
 public:
-    gallery::Answer askYesNo(gallery::Question question, std::string_view, std::string_view) override
+    gallery::Answer askYesNo(gallery::Question question, std::string_view,
+                             std::string_view) override
     {
         return question == gallery::Question::ReplaceOutput ? gallery::Answer::Yes
                                                             : gallery::Answer::No;
@@ -89,23 +90,23 @@ public:
     void uploadStatus(std::string_view) override {}
     void uploadProgress(int) override {}
     void uploadFinished() override {}
-    void openGallery(const std::string&) override {}
+    void openGallery(const std::string &) override {}
 };
 
 // The child process: builds a gallery of the first `count` pictures.
-int childBuild(const std::string& folder, const std::string& output, int count, int jobs,
+int childBuild(const std::string &folder, const std::string &output, int count, int jobs,
                int quality)
 {
     gallery::PictureList list;
     list.sourceFolder = folder;
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
+    for (const auto &entry : fs::directory_iterator(folder)) {
         if (entry.path().extension() == ".jpg")
             names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());
     names.resize(std::min<std::size_t>(names.size(), static_cast<std::size_t>(count)));
-    for (const std::string& name : names)
+    for (const std::string &name : names)
         list.rows.push_back({name, "", "", ""});
     gallery::GallerySettings settings;
     settings.outputFolder = output;
@@ -125,11 +126,11 @@ struct Running {
     std::vector<pid_t> pids;
 };
 
-pid_t spawn(const std::vector<std::string>& arguments, int input, int output)
+pid_t spawn(const std::vector<std::string> &arguments, int input, int output)
 {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
+    std::vector<char *> argv;
+    for (const std::string &argument : arguments)
+        argv.push_back(const_cast<char *>(argument.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -145,7 +146,7 @@ pid_t spawn(const std::vector<std::string>& arguments, int input, int output)
     return pid;
 }
 
-Running start(const Command& command)
+Running start(const Command &command)
 {
     Running running;
     int input = -1;
@@ -176,7 +177,7 @@ struct Measured {
 };
 
 // Runs the commands, `jobs` at a time, and measures the whole.
-Measured runAll(const std::vector<Command>& commands, int jobs)
+Measured runAll(const std::vector<Command> &commands, int jobs)
 {
     Measured measured;
     const Clock::time_point begin = Clock::now();
@@ -202,7 +203,7 @@ Measured runAll(const std::vector<Command>& commands, int jobs)
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
             failed = true;
         measured.peakMegabytes = std::max(measured.peakMegabytes, usage.ru_maxrss / 1024.0);
-        for (const auto& [child, index] : owner) {
+        for (const auto &[child, index] : owner) {
             if (child == pid && --remaining[static_cast<std::size_t>(index)] == 0)
                 --inFlight;
         }
@@ -213,7 +214,7 @@ Measured runAll(const std::vector<Command>& commands, int jobs)
     return measured;
 }
 
-std::vector<std::string> makePictures(const Options& options)
+std::vector<std::string> makePictures(const Options &options)
 {
     const std::string folder = options.work + "/pictures";
     fs::create_directories(folder);
@@ -221,34 +222,37 @@ std::vector<std::string> makePictures(const Options& options)
     for (int i = 0; i < options.pictures; ++i) {
         const bool progressive = i % 2 == 1;
         char name[64];
-        std::snprintf(name, sizeof name, "photo%03d-%s.jpg", i, progressive ? "progressive" : "baseline");
+        std::snprintf(name, sizeof name, "photo%03d-%s.jpg", i,
+                      progressive ? "progressive" : "baseline");
         const std::string path = folder + "/" + name;
         paths.push_back(path);
         if (fs::exists(path))
             continue;
         std::fprintf(stderr, "making %s\n", name);
-        const imaging::Image photo = bench::photoLike(kPhotoWidth, kPhotoHeight, static_cast<std::uint32_t>(i));
+        const imaging::Image photo =
+            bench::photoLike(kPhotoWidth, kPhotoHeight, static_cast<std::uint32_t>(i));
         const std::string baseline = progressive ? path + ".baseline" : path;
         if (!imaging::writeJpegFile(baseline, photo, kPhotoQuality))
             die("cannot write " + baseline);
         if (progressive) {
-            Command command{{{"jpegtran", "-copy", "all", "-progressive", "-outfile", path, baseline}}, {}};
+            Command command{
+                {{"jpegtran", "-copy", "all", "-progressive", "-outfile", path, baseline}}, {}};
             (void)runAll({command}, 1);
             fs::remove(baseline);
         }
     }
     // Pictures of an earlier, larger set are left out of this run.
-    for (const auto& entry : fs::directory_iterator(folder)) {
+    for (const auto &entry : fs::directory_iterator(folder)) {
         if (std::find(paths.begin(), paths.end(), entry.path().string()) == paths.end())
             fs::remove(entry.path());
     }
     return paths;
 }
 
-std::vector<std::string> picturesOf(const std::string& folder)
+std::vector<std::string> picturesOf(const std::string &folder)
 {
     std::vector<std::string> paths;
-    for (const auto& entry : fs::directory_iterator(folder)) {
+    for (const auto &entry : fs::directory_iterator(folder)) {
         if (entry.path().extension() == ".jpg")
             paths.push_back(entry.path().string());
     }
@@ -258,7 +262,7 @@ std::vector<std::string> picturesOf(const std::string& folder)
     return paths;
 }
 
-Options parse(int argc, char** argv)
+Options parse(int argc, char **argv)
 {
     Options options;
     for (int i = 1; i < argc; ++i) {
@@ -286,10 +290,11 @@ Options parse(int argc, char** argv)
 
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
     if (argc == 7 && std::string(argv[1]) == "--child-build")
-        return childBuild(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]));
+        return childBuild(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]),
+                          std::atoi(argv[6]));
 
     const Options options = parse(argc, argv);
     const int jobs = gallery::buildJobs({options.jobs});
@@ -304,7 +309,7 @@ int main(int argc, char** argv)
 
     std::uintmax_t bytes = 0;
     int progressive = 0;
-    for (const std::string& path : pictures) {
+    for (const std::string &path : pictures) {
         bytes += fs::file_size(path);
         std::ifstream in(path, std::ios::binary);
         std::vector<char> start(65536);
@@ -322,7 +327,8 @@ int main(int argc, char** argv)
                 progressive, first ? first->width : 0, first ? first->height : 0, bytes / 1e6);
     double load[1] = {0};
     if (::getloadavg(load, 1) == 1)
-        std::printf("load average at start: %.2f (other work on the machine slows every run)\n", load[0]);
+        std::printf("load average at start: %.2f (other work on the machine slows every run)\n",
+                    load[0]);
     std::printf("making: view pictures %d wide and thumbnails %d wide at quality %d (libjpeg %s), "
                 "%d at a time, best of %d rounds\n\n",
                 viewWidth, thumbWidth, options.quality, quality.c_str(), jobs, options.rounds);
@@ -330,10 +336,11 @@ int main(int argc, char** argv)
     const std::string self = fs::canonical("/proc/self/exe").string();
     const auto ours = [&](int pictureCount) {
         const std::string output = options.work + "/gallery/";
-        return runAll({Command{{{self, "--child-build", folder, output, std::to_string(pictureCount),
-                                 std::to_string(jobs), std::to_string(options.quality)}},
-                               {}}},
-                      1);
+        return runAll(
+            {Command{{{self, "--child-build", folder, output, std::to_string(pictureCount),
+                       std::to_string(jobs), std::to_string(options.quality)}},
+                     {}}},
+            1);
     };
 
     const std::string referenceFolder = options.work + "/reference";
@@ -345,11 +352,13 @@ int main(int argc, char** argv)
         if (!size)
             die(pictures[i] + ": " + size.error());
         for (const int width : {viewWidth, thumbWidth}) {
-            const std::string stem = referenceFolder + "/" + std::to_string(i) + "-" + std::to_string(width);
+            const std::string stem =
+                referenceFolder + "/" + std::to_string(i) + "-" + std::to_string(width);
             vips.push_back({{{"vipsthumbnail", pictures[i], "--size", std::to_string(width) + "x",
                               "-o", stem + "-vips.jpg[Q=" + quality + "]"}},
                             {}});
-            const int height = static_cast<int>(std::lround(static_cast<double>(size->height) * width / size->width));
+            const int height = static_cast<int>(
+                std::lround(static_cast<double>(size->height) * width / size->width));
             const int eighths = imaging::jpegScaleFor(*size, {width, height});
             floor.push_back({{{"djpeg", "-scale", std::to_string(eighths) + "/8", pictures[i]},
                               {"cjpeg", "-quality", quality, "-outfile", stem + "-floor.jpg"}},
@@ -359,7 +368,7 @@ int main(int argc, char** argv)
     // The rounds interleave the four runs, so a load that comes and goes on
     // a shared machine falls on all of them alike.
     Measured build{1e30, 0}, half{1e30, 0}, vipsTime{1e30, 0}, floorTime{1e30, 0};
-    const auto keepBest = [](Measured& kept, const Measured& one) {
+    const auto keepBest = [](Measured &kept, const Measured &one) {
         kept.seconds = std::min(kept.seconds, one.seconds);
         kept.peakMegabytes = std::max(kept.peakMegabytes, one.peakMegabytes);
     };
@@ -370,7 +379,7 @@ int main(int argc, char** argv)
         keepBest(vipsTime, runAll(vips, jobs));
     }
 
-    const auto perPicture = [&](const Measured& measured, int pictureCount) {
+    const auto perPicture = [&](const Measured &measured, int pictureCount) {
         return measured.seconds / pictureCount;
     };
     std::printf("%-34s %8.4f s/picture   peak %6.1f MB (%d pictures: %.1f MB)\n",
@@ -389,6 +398,8 @@ int main(int argc, char** argv)
                 toVips <= 0.5 ? "met" : "MISSED");
     std::printf("peak memory:            %.1f MB (goal under 200 MB, flat: %.1f MB with half) %s\n",
                 build.peakMegabytes, half.peakMegabytes,
-                build.peakMegabytes < 200 && build.peakMegabytes <= half.peakMegabytes * 1.1 + 2 ? "met" : "MISSED");
+                build.peakMegabytes < 200 && build.peakMegabytes <= half.peakMegabytes * 1.1 + 2
+                    ? "met"
+                    : "MISSED");
     return 0;
 }

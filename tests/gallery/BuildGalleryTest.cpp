@@ -30,26 +30,26 @@ protected:
         settings.outputFolder = temp / "galerie/";
     }
 
-    void addPicture(const std::string& name, const std::vector<std::uint8_t>& bytes)
+    void addPicture(const std::string &name, const std::vector<std::uint8_t> &bytes)
     {
         testing::writeFile(list.sourceFolder + name, bytes);
         list.rows.push_back({name, "1", "", ""});
     }
-    void addJpeg(const std::string& name, int width, int height)
+    void addJpeg(const std::string &name, int width, int height)
     {
         addPicture(name, testing::jpegFile(testing::samplePicture(width, height, seed++)));
     }
 
     BuildOutcome build(int jobs = 2) { return buildGallery(settings, list, host, {jobs}); }
 
-    std::string output(const std::string& path) const { return settings.outputFolder + path; }
-    bool exists(const std::string& path) const { return fs::exists(output(path)); }
+    std::string output(const std::string &path) const { return settings.outputFolder + path; }
+    bool exists(const std::string &path) const { return fs::exists(output(path)); }
 
     // Every file below the output folder, by relative path, with its bytes.
     std::map<std::string, std::vector<std::uint8_t>> outputFiles() const
     {
         std::map<std::string, std::vector<std::uint8_t>> found;
-        for (const auto& entry : fs::recursive_directory_iterator(settings.outputFolder)) {
+        for (const auto &entry : fs::recursive_directory_iterator(settings.outputFolder)) {
             if (entry.is_regular_file()) {
                 found[fs::relative(entry.path(), settings.outputFolder).string()] =
                     testing::readFile(entry.path().string());
@@ -65,7 +65,7 @@ protected:
     int seed = 0;
 };
 
-imaging::ImageSize sizeOf(const std::string& path)
+imaging::ImageSize sizeOf(const std::string &path)
 {
     const Result<imaging::ImageSize> size = imaging::probeImageSize(path);
     return size ? *size : imaging::ImageSize{};
@@ -76,15 +76,18 @@ TEST_F(BuildGalleryTest, BuildsEveryFileAtItsSizeFromJpegPngAndBmp)
     struct Source {
         std::string name;
         imaging::Image picture;
-        std::vector<std::uint8_t> (*encode)(const imaging::Image&);
+        std::vector<std::uint8_t> (*encode)(const imaging::Image &);
     };
-    const auto jpeg = [](const imaging::Image& picture) { return testing::jpegFile(picture); };
+    const auto jpeg = [](const imaging::Image &picture) { return testing::jpegFile(picture); };
     std::vector<Source> sources;
-    sources.push_back({"gross.jpg", testing::samplePicture(1700, 1100, 1), +jpeg});   // shrinks on load
-    sources.push_back({"hoch.jpg", testing::samplePicture(600, 800, 2), +jpeg});      // portrait
-    sources.push_back({"klein.png", testing::samplePicture(300, 200, 3), testing::pngFile}); // keeps its view size
-    sources.push_back({"winzig.bmp", testing::samplePicture(150, 100, 4), testing::bmpFile}); // keeps both sizes
-    for (const Source& source : sources)
+    sources.push_back(
+        {"gross.jpg", testing::samplePicture(1700, 1100, 1), +jpeg});            // shrinks on load
+    sources.push_back({"hoch.jpg", testing::samplePicture(600, 800, 2), +jpeg}); // portrait
+    sources.push_back({"klein.png", testing::samplePicture(300, 200, 3),
+                       testing::pngFile}); // keeps its view size
+    sources.push_back(
+        {"winzig.bmp", testing::samplePicture(150, 100, 4), testing::bmpFile}); // keeps both sizes
+    for (const Source &source : sources)
         addPicture(source.name, source.encode(source.picture));
     settings.columns = 3;
     settings.rows = 1;
@@ -96,9 +99,9 @@ TEST_F(BuildGalleryTest, BuildsEveryFileAtItsSizeFromJpegPngAndBmp)
     for (std::size_t i = 0; i < sources.size(); ++i) {
         SCOPED_TRACE(sources[i].name);
         const int picture = static_cast<int>(i);
-        const PictureSizes expected = computePictureSizes(
-            {sources[i].picture.width(), sources[i].picture.height()}, settings.viewSize,
-            settings.thumbSize, settings.keepSmallPictures);
+        const PictureSizes expected =
+            computePictureSizes({sources[i].picture.width(), sources[i].picture.height()},
+                                settings.viewSize, settings.thumbSize, settings.keepSmallPictures);
         const imaging::ImageSize view = sizeOf(output("bilder/" + viewPictureName(picture)));
         const imaging::ImageSize thumbnail = sizeOf(output("bilder/" + thumbnailName(picture)));
         EXPECT_EQ(PixelSize(view.width, view.height), expected.view);
@@ -110,12 +113,14 @@ TEST_F(BuildGalleryTest, BuildsEveryFileAtItsSizeFromJpegPngAndBmp)
 
     // Two overview pages, each with its page-number picture on the carried background.
     for (int page = 0; page < 2; ++page) {
-        const std::vector<std::uint8_t> bytes = testing::readFile(output("html/" + overviewPageName(page)));
+        const std::vector<std::uint8_t> bytes =
+            testing::readFile(output("html/" + overviewPageName(page)));
         EXPECT_EQ(std::string(bytes.begin(), bytes.end()), overviewPage(settings, 4, page));
-        EXPECT_EQ(sizeOf(output("bilder/" + pageNumberPictureName(page))), (imaging::ImageSize{60, 20}));
+        EXPECT_EQ(sizeOf(output("bilder/" + pageNumberPictureName(page))),
+                  (imaging::ImageSize{60, 20}));
     }
     EXPECT_FALSE(exists("html/vorsch2.html"));
-    for (const char* carried : {"vor.gif", "zurueck.gif", "vorsch.gif", "hr.jpg"})
+    for (const char *carried : {"vor.gif", "zurueck.gif", "vorsch.gif", "hr.jpg"})
         EXPECT_TRUE(exists(std::string("bilder/") + carried)) << carried;
 
     EXPECT_EQ(host.donePictures, (std::vector<int>{0, 1, 2, 3}));
@@ -145,10 +150,10 @@ TEST_F(BuildGalleryTest, AsksBeforeReplacingOnlyForExactlyNamedEarlierOutput)
         {{"Bilder", "HTML", "Roh", "bilder.txt"}, false},
     };
     addJpeg("a.jpg", 40, 30);
-    for (const Case& testCase : cases) {
+    for (const Case &testCase : cases) {
         SCOPED_TRACE(testCase.entries.front());
         fs::remove_all(settings.outputFolder);
-        for (const std::string& entry : testCase.entries) {
+        for (const std::string &entry : testCase.entries) {
             fs::create_directories(output(entry));
             temp.write("galerie/" + entry + "/alt.txt", "alt");
         }
@@ -164,7 +169,7 @@ TEST_F(BuildGalleryTest, AsksBeforeReplacingOnlyForExactlyNamedEarlierOutput)
                       "ask ReplaceOutput Überschreiben?: Es werden zwei neue ordner erstellt "
                       "(bilder,html)\r        die existierenden werden überschrieben!\r\r"
                       "                               Fortfahren?");
-            for (const std::string& entry : testCase.entries)
+            for (const std::string &entry : testCase.entries)
                 EXPECT_TRUE(exists(entry + "/alt.txt")) << "nothing may change after No";
         } else {
             EXPECT_EQ(outcome, BuildOutcome::Completed);
@@ -192,16 +197,16 @@ TEST_F(BuildGalleryTest, CancelStopsBeforeTheNextPictureAndWritesNoPages)
         EXPECT_FALSE(exists("roh"));
         EXPECT_TRUE(fs::is_empty(output("html")));
         std::size_t made = 0;
-        for (const auto& entry : fs::directory_iterator(output("bilder"))) {
+        for (const auto &entry : fs::directory_iterator(output("bilder"))) {
             (void)entry;
             ++made;
         }
         EXPECT_EQ(made, 2u * static_cast<std::size_t>(cancelAt)); // img<i> and imgklein<i>
         EXPECT_EQ(host.donePictures.size(), static_cast<std::size_t>(cancelAt));
-        EXPECT_EQ(host.calls, (std::vector<std::string>{"ask ReplaceOutput " +
-                                                            std::string(texts::kReplaceOutputTitle) +
-                                                            ": " + std::string(texts::kReplaceOutputText),
-                                                        "lock", "begin 5", "restore"}));
+        EXPECT_EQ(host.calls, (std::vector<std::string>{
+                                  "ask ReplaceOutput " + std::string(texts::kReplaceOutputTitle) +
+                                      ": " + std::string(texts::kReplaceOutputText),
+                                  "lock", "begin 5", "restore"}));
     }
 }
 
@@ -216,10 +221,11 @@ TEST_F(BuildGalleryTest, NamesUnreadablePicturesInOneMessageAndFinishesTheRest)
 
     const std::vector<std::string> messages = host.callsStartingWith("message");
     ASSERT_EQ(messages.size(), 1u);
-    const std::string& message = messages[0];
-    EXPECT_TRUE(message.starts_with("message Problems Fehler: Diese Bilder konnten nicht gelesen werden:\r"))
+    const std::string &message = messages[0];
+    EXPECT_TRUE(message.starts_with(
+        "message Problems Fehler: Diese Bilder konnten nicht gelesen werden:\r"))
         << message;
-    for (const char* name : {"kaputt.jpg: ", "text.png: ", "fehlt.bmp: "})
+    for (const char *name : {"kaputt.jpg: ", "text.png: ", "fehlt.bmp: "})
         EXPECT_NE(message.find(list.sourceFolder + name), std::string::npos) << name;
     EXPECT_EQ(message.find("gut.jpg"), std::string::npos);
 
@@ -243,10 +249,10 @@ TEST_F(BuildGalleryTest, ReportsWhatCouldNotBeWrittenInsteadOfTheCompletionQuest
     };
     EXPECT_EQ(build(), BuildOutcome::CompletedWithProblems);
     EXPECT_EQ(host.callsStartingWith("message"),
-              (std::vector<std::string>{"message Problems Fehler: Diese Ordner oder Dateien konnten "
-                                        "nicht geschrieben werden:\r" +
-                                        output("bilder/imgklein1.jpg") + "\r" +
-                                        output("html/vorsch0.html")}));
+              (std::vector<std::string>{
+                  "message Problems Fehler: Diese Ordner oder Dateien konnten "
+                  "nicht geschrieben werden:\r" +
+                  output("bilder/imgklein1.jpg") + "\r" + output("html/vorsch0.html")}));
     EXPECT_TRUE(host.callsStartingWith("ask OpenGallery").empty());
     EXPECT_EQ(host.calls.back(), "restore");
 
@@ -258,7 +264,8 @@ TEST_F(BuildGalleryTest, ReportsWhatCouldNotBeWrittenInsteadOfTheCompletionQuest
     EXPECT_EQ(host.calls, (std::vector<std::string>{
                               "lock",
                               "message Problems Fehler: Diese Ordner oder Dateien konnten nicht "
-                              "geschrieben werden:\r" + settings.outputFolder,
+                              "geschrieben werden:\r" +
+                                  settings.outputFolder,
                               "restore"}));
 }
 
@@ -319,8 +326,8 @@ TEST_F(BuildGalleryTest, RefusesBeforeChangingAnything)
     host = RecordingHost();
     list.rows.clear();
     EXPECT_EQ(build(), BuildOutcome::Refused);
-    EXPECT_EQ(host.calls,
-              (std::vector<std::string>{"message Refused Fehler: Sie haben keine Bilder geladen!"}));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{
+                              "message Refused Fehler: Sie haben keine Bilder geladen!"}));
 }
 
 TEST_F(BuildGalleryTest, AFailedUploadIsReportedAndTheBuildStillFinishes)

@@ -1,6 +1,6 @@
 #include "gallery/OrderedWork.h"
-#include "gallery/PageNumberPictures.h"
 #include "gallery/Assets.h"
+#include "gallery/PageNumberPictures.h"
 #include "imaging/Decode.h"
 
 #include <gtest/gtest.h>
@@ -54,8 +54,8 @@ TEST(PageNumberPictures, DrawsTheNumberRightOfTheWordOnTheCarriedBackground)
     const Result<PageNumberPictures> pictures = PageNumberPictures::open();
     ASSERT_TRUE(pictures) << pictures.error();
     const std::span<const unsigned char> carried = pageNumberBackground();
-    const Result<imaging::Image> background =
-        imaging::decodeImage({reinterpret_cast<const std::uint8_t*>(carried.data()), carried.size()});
+    const Result<imaging::Image> background = imaging::decodeImage(
+        {reinterpret_cast<const std::uint8_t *>(carried.data()), carried.size()});
     ASSERT_TRUE(background);
 
     const Result<std::vector<std::uint8_t>> file = pictures->render(7);
