@@ -29,7 +29,7 @@ using Clock = std::chrono::steady_clock;
 // A message box shows this many entries of a list and counts the rest.
 constexpr std::size_t kListedEntries = 20;
 
-std::string listMessage(std::string_view firstLine, const std::vector<std::string> &entries)
+std::string listMessage(std::string_view firstLine, const std::vector<std::string>& entries)
 {
     std::string text(firstLine);
     const std::size_t shown = std::min(entries.size(), kListedEntries);
@@ -43,20 +43,20 @@ std::string listMessage(std::string_view firstLine, const std::vector<std::strin
 // The form stays locked from lockForm until the build returns, whichever way.
 class FormLock {
 public:
-    explicit FormLock(BuildHost &host) : m_host(host) { m_host.lockForm(); }
+    explicit FormLock(BuildHost& host) : m_host(host) { m_host.lockForm(); }
     ~FormLock() { m_host.restoreForm(); }
-    FormLock(const FormLock &) = delete;
-    FormLock &operator=(const FormLock &) = delete;
+    FormLock(const FormLock&) = delete;
+    FormLock& operator=(const FormLock&) = delete;
 
 private:
-    BuildHost &m_host;
+    BuildHost& m_host;
 };
 
 // Calls keepAlive when it is due, during long stretches of the calling
 // thread's own work (many pages).
 class KeepAliveTicker {
 public:
-    explicit KeepAliveTicker(BuildHost &host) : m_host(host) {}
+    explicit KeepAliveTicker(BuildHost& host) : m_host(host) {}
     void tick()
     {
         if (Clock::now() - m_last >= kKeepAliveInterval) {
@@ -66,7 +66,7 @@ public:
     }
 
 private:
-    BuildHost &m_host;
+    BuildHost& m_host;
     Clock::time_point m_last = Clock::now();
 };
 
@@ -74,7 +74,7 @@ private:
 // message first and its failure message only after it.
 class UploadPort final : public publish::UploadHost {
 public:
-    explicit UploadPort(BuildHost &host) : m_host(host) {}
+    explicit UploadPort(BuildHost& host) : m_host(host) {}
 
     void showMessage(std::string_view caption, std::string_view text) override
     {
@@ -89,13 +89,13 @@ public:
     void keepAlive() override { m_host.keepAlive(); }
 
 private:
-    BuildHost &m_host;
+    BuildHost& m_host;
     bool m_started = false;
 };
 
-bool writeBytes(const std::string &path, const std::vector<std::uint8_t> &bytes)
+bool writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
 {
-    return writeOutputFile(path, {reinterpret_cast<const char *>(bytes.data()), bytes.size()});
+    return writeOutputFile(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
 }
 
 struct Problems {
@@ -105,8 +105,8 @@ struct Problems {
 };
 
 // Step 4: the view pictures and thumbnails. Returns false when cancelled.
-bool makePictures(const GallerySettings &settings, const PictureList &pictures, BuildHost &host,
-                  int jobs, Problems &problems)
+bool makePictures(const GallerySettings& settings, const PictureList& pictures, BuildHost& host,
+                  int jobs, Problems& problems)
 {
     const int count = static_cast<int>(pictures.size());
     std::vector<PictureReport> reports(pictures.size());
@@ -121,12 +121,12 @@ bool makePictures(const GallerySettings &settings, const PictureList &pictures, 
     };
     work.stopBeforeNext = [&] { return host.cancelRequested(); };
     work.finished = [&](int picture) {
-        PictureReport &report = reports[static_cast<std::size_t>(picture)];
+        PictureReport& report = reports[static_cast<std::size_t>(picture)];
         if (!report.unreadable.empty()) {
             problems.unreadable.push_back(entryPath(pictures, static_cast<std::size_t>(picture)) +
                                           ": " + report.unreadable);
         }
-        for (std::string &path : report.unwritten)
+        for (std::string& path : report.unwritten)
             problems.unwritten.push_back(std::move(path));
         host.pictureDone(picture);
     };
@@ -135,8 +135,8 @@ bool makePictures(const GallerySettings &settings, const PictureList &pictures, 
 }
 
 // Step 5a: one page-number picture per overview page, each rendered once.
-void writePageNumberPictures(const GallerySettings &settings, int pages, BuildHost &host, int jobs,
-                             Problems &problems)
+void writePageNumberPictures(const GallerySettings& settings, int pages, BuildHost& host, int jobs,
+                             Problems& problems)
 {
     const auto path = [&](int page) {
         return outputPath(settings.outputFolder, kPictureFolder, pageNumberPictureName(page));
@@ -164,8 +164,8 @@ void writePageNumberPictures(const GallerySettings &settings, int pages, BuildHo
 }
 
 // Step 5b: the overview pages and the view pages.
-void writePages(const GallerySettings &settings, const PictureList &pictures,
-                const std::vector<std::string> &rawNames, BuildHost &host, Problems &problems)
+void writePages(const GallerySettings& settings, const PictureList& pictures,
+                const std::vector<std::string>& rawNames, BuildHost& host, Problems& problems)
 {
     const int count = static_cast<int>(pictures.size());
     KeepAliveTicker ticker(host);
@@ -190,7 +190,7 @@ void writePages(const GallerySettings &settings, const PictureList &pictures,
 }
 
 // Step 6: the upload through the host.
-void upload(const GallerySettings &settings, BuildHost &host, Problems &problems)
+void upload(const GallerySettings& settings, BuildHost& host, Problems& problems)
 {
     const UploadLogin login = host.uploadLogin();
     const publish::ConnectionSettings connection{login.host, login.user, login.password};
@@ -211,14 +211,14 @@ void upload(const GallerySettings &settings, BuildHost &host, Problems &problems
     }
 }
 
-BuildOutcome refuse(BuildHost &host, std::string text)
+BuildOutcome refuse(BuildHost& host, std::string text)
 {
     host.showMessage(Notice::Refused, texts::kErrorTitle, text);
     return BuildOutcome::Refused;
 }
 
-BuildOutcome build(const GallerySettings &settings, const PictureList &pictures, BuildHost &host,
-                   const BuildOptions &options)
+BuildOutcome build(const GallerySettings& settings, const PictureList& pictures, BuildHost& host,
+                   const BuildOptions& options)
 {
     if (Status usable = checkGallerySettings(settings); !usable)
         return refuse(host, std::string(texts::kUnusableSettingsText) + "\r" + usable.error());
@@ -266,7 +266,7 @@ BuildOutcome build(const GallerySettings &settings, const PictureList &pictures,
     const std::vector<std::string> rawNames = rawCopyNames(pictures);
     writePageNumberPictures(settings, pageCount(settings, count), host, jobs, problems);
     writePages(settings, pictures, rawNames, host, problems);
-    for (std::string &path :
+    for (std::string& path :
          writeStyleSheetAndAssets(settings.outputFolder, styleSheet ? &*styleSheet : nullptr))
         problems.unwritten.push_back(std::move(path));
 
@@ -275,7 +275,7 @@ BuildOutcome build(const GallerySettings &settings, const PictureList &pictures,
 
     if (settings.includeRawData) {
         host.showMessage(Notice::RawDataCopying, texts::kRawDataTitle, texts::kRawDataText);
-        for (std::string &path : copyRawData(settings, pictures, rawNames))
+        for (std::string& path : copyRawData(settings, pictures, rawNames))
             problems.unwritten.push_back(std::move(path));
     }
 
@@ -297,19 +297,19 @@ BuildOutcome build(const GallerySettings &settings, const PictureList &pictures,
 
 } // namespace
 
-int buildJobs(const BuildOptions &options)
+int buildJobs(const BuildOptions& options)
 {
     if (options.jobs > 0)
         return options.jobs;
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-BuildOutcome buildGallery(const GallerySettings &settings, const PictureList &pictures,
-                          BuildHost &host, const BuildOptions &options)
+BuildOutcome buildGallery(const GallerySettings& settings, const PictureList& pictures,
+                          BuildHost& host, const BuildOptions& options)
 {
     try {
         return build(settings, pictures, host, options);
-    } catch (const std::exception &error) {
+    } catch (const std::exception& error) {
         // Running out of memory for the build's own lists is the only way
         // here; the form has been restored by then.
         host.showMessage(Notice::Problems, texts::kErrorTitle,

@@ -45,11 +45,11 @@ enum class BuildOutcome {
     Failed,                // the output folders could not be made (the host was told)
 };
 
-BuildOutcome buildGallery(const GallerySettings &settings, const PictureList &pictures,
-                          BuildHost &host, const BuildOptions &options = {});
+BuildOutcome buildGallery(const GallerySettings& settings, const PictureList& pictures,
+                          BuildHost& host, const BuildOptions& options = {});
 
 // The number of workers for options.jobs: the number itself, or one per core.
-int buildJobs(const BuildOptions &options);
+int buildJobs(const BuildOptions& options);
 
 // The bytes of memory the pictures in work may hold together. Their number
 // is bounded by the workers too; this keeps a build of large pictures on a

@@ -16,8 +16,8 @@ namespace pf::gallery {
 class MemoryBudget {
 public:
     explicit MemoryBudget(std::size_t limit) : m_limit(limit) {}
-    MemoryBudget(const MemoryBudget &) = delete;
-    MemoryBudget &operator=(const MemoryBudget &) = delete;
+    MemoryBudget(const MemoryBudget&) = delete;
+    MemoryBudget& operator=(const MemoryBudget&) = delete;
 
     // Waits until `bytes` fit beside what is held and no lower-numbered
     // picture is still waiting, then takes them.
@@ -37,17 +37,17 @@ private:
 // Takes bytes on construction and gives them back when it goes.
 class BudgetShare {
 public:
-    BudgetShare(MemoryBudget &budget, int picture, std::size_t bytes)
+    BudgetShare(MemoryBudget& budget, int picture, std::size_t bytes)
         : m_budget(budget), m_bytes(bytes)
     {
         m_budget.acquire(picture, m_bytes);
     }
     ~BudgetShare() { m_budget.release(m_bytes); }
-    BudgetShare(const BudgetShare &) = delete;
-    BudgetShare &operator=(const BudgetShare &) = delete;
+    BudgetShare(const BudgetShare&) = delete;
+    BudgetShare& operator=(const BudgetShare&) = delete;
 
 private:
-    MemoryBudget &m_budget;
+    MemoryBudget& m_budget;
     std::size_t m_bytes;
 };
 

@@ -14,7 +14,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int runOnCallingThread(const OrderedWork &work)
+int runOnCallingThread(const OrderedWork& work)
 {
     int started = 0;
     for (; started < work.count; ++started) {
@@ -31,7 +31,7 @@ int runOnCallingThread(const OrderedWork &work)
 
 } // namespace
 
-int runInOrder(const OrderedWork &work)
+int runInOrder(const OrderedWork& work)
 {
     if (work.count <= 0)
         return 0;
@@ -66,7 +66,7 @@ int runInOrder(const OrderedWork &work)
     try {
         for (int i = 0; i < jobs; ++i)
             threads.emplace_back(worker);
-    } catch (const std::system_error &) {
+    } catch (const std::system_error&) {
         // Fewer threads than asked for still do the work.
     }
     if (threads.empty())
@@ -128,7 +128,7 @@ int runInOrder(const OrderedWork &work)
         closing = true;
     }
     wake.notify_all();
-    for (std::thread &thread : threads)
+    for (std::thread& thread : threads)
         thread.join();
     return dispatched;
 }

@@ -33,6 +33,6 @@ struct OrderedWork {
 // reported. Returns the number of pieces started: count, unless
 // stopBeforeNext stopped it earlier. When no thread can be started the
 // pieces run on the calling thread, one after the other.
-int runInOrder(const OrderedWork &work);
+int runInOrder(const OrderedWork& work);
 
 } // namespace pf::gallery

@@ -19,7 +19,7 @@ Result<PageNumberPictures> PageNumberPictures::open()
 {
     const std::span<const unsigned char> carried = pageNumberBackground();
     Result<imaging::Image> background = imaging::decodeImage(
-        {reinterpret_cast<const std::uint8_t *>(carried.data()), carried.size()});
+        {reinterpret_cast<const std::uint8_t*>(carried.data()), carried.size()});
     if (!background)
         return fail("page-number background: " + background.error());
     Result<std::shared_ptr<imaging::Font>> font =

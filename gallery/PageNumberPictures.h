@@ -14,7 +14,7 @@
 
 namespace pf::gallery {
 
-inline constexpr const char *kPageNumberFontFace = "Verdena";
+inline constexpr const char* kPageNumberFontFace = "Verdena";
 inline constexpr int kPageNumberFontPoints = 8;
 inline constexpr int kPageNumberQuality = 10;
 

@@ -69,14 +69,14 @@ std::optional<JpegLayout> readJpegLayout(std::span<const std::uint8_t> bytes)
 
 // libjpeg keeps every coefficient (64 of 2 bytes per 8 x 8 block) of every
 // component when the file has more than one scan.
-std::size_t coefficientBytes(const JpegLayout &layout, imaging::ImageSize size)
+std::size_t coefficientBytes(const JpegLayout& layout, imaging::ImageSize size)
 {
     const bool singleScan = !layout.progressive && layout.firstScanComponents ==
                                                        static_cast<int>(layout.components.size());
     if (singleScan)
         return 0;
     int maxHorizontal = 1, maxVertical = 1;
-    for (const Component &component : layout.components) {
+    for (const Component& component : layout.components) {
         maxHorizontal = std::max(maxHorizontal, component.horizontal);
         maxVertical = std::max(maxVertical, component.vertical);
     }
@@ -86,7 +86,7 @@ std::size_t coefficientBytes(const JpegLayout &layout, imaging::ImageSize size)
     const std::size_t mcuRows =
         static_cast<std::size_t>((size.height + 8 * maxVertical - 1) / (8 * maxVertical));
     std::size_t blocks = 0;
-    for (const Component &component : layout.components)
+    for (const Component& component : layout.components)
         blocks += mcuColumns * static_cast<std::size_t>(component.horizontal) * mcuRows *
                   static_cast<std::size_t>(component.vertical);
     return blocks * 64 * 2;
@@ -100,7 +100,7 @@ std::size_t rgbBytes(int width, int height)
 } // namespace
 
 std::size_t estimatePictureMemory(std::span<const std::uint8_t> fileStart, std::uint64_t fileSize,
-                                  const GallerySettings &settings)
+                                  const GallerySettings& settings)
 {
     const std::size_t file = static_cast<std::size_t>(fileSize);
     const Result<imaging::ImageSize> probed = imaging::probeImageSize(fileStart);

@@ -18,6 +18,6 @@ namespace pf::gallery {
 // header); fileSize its whole length. A header that cannot be read gives the
 // file size alone: such a picture fails early.
 std::size_t estimatePictureMemory(std::span<const std::uint8_t> fileStart, std::uint64_t fileSize,
-                                  const GallerySettings &settings);
+                                  const GallerySettings& settings);
 
 } // namespace pf::gallery

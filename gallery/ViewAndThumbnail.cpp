@@ -38,7 +38,7 @@ constexpr std::size_t kHeaderBytes = 64 * 1024;
 // An open source file, read in two steps: its start, then the rest.
 class SourceFile {
 public:
-    explicit SourceFile(const std::string &path)
+    explicit SourceFile(const std::string& path)
         : m_descriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
     {
     }
@@ -47,8 +47,8 @@ public:
         if (m_descriptor >= 0)
             ::close(m_descriptor);
     }
-    SourceFile(const SourceFile &) = delete;
-    SourceFile &operator=(const SourceFile &) = delete;
+    SourceFile(const SourceFile&) = delete;
+    SourceFile& operator=(const SourceFile&) = delete;
 
     // Opens and reads the first bytes; the reason on failure.
     Status readStart()
@@ -65,7 +65,7 @@ public:
     Status readAll() { return readUpTo(m_size); }
 
     std::uint64_t size() const { return m_size; }
-    const std::vector<std::uint8_t> &bytes() const { return m_bytes; }
+    const std::vector<std::uint8_t>& bytes() const { return m_bytes; }
 
 private:
     Status readUpTo(std::uint64_t length)
@@ -92,15 +92,15 @@ private:
     std::vector<std::uint8_t> m_bytes;
 };
 
-bool writeBytes(const std::string &path, const std::vector<std::uint8_t> &bytes)
+bool writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
 {
-    return writeOutputFile(path, {reinterpret_cast<const char *>(bytes.data()), bytes.size()});
+    return writeOutputFile(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
 }
 
 } // namespace
 
 Result<ViewAndThumbnail> makeViewAndThumbnail(std::span<const std::uint8_t> source,
-                                              const GallerySettings &settings)
+                                              const GallerySettings& settings)
 {
     try {
         const Result<imaging::ImageSize> probed = imaging::probeImageSize(source);
@@ -151,13 +151,13 @@ Result<ViewAndThumbnail> makeViewAndThumbnail(std::span<const std::uint8_t> sour
             return fail(thumbnailFile.error());
         result.thumbnail = std::move(thumbnailFile).value();
         return result;
-    } catch (const std::bad_alloc &) {
+    } catch (const std::bad_alloc&) {
         return fail("not enough memory for the picture");
     }
 }
 
-PictureReport writeViewAndThumbnail(const std::string &sourcePath, int picture,
-                                    const GallerySettings &settings, MemoryBudget *budget)
+PictureReport writeViewAndThumbnail(const std::string& sourcePath, int picture,
+                                    const GallerySettings& settings, MemoryBudget* budget)
 {
     PictureReport report;
     Result<ViewAndThumbnail> made = fail("");
@@ -176,7 +176,7 @@ PictureReport writeViewAndThumbnail(const std::string &sourcePath, int picture,
             return report;
         }
         made = makeViewAndThumbnail(source.bytes(), settings);
-    } catch (const std::bad_alloc &) {
+    } catch (const std::bad_alloc&) {
         made = fail("not enough memory for the picture");
     }
     if (!made) {

@@ -29,7 +29,7 @@ struct ViewAndThumbnail {
 // Makes both files from the bytes of a source file (JPEG, PNG, BMP, ICO).
 // Fails with the decoder's reason when the picture cannot be read.
 Result<ViewAndThumbnail> makeViewAndThumbnail(std::span<const std::uint8_t> source,
-                                              const GallerySettings &settings);
+                                              const GallerySettings& settings);
 
 // What became of one picture of a build.
 struct PictureReport {
@@ -42,8 +42,8 @@ struct PictureReport {
 // that cannot be read leaves both files missing. With a budget, the
 // picture's memory (estimated from its header) is taken from it before the
 // file is read whole and given back at the end.
-PictureReport writeViewAndThumbnail(const std::string &sourcePath, int picture,
-                                    const GallerySettings &settings,
-                                    MemoryBudget *budget = nullptr);
+PictureReport writeViewAndThumbnail(const std::string& sourcePath, int picture,
+                                    const GallerySettings& settings,
+                                    MemoryBudget* budget = nullptr);
 
 } // namespace pf::gallery

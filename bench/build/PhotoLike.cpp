@@ -38,10 +38,10 @@ public:
         const int column = x / m_cell, row = y / m_cell;
         const float fx = smooth(static_cast<float>(x % m_cell) / static_cast<float>(m_cell));
         const float fy = smooth(static_cast<float>(y % m_cell) / static_cast<float>(m_cell));
-        const float *top =
+        const float* top =
             &m_values[static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns) +
                       static_cast<std::size_t>(column)];
-        const float *bottom = top + m_columns;
+        const float* bottom = top + m_columns;
         const float upper = top[0] + (top[1] - top[0]) * fx;
         const float lower = bottom[0] + (bottom[1] - bottom[0]) * fx;
         return upper + (lower - upper) * fy;
@@ -75,7 +75,7 @@ imaging::Image photoLike(int width, int height, std::uint32_t seed)
 
     imaging::Image picture = imaging::Image::uninitialised(width, height);
     for (int y = 0; y < height; ++y) {
-        std::uint8_t *out = picture.row(y);
+        std::uint8_t* out = picture.row(y);
         for (int x = 0; x < width; ++x, out += 3) {
             // A region boundary: a sharp step in brightness and colour, as
             // between sky and a roof, with more texture on one side.

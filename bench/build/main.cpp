@@ -40,7 +40,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char **environ;
+extern char** environ;
 
 namespace {
 
@@ -61,7 +61,7 @@ struct Options {
     int quality = 7;
 };
 
-[[noreturn]] void die(const std::string &message)
+[[noreturn]] void die(const std::string& message)
 {
     std::fprintf(stderr, "bench_build: %s\n", message.c_str());
     std::exit(2);
@@ -90,23 +90,23 @@ public:
     void uploadStatus(std::string_view) override {}
     void uploadProgress(int) override {}
     void uploadFinished() override {}
-    void openGallery(const std::string &) override {}
+    void openGallery(const std::string&) override {}
 };
 
 // The child process: builds a gallery of the first `count` pictures.
-int childBuild(const std::string &folder, const std::string &output, int count, int jobs,
+int childBuild(const std::string& folder, const std::string& output, int count, int jobs,
                int quality)
 {
     gallery::PictureList list;
     list.sourceFolder = folder;
     std::vector<std::string> names;
-    for (const auto &entry : fs::directory_iterator(folder)) {
+    for (const auto& entry : fs::directory_iterator(folder)) {
         if (entry.path().extension() == ".jpg")
             names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());
     names.resize(std::min<std::size_t>(names.size(), static_cast<std::size_t>(count)));
-    for (const std::string &name : names)
+    for (const std::string& name : names)
         list.rows.push_back({name, "", "", ""});
     gallery::GallerySettings settings;
     settings.outputFolder = output;
@@ -126,11 +126,11 @@ struct Running {
     std::vector<pid_t> pids;
 };
 
-pid_t spawn(const std::vector<std::string> &arguments, int input, int output)
+pid_t spawn(const std::vector<std::string>& arguments, int input, int output)
 {
-    std::vector<char *> argv;
-    for (const std::string &argument : arguments)
-        argv.push_back(const_cast<char *>(argument.c_str()));
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -146,7 +146,7 @@ pid_t spawn(const std::vector<std::string> &arguments, int input, int output)
     return pid;
 }
 
-Running start(const Command &command)
+Running start(const Command& command)
 {
     Running running;
     int input = -1;
@@ -177,7 +177,7 @@ struct Measured {
 };
 
 // Runs the commands, `jobs` at a time, and measures the whole.
-Measured runAll(const std::vector<Command> &commands, int jobs)
+Measured runAll(const std::vector<Command>& commands, int jobs)
 {
     Measured measured;
     const Clock::time_point begin = Clock::now();
@@ -203,7 +203,7 @@ Measured runAll(const std::vector<Command> &commands, int jobs)
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
             failed = true;
         measured.peakMegabytes = std::max(measured.peakMegabytes, usage.ru_maxrss / 1024.0);
-        for (const auto &[child, index] : owner) {
+        for (const auto& [child, index] : owner) {
             if (child == pid && --remaining[static_cast<std::size_t>(index)] == 0)
                 --inFlight;
         }
@@ -214,7 +214,7 @@ Measured runAll(const std::vector<Command> &commands, int jobs)
     return measured;
 }
 
-std::vector<std::string> makePictures(const Options &options)
+std::vector<std::string> makePictures(const Options& options)
 {
     const std::string folder = options.work + "/pictures";
     fs::create_directories(folder);
@@ -242,17 +242,17 @@ std::vector<std::string> makePictures(const Options &options)
         }
     }
     // Pictures of an earlier, larger set are left out of this run.
-    for (const auto &entry : fs::directory_iterator(folder)) {
+    for (const auto& entry : fs::directory_iterator(folder)) {
         if (std::find(paths.begin(), paths.end(), entry.path().string()) == paths.end())
             fs::remove(entry.path());
     }
     return paths;
 }
 
-std::vector<std::string> picturesOf(const std::string &folder)
+std::vector<std::string> picturesOf(const std::string& folder)
 {
     std::vector<std::string> paths;
-    for (const auto &entry : fs::directory_iterator(folder)) {
+    for (const auto& entry : fs::directory_iterator(folder)) {
         if (entry.path().extension() == ".jpg")
             paths.push_back(entry.path().string());
     }
@@ -262,7 +262,7 @@ std::vector<std::string> picturesOf(const std::string &folder)
     return paths;
 }
 
-Options parse(int argc, char **argv)
+Options parse(int argc, char** argv)
 {
     Options options;
     for (int i = 1; i < argc; ++i) {
@@ -290,7 +290,7 @@ Options parse(int argc, char **argv)
 
 } // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     if (argc == 7 && std::string(argv[1]) == "--child-build")
         return childBuild(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]),
@@ -309,7 +309,7 @@ int main(int argc, char **argv)
 
     std::uintmax_t bytes = 0;
     int progressive = 0;
-    for (const std::string &path : pictures) {
+    for (const std::string& path : pictures) {
         bytes += fs::file_size(path);
         std::ifstream in(path, std::ios::binary);
         std::vector<char> start(65536);
@@ -368,7 +368,7 @@ int main(int argc, char **argv)
     // The rounds interleave the four runs, so a load that comes and goes on
     // a shared machine falls on all of them alike.
     Measured build{1e30, 0}, half{1e30, 0}, vipsTime{1e30, 0}, floorTime{1e30, 0};
-    const auto keepBest = [](Measured &kept, const Measured &one) {
+    const auto keepBest = [](Measured& kept, const Measured& one) {
         kept.seconds = std::min(kept.seconds, one.seconds);
         kept.peakMegabytes = std::max(kept.peakMegabytes, one.peakMegabytes);
     };
@@ -379,7 +379,7 @@ int main(int argc, char **argv)
         keepBest(vipsTime, runAll(vips, jobs));
     }
 
-    const auto perPicture = [&](const Measured &measured, int pictureCount) {
+    const auto perPicture = [&](const Measured& measured, int pictureCount) {
         return measured.seconds / pictureCount;
     };
     std::printf("%-34s %8.4f s/picture   peak %6.1f MB (%d pictures: %.1f MB)\n",

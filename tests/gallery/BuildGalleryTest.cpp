@@ -30,26 +30,26 @@ protected:
         settings.outputFolder = temp / "galerie/";
     }
 
-    void addPicture(const std::string &name, const std::vector<std::uint8_t> &bytes)
+    void addPicture(const std::string& name, const std::vector<std::uint8_t>& bytes)
     {
         testing::writeFile(list.sourceFolder + name, bytes);
         list.rows.push_back({name, "1", "", ""});
     }
-    void addJpeg(const std::string &name, int width, int height)
+    void addJpeg(const std::string& name, int width, int height)
     {
         addPicture(name, testing::jpegFile(testing::samplePicture(width, height, seed++)));
     }
 
     BuildOutcome build(int jobs = 2) { return buildGallery(settings, list, host, {jobs}); }
 
-    std::string output(const std::string &path) const { return settings.outputFolder + path; }
-    bool exists(const std::string &path) const { return fs::exists(output(path)); }
+    std::string output(const std::string& path) const { return settings.outputFolder + path; }
+    bool exists(const std::string& path) const { return fs::exists(output(path)); }
 
     // Every file below the output folder, by relative path, with its bytes.
     std::map<std::string, std::vector<std::uint8_t>> outputFiles() const
     {
         std::map<std::string, std::vector<std::uint8_t>> found;
-        for (const auto &entry : fs::recursive_directory_iterator(settings.outputFolder)) {
+        for (const auto& entry : fs::recursive_directory_iterator(settings.outputFolder)) {
             if (entry.is_regular_file()) {
                 found[fs::relative(entry.path(), settings.outputFolder).string()] =
                     testing::readFile(entry.path().string());
@@ -65,7 +65,7 @@ protected:
     int seed = 0;
 };
 
-imaging::ImageSize sizeOf(const std::string &path)
+imaging::ImageSize sizeOf(const std::string& path)
 {
     const Result<imaging::ImageSize> size = imaging::probeImageSize(path);
     return size ? *size : imaging::ImageSize{};
@@ -76,9 +76,9 @@ TEST_F(BuildGalleryTest, BuildsEveryFileAtItsSizeFromJpegPngAndBmp)
     struct Source {
         std::string name;
         imaging::Image picture;
-        std::vector<std::uint8_t> (*encode)(const imaging::Image &);
+        std::vector<std::uint8_t> (*encode)(const imaging::Image&);
     };
-    const auto jpeg = [](const imaging::Image &picture) { return testing::jpegFile(picture); };
+    const auto jpeg = [](const imaging::Image& picture) { return testing::jpegFile(picture); };
     std::vector<Source> sources;
     sources.push_back(
         {"gross.jpg", testing::samplePicture(1700, 1100, 1), +jpeg});            // shrinks on load
@@ -87,7 +87,7 @@ TEST_F(BuildGalleryTest, BuildsEveryFileAtItsSizeFromJpegPngAndBmp)
                        testing::pngFile}); // keeps its view size
     sources.push_back(
         {"winzig.bmp", testing::samplePicture(150, 100, 4), testing::bmpFile}); // keeps both sizes
-    for (const Source &source : sources)
+    for (const Source& source : sources)
         addPicture(source.name, source.encode(source.picture));
     settings.columns = 3;
     settings.rows = 1;
@@ -120,7 +120,7 @@ TEST_F(BuildGalleryTest, BuildsEveryFileAtItsSizeFromJpegPngAndBmp)
                   (imaging::ImageSize{60, 20}));
     }
     EXPECT_FALSE(exists("html/vorsch2.html"));
-    for (const char *carried : {"vor.gif", "zurueck.gif", "vorsch.gif", "hr.jpg"})
+    for (const char* carried : {"vor.gif", "zurueck.gif", "vorsch.gif", "hr.jpg"})
         EXPECT_TRUE(exists(std::string("bilder/") + carried)) << carried;
 
     EXPECT_EQ(host.donePictures, (std::vector<int>{0, 1, 2, 3}));
@@ -150,10 +150,10 @@ TEST_F(BuildGalleryTest, AsksBeforeReplacingOnlyForExactlyNamedEarlierOutput)
         {{"Bilder", "HTML", "Roh", "bilder.txt"}, false},
     };
     addJpeg("a.jpg", 40, 30);
-    for (const Case &testCase : cases) {
+    for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.entries.front());
         fs::remove_all(settings.outputFolder);
-        for (const std::string &entry : testCase.entries) {
+        for (const std::string& entry : testCase.entries) {
             fs::create_directories(output(entry));
             temp.write("galerie/" + entry + "/alt.txt", "alt");
         }
@@ -169,7 +169,7 @@ TEST_F(BuildGalleryTest, AsksBeforeReplacingOnlyForExactlyNamedEarlierOutput)
                       "ask ReplaceOutput Überschreiben?: Es werden zwei neue ordner erstellt "
                       "(bilder,html)\r        die existierenden werden überschrieben!\r\r"
                       "                               Fortfahren?");
-            for (const std::string &entry : testCase.entries)
+            for (const std::string& entry : testCase.entries)
                 EXPECT_TRUE(exists(entry + "/alt.txt")) << "nothing may change after No";
         } else {
             EXPECT_EQ(outcome, BuildOutcome::Completed);
@@ -197,7 +197,7 @@ TEST_F(BuildGalleryTest, CancelStopsBeforeTheNextPictureAndWritesNoPages)
         EXPECT_FALSE(exists("roh"));
         EXPECT_TRUE(fs::is_empty(output("html")));
         std::size_t made = 0;
-        for (const auto &entry : fs::directory_iterator(output("bilder"))) {
+        for (const auto& entry : fs::directory_iterator(output("bilder"))) {
             (void)entry;
             ++made;
         }
@@ -221,11 +221,11 @@ TEST_F(BuildGalleryTest, NamesUnreadablePicturesInOneMessageAndFinishesTheRest)
 
     const std::vector<std::string> messages = host.callsStartingWith("message");
     ASSERT_EQ(messages.size(), 1u);
-    const std::string &message = messages[0];
+    const std::string& message = messages[0];
     EXPECT_TRUE(message.starts_with(
         "message Problems Fehler: Diese Bilder konnten nicht gelesen werden:\r"))
         << message;
-    for (const char *name : {"kaputt.jpg: ", "text.png: ", "fehlt.bmp: "})
+    for (const char* name : {"kaputt.jpg: ", "text.png: ", "fehlt.bmp: "})
         EXPECT_NE(message.find(list.sourceFolder + name), std::string::npos) << name;
     EXPECT_EQ(message.find("gut.jpg"), std::string::npos);
 

@@ -55,7 +55,7 @@ TEST(PageNumberPictures, DrawsTheNumberRightOfTheWordOnTheCarriedBackground)
     ASSERT_TRUE(pictures) << pictures.error();
     const std::span<const unsigned char> carried = pageNumberBackground();
     const Result<imaging::Image> background = imaging::decodeImage(
-        {reinterpret_cast<const std::uint8_t *>(carried.data()), carried.size()});
+        {reinterpret_cast<const std::uint8_t*>(carried.data()), carried.size()});
     ASSERT_TRUE(background);
 
     const Result<std::vector<std::uint8_t>> file = pictures->render(7);

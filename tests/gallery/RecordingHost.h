@@ -37,7 +37,7 @@ public:
     }
     void showMessage(Notice notice, std::string_view title, std::string_view text) override
     {
-        static const char *const names[] = {"UploadStarting", "UploadFailed", "RawDataCopying",
+        static const char* const names[] = {"UploadStarting", "UploadFailed", "RawDataCopying",
                                             "Problems", "Refused"};
         note(std::string("message ") + names[static_cast<int>(notice)] + " " + std::string(title) +
              ": " + std::string(text));
@@ -74,7 +74,7 @@ public:
     void uploadStatus(std::string_view text) override { note("status " + std::string(text)); }
     void uploadProgress(int) override { checkThread(); }
     void uploadFinished() override { note("upload finished"); }
-    void openGallery(const std::string &address) override
+    void openGallery(const std::string& address) override
     {
         note("open " + address);
         openedAddresses.push_back(address);
@@ -84,7 +84,7 @@ public:
     std::vector<std::string> callsStartingWith(std::string_view prefix) const
     {
         std::vector<std::string> found;
-        for (const std::string &call : calls) {
+        for (const std::string& call : calls) {
             if (call.starts_with(prefix))
                 found.push_back(call);
         }

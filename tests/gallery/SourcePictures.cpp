@@ -26,7 +26,7 @@ imaging::Image samplePicture(int width, int height, int seed)
     return picture;
 }
 
-std::vector<std::uint8_t> jpegFile(const imaging::Image &picture, int quality)
+std::vector<std::uint8_t> jpegFile(const imaging::Image& picture, int quality)
 {
     auto bytes = imaging::encodeJpeg(picture, quality);
     if (!bytes)
@@ -36,14 +36,14 @@ std::vector<std::uint8_t> jpegFile(const imaging::Image &picture, int quality)
 
 namespace {
 
-void appendBigEndian(std::vector<std::uint8_t> &out, std::uint32_t value)
+void appendBigEndian(std::vector<std::uint8_t>& out, std::uint32_t value)
 {
     for (int shift = 24; shift >= 0; shift -= 8)
         out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
-void appendChunk(std::vector<std::uint8_t> &out, const char *type,
-                 const std::vector<std::uint8_t> &data)
+void appendChunk(std::vector<std::uint8_t>& out, const char* type,
+                 const std::vector<std::uint8_t>& data)
 {
     appendBigEndian(out, static_cast<std::uint32_t>(data.size()));
     const std::size_t start = out.size();
@@ -57,7 +57,7 @@ void appendChunk(std::vector<std::uint8_t> &out, const char *type,
 
 // An 8-bit RGB PNG without filtering (ISO/IEC 15948, the PNG standard: file
 // structure and chunk layout).
-std::vector<std::uint8_t> pngFile(const imaging::Image &picture)
+std::vector<std::uint8_t> pngFile(const imaging::Image& picture)
 {
     std::vector<std::uint8_t> raw;
     for (int y = 0; y < picture.height(); ++y) {
@@ -81,7 +81,7 @@ std::vector<std::uint8_t> pngFile(const imaging::Image &picture)
     return file;
 }
 
-std::vector<std::uint8_t> bmpFile(const imaging::Image &picture)
+std::vector<std::uint8_t> bmpFile(const imaging::Image& picture)
 {
     auto bytes = imaging::encodeBmp(picture);
     if (!bytes)
@@ -89,14 +89,14 @@ std::vector<std::uint8_t> bmpFile(const imaging::Image &picture)
     return std::move(bytes).value();
 }
 
-void writeFile(const std::string &path, const std::vector<std::uint8_t> &bytes)
+void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
 {
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char *>(bytes.data()),
+        .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
 }
 
-std::vector<std::uint8_t> readFile(const std::string &path)
+std::vector<std::uint8_t> readFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
