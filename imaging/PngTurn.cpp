@@ -1,0 +1,367 @@
+#include "imaging/PngTurn.h"
+
+#include "imaging/Image.h"
+#include "imaging/JpegTransform.h"
+#include "imaging/PngCodec.h"
+#include "imaging/Rotate.h"
+#include "imaging/detail/Allocate.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include <png.h>
+
+namespace pf::imaging {
+
+namespace {
+
+// What the libpng callbacks share with the code around them.
+struct PngIo {
+    std::span<const std::uint8_t> input;
+    std::size_t at = 0;
+    std::vector<std::uint8_t> *output = nullptr;
+    char message[256] = {};
+};
+
+[[noreturn]] void onError(png_structp png, png_const_charp message)
+{
+    auto *io = static_cast<PngIo *>(png_get_error_ptr(png));
+    std::snprintf(io->message, sizeof io->message, "PNG: %s", message);
+    png_longjmp(png, 1);
+}
+
+void onWarning(png_structp, png_const_charp) {}
+
+void readFromMemory(png_structp png, png_bytep out, std::size_t count)
+{
+    auto *io = static_cast<PngIo *>(png_get_io_ptr(png));
+    if (count > io->input.size() - io->at)
+        png_error(png, "data is truncated");
+    std::memcpy(out, io->input.data() + io->at, count);
+    io->at += count;
+}
+
+void writeToMemory(png_structp png, png_bytep data, std::size_t count)
+{
+    auto *io = static_cast<PngIo *>(png_get_io_ptr(png));
+    bool stored = true;
+    try {
+        io->output->insert(io->output->end(), data, data + count);
+    } catch (const std::bad_alloc &) {
+        stored = false;
+    }
+    // png_error jumps; nothing with a destructor may be alive here.
+    if (!stored)
+        png_error(png, "not enough memory for the turned PNG");
+}
+
+void flushNothing(png_structp) {}
+
+struct Reader {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    png_infop endInfo = nullptr;
+    ~Reader() { png_destroy_read_struct(&png, &info, &endInfo); }
+};
+
+struct Writer {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    ~Writer() { png_destroy_write_struct(&png, &info); }
+};
+
+// libpng longjmps to the setjmp in png_jmpbuf; the body holds only trivially
+// destructible locals, so the jump skips no destructor.
+template <typename Body> bool guarded(png_structp png, Body &&body)
+{
+    if (setjmp(png_jmpbuf(png)) != 0)
+        return false;
+    body();
+    return true;
+}
+
+// The stored samples of one picture: rows of pixelBytes-sized pixels.
+struct Samples {
+    int width = 0;
+    int height = 0;
+    std::size_t pixelBytes = 0;
+    std::vector<std::uint8_t> bytes;
+    std::vector<png_bytep> rows;
+
+    std::size_t stride() const { return static_cast<std::size_t>(width) * pixelBytes; }
+    bool allocate()
+    {
+        try {
+            bytes.resize(stride() * static_cast<std::size_t>(height));
+            rows.resize(static_cast<std::size_t>(height));
+        } catch (const std::bad_alloc &) {
+            return false;
+        }
+        for (int y = 0; y < height; ++y)
+            rows[static_cast<std::size_t>(y)] =
+                bytes.data() + stride() * static_cast<std::size_t>(y);
+        return true;
+    }
+};
+
+// Moves every pixel of source to its place in target (already sized): the
+// same mapping as rotateImage, on pixels of any byte size.
+void turnSamples(const Samples &source, Samples &target, int angle)
+{
+    const std::size_t size = source.pixelBytes;
+    const int w = source.width;
+    const int h = source.height;
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t *from = source.rows[static_cast<std::size_t>(y)];
+        for (int x = 0; x < w; ++x, from += size) {
+            int column = x;
+            int row = y;
+            if (angle == 90) {
+                column = h - 1 - y;
+                row = x;
+            } else if (angle == 180) {
+                column = w - 1 - x;
+                row = h - 1 - y;
+            } else if (angle == 270) {
+                column = y;
+                row = w - 1 - x;
+            }
+            std::memcpy(target.rows[static_cast<std::size_t>(row)] +
+                            static_cast<std::size_t>(column) * size,
+                        from, size);
+        }
+    }
+}
+
+// An EXIF block (a TIFF header and its directories, as the eXIf chunk holds
+// it) with its orientation set to 1. The JPEG helper does the walking, so
+// the block travels inside a minimal JPEG APP1 segment; a block too long
+// for one segment is kept as it is.
+std::vector<std::uint8_t> exifWithOrientationReset(const png_bytep exif, png_uint_32 size)
+{
+    std::vector<std::uint8_t> block(exif, exif + size);
+    constexpr std::size_t kHeader = 2 + 4 + 6; // SOI, APP1 marker and length, "Exif\0\0"
+    const std::size_t segmentLength = 2 + 6 + block.size();
+    if (segmentLength > 0xFFFF)
+        return block;
+    const std::uint8_t header[kHeader] = {0xFF,
+                                          0xD8,
+                                          0xFF,
+                                          0xE1,
+                                          static_cast<std::uint8_t>(segmentLength >> 8),
+                                          static_cast<std::uint8_t>(segmentLength & 0xFF),
+                                          'E',
+                                          'x',
+                                          'i',
+                                          'f',
+                                          0,
+                                          0};
+    std::vector<std::uint8_t> jpeg(kHeader + block.size() + 2);
+    std::memcpy(jpeg.data(), header, kHeader);
+    if (!block.empty())
+        std::memcpy(jpeg.data() + kHeader, block.data(), block.size());
+    jpeg[jpeg.size() - 2] = 0xFF; // end of image
+    jpeg[jpeg.size() - 1] = 0xD9;
+    if (resetExifOrientation(jpeg))
+        std::memcpy(block.data(), jpeg.data() + kHeader, block.size());
+    return block;
+}
+
+// Unknown chunks whose name marks them safe to copy (lower-case fourth
+// letter) survive a change of the image data; the others do not.
+std::vector<png_unknown_chunk> safeToCopy(png_structp png, png_infop info)
+{
+    std::vector<png_unknown_chunk> kept;
+    png_unknown_chunkp chunks = nullptr;
+    const int count = png_get_unknown_chunks(png, info, &chunks);
+    for (int i = 0; i < count; ++i)
+        if ((chunks[i].name[3] & 0x20) != 0)
+            kept.push_back(chunks[i]);
+    return kept;
+}
+
+// Copies the chunks worth keeping from the read picture into the write
+// structures. Runs inside a guard: every local is trivially destructible,
+// the containers it needs are made by the caller.
+void copyChunks(png_structp in, png_infop inInfo, png_structp out, png_infop outInfo, int angle)
+{
+    png_colorp palette = nullptr;
+    int paletteSize = 0;
+    if (png_get_PLTE(in, inInfo, &palette, &paletteSize) != 0)
+        png_set_PLTE(out, outInfo, palette, paletteSize);
+    png_bytep alphas = nullptr;
+    int alphaCount = 0;
+    png_color_16p transparent = nullptr;
+    if (png_get_tRNS(in, inInfo, &alphas, &alphaCount, &transparent) != 0)
+        png_set_tRNS(out, outInfo, alphas, alphaCount, transparent);
+    if (png_fixed_point gamma = 0; png_get_gAMA_fixed(in, inInfo, &gamma) != 0)
+        png_set_gAMA_fixed(out, outInfo, gamma);
+    png_fixed_point c[8] = {};
+    if (png_get_cHRM_fixed(in, inInfo, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7]) != 0)
+        png_set_cHRM_fixed(out, outInfo, c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]);
+    if (int intent = 0; png_get_sRGB(in, inInfo, &intent) != 0)
+        png_set_sRGB(out, outInfo, intent);
+    png_charp profileName = nullptr;
+    int compression = 0;
+    png_bytep profile = nullptr;
+    png_uint_32 profileLength = 0;
+    if (png_get_iCCP(in, inInfo, &profileName, &compression, &profile, &profileLength) != 0)
+        png_set_iCCP(out, outInfo, profileName, compression, profile, profileLength);
+    if (png_color_8p bits = nullptr; png_get_sBIT(in, inInfo, &bits) != 0)
+        png_set_sBIT(out, outInfo, bits);
+    if (png_color_16p background = nullptr; png_get_bKGD(in, inInfo, &background) != 0)
+        png_set_bKGD(out, outInfo, background);
+    if (png_uint_16p histogram = nullptr; png_get_hIST(in, inInfo, &histogram) != 0)
+        png_set_hIST(out, outInfo, histogram);
+    png_uint_32 resolutionX = 0;
+    png_uint_32 resolutionY = 0;
+    int unit = 0;
+    if (png_get_pHYs(in, inInfo, &resolutionX, &resolutionY, &unit) != 0) {
+        const bool quarter = angle == 90 || angle == 270;
+        png_set_pHYs(out, outInfo, quarter ? resolutionY : resolutionX,
+                     quarter ? resolutionX : resolutionY, unit);
+    }
+    if (png_sPLT_tp palettes = nullptr; int count = png_get_sPLT(in, inInfo, &palettes))
+        png_set_sPLT(out, outInfo, palettes, count);
+}
+
+// Texts of one info structure appended to the picture's header.
+void copyTexts(png_structp in, png_infop inInfo, png_structp out, png_infop outInfo)
+{
+    png_textp texts = nullptr;
+    int count = 0;
+    if (png_get_text(in, inInfo, &texts, &count) > 0)
+        png_set_text(out, outInfo, texts, count);
+}
+
+} // namespace
+
+Result<std::vector<std::uint8_t>> turnPng(std::span<const std::uint8_t> png, int angleDegrees)
+{
+    const int angle = normaliseAngle(angleDegrees);
+    if (angle % 90 != 0)
+        return fail("a picture can only be turned by multiples of 90 degrees");
+    if (!looksLikePng(png))
+        return fail("not a PNG file");
+
+    PngIo io{png};
+    Reader reader;
+    reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &io, onError, onWarning);
+    if (!reader.png)
+        return fail("not enough memory to read the PNG");
+    reader.info = png_create_info_struct(reader.png);
+    reader.endInfo = png_create_info_struct(reader.png);
+    if (!reader.info || !reader.endInfo)
+        return fail("not enough memory to read the PNG");
+    png_set_read_fn(reader.png, &io, readFromMemory);
+
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    int bitDepth = 0;
+    int colourType = 0;
+    int interlace = 0;
+    std::size_t rowBytes = 0;
+    const bool headerRead = guarded(reader.png, [&] {
+        png_set_keep_unknown_chunks(reader.png, PNG_HANDLE_CHUNK_ALWAYS, nullptr, 0);
+        png_read_info(reader.png, reader.info);
+        png_get_IHDR(reader.png, reader.info, &width, &height, &bitDepth, &colourType, &interlace,
+                     nullptr, nullptr);
+        // One byte a pixel for depths below 8, so pixels can move singly;
+        // the writer packs them again.
+        if (bitDepth < 8)
+            png_set_packing(reader.png);
+        if (interlace != PNG_INTERLACE_NONE)
+            (void)png_set_interlace_handling(reader.png);
+        png_read_update_info(reader.png, reader.info);
+        rowBytes = png_get_rowbytes(reader.png, reader.info);
+    });
+    if (!headerRead)
+        return fail(io.message);
+    if (width > kMaxSide || height > kMaxSide)
+        return fail("PNG picture is " + std::to_string(width) + " x " + std::to_string(height) +
+                    " pixels; sides above 32767 are not supported");
+    // The stored samples and their turned copy are held at once.
+    if (static_cast<double>(rowBytes) * height * 2 >
+        static_cast<double>(detail::pixelMemoryBudget()))
+        return fail("PNG picture is too large to turn in the memory of this machine");
+
+    Samples source;
+    source.width = static_cast<int>(width);
+    source.height = static_cast<int>(height);
+    source.pixelBytes = rowBytes / width;
+    if (source.pixelBytes == 0 || source.stride() != rowBytes)
+        return fail("PNG sample format is not supported");
+    Samples turned;
+    const bool quarter = angle == 90 || angle == 270;
+    turned.width = quarter ? source.height : source.width;
+    turned.height = quarter ? source.width : source.height;
+    turned.pixelBytes = source.pixelBytes;
+    if (!source.allocate() || !turned.allocate())
+        return fail("not enough memory to turn the PNG");
+
+    if (!guarded(reader.png, [&] {
+            png_read_image(reader.png, source.rows.data());
+            png_read_end(reader.png, reader.endInfo);
+        }))
+        return fail(io.message);
+    turnSamples(source, turned, angle);
+
+    // What the writer takes from containers is made before its guard.
+    std::vector<png_unknown_chunk> unknown = safeToCopy(reader.png, reader.info);
+    const std::vector<png_unknown_chunk> unknownAfter = safeToCopy(reader.png, reader.endInfo);
+    unknown.insert(unknown.end(), unknownAfter.begin(), unknownAfter.end());
+    std::vector<std::uint8_t> exif;
+    png_bytep exifIn = nullptr;
+    png_uint_32 exifSize = 0;
+    const bool hasExif = png_get_eXIf_1(reader.png, reader.info, &exifSize, &exifIn) != 0;
+    if (hasExif)
+        exif = exifWithOrientationReset(exifIn, exifSize);
+
+    std::vector<std::uint8_t> output;
+    try {
+        output.reserve(png.size() + 1024);
+    } catch (const std::bad_alloc &) {
+        return fail("not enough memory for the turned PNG");
+    }
+    io.output = &output;
+    Writer writer;
+    writer.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &io, onError, onWarning);
+    if (!writer.png)
+        return fail("not enough memory to write the PNG");
+    writer.info = png_create_info_struct(writer.png);
+    if (!writer.info)
+        return fail("not enough memory to write the PNG");
+    png_set_write_fn(writer.png, &io, writeToMemory, flushNothing);
+
+    const bool written = guarded(writer.png, [&] {
+        png_set_IHDR(writer.png, writer.info, static_cast<png_uint_32>(turned.width),
+                     static_cast<png_uint_32>(turned.height), bitDepth, colourType, interlace,
+                     PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+        copyChunks(reader.png, reader.info, writer.png, writer.info, angle);
+        copyTexts(reader.png, reader.info, writer.png, writer.info);
+        copyTexts(reader.png, reader.endInfo, writer.png, writer.info);
+        if (hasExif)
+            png_set_eXIf_1(writer.png, writer.info, static_cast<png_uint_32>(exif.size()),
+                           exif.data());
+        if (!unknown.empty()) {
+            png_set_keep_unknown_chunks(writer.png, PNG_HANDLE_CHUNK_ALWAYS, nullptr, 0);
+            png_set_unknown_chunks(writer.png, writer.info, unknown.data(),
+                                   static_cast<int>(unknown.size()));
+        }
+        png_write_info(writer.png, writer.info);
+        if (bitDepth < 8)
+            png_set_packing(writer.png);
+        if (interlace != PNG_INTERLACE_NONE)
+            (void)png_set_interlace_handling(writer.png);
+        png_write_image(writer.png, turned.rows.data());
+        png_write_end(writer.png, writer.info);
+    });
+    if (!written)
+        return fail(io.message);
+    return output;
+}
+
+} // namespace pf::imaging

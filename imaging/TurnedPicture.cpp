@@ -1,0 +1,94 @@
+#include "imaging/TurnedPicture.h"
+
+#include "imaging/Bmp.h"
+#include "imaging/JpegCodec.h"
+#include "imaging/JpegTransform.h"
+#include "imaging/PngCodec.h"
+#include "imaging/PngTurn.h"
+#include "imaging/Rotate.h"
+
+#include <utility>
+
+namespace pf::imaging {
+
+namespace {
+
+// The top of the 0..10 quality scale: libjpeg quality 100.
+constexpr int kTopQuality = 10;
+
+Result<TurnedPicture> turnJpeg(std::span<const std::uint8_t> bytes, int angle)
+{
+    // A JPEG that libturbojpeg cannot transform (a damaged one that libjpeg
+    // still decodes as far as it goes) takes the decoding road as well.
+    Result<LosslessTurn> lossless = turnJpegLosslessly(bytes, angle);
+    if (lossless && lossless->outcome == LosslessTurnOutcome::Turned)
+        return TurnedPicture{std::move(lossless->bytes), PictureFormat::Jpeg, true};
+
+    Result<JpegMetadata> metadata = readJpegMetadata(bytes);
+    if (!metadata)
+        return fail(metadata.error());
+    Result<Image> decoded = decodeJpeg(bytes);
+    if (!decoded)
+        return fail(decoded.error());
+    const Image turned = rotateImage(*decoded, angle);
+    if (turned.empty())
+        return fail("not enough memory to turn the picture");
+    Result<std::vector<std::uint8_t>> encoded = encodeJpeg(turned, kTopQuality);
+    if (!encoded)
+        return fail(encoded.error());
+    Result<std::vector<std::uint8_t>> withMetadata = insertJpegMetadata(*encoded, *metadata);
+    if (!withMetadata)
+        return fail(withMetadata.error());
+    return TurnedPicture{std::move(withMetadata).value(), PictureFormat::Jpeg, false};
+}
+
+Result<TurnedPicture> turnBmp(std::span<const std::uint8_t> bytes, int angle)
+{
+    Result<Image> decoded = decodeBmp(bytes);
+    if (!decoded)
+        return fail(decoded.error());
+    const Image turned = rotateImage(*decoded, angle);
+    if (turned.empty())
+        return fail("not enough memory to turn the picture");
+    Result<std::vector<std::uint8_t>> encoded = encodeBmp(turned);
+    if (!encoded)
+        return fail(encoded.error());
+    return TurnedPicture{std::move(encoded).value(), PictureFormat::Bmp, true};
+}
+
+} // namespace
+
+const char *formatName(PictureFormat format)
+{
+    switch (format) {
+    case PictureFormat::Jpeg:
+        return "JPEG";
+    case PictureFormat::Png:
+        return "PNG";
+    case PictureFormat::Bmp:
+        return "BMP";
+    }
+    return "";
+}
+
+Result<TurnedPicture> turnEncodedPicture(std::span<const std::uint8_t> bytes, int angleDegrees)
+{
+    const int angle = normaliseAngle(angleDegrees);
+    if (angle % 90 != 0)
+        return fail("a picture can only be turned by multiples of 90 degrees");
+    if (bytes.empty())
+        return fail("the file is empty");
+    if (looksLikeJpeg(bytes))
+        return turnJpeg(bytes, angle);
+    if (looksLikePng(bytes)) {
+        Result<std::vector<std::uint8_t>> turned = turnPng(bytes, angle);
+        if (!turned)
+            return fail(turned.error());
+        return TurnedPicture{std::move(turned).value(), PictureFormat::Png, true};
+    }
+    if (looksLikeBmp(bytes))
+        return turnBmp(bytes, angle);
+    return fail("not a JPEG, PNG or BMP picture");
+}
+
+} // namespace pf::imaging

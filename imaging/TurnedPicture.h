@@ -1,0 +1,44 @@
+#pragma once
+// Turning an encoded picture file by quarter turns and keeping its format:
+// what a user gets when a turned picture is saved over its source file.
+//
+// - JPEG stays JPEG. It is turned losslessly in the compressed domain when
+//   its sides are whole multiples of its block size for that turn; otherwise
+//   it is decoded, turned and encoded again at the top quality (10), with its
+//   EXIF, ICC profile and comments carried over. Either way an EXIF
+//   orientation tag is set to 1, since the pixels now stand upright.
+// - PNG stays PNG, turned sample for sample with its chunks (see PngTurn.h).
+// - BMP stays BMP: turned pixel for pixel and written as a 24-bit bitmap.
+// Any other content (an icon, an unknown format) is refused.
+//
+// A pure function on bytes: the caller reads the file and replaces it.
+
+#include "common/Result.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace pf::imaging {
+
+enum class PictureFormat { Jpeg, Png, Bmp };
+
+// "JPEG", "PNG", "BMP".
+const char *formatName(PictureFormat format);
+
+struct TurnedPicture {
+    std::vector<std::uint8_t> bytes; // the whole turned file
+    PictureFormat format = PictureFormat::Jpeg;
+    // True when every pixel value of the source survives exactly (a JPEG
+    // turned in the compressed domain, any PNG or BMP); false for a JPEG
+    // that had to be encoded again.
+    bool lossless = false;
+};
+
+// The picture in bytes turned clockwise by angleDegrees (normalised: 450
+// acts as 90, -90 as 270). Fails with a reason for an angle that is not a
+// multiple of 90, content that is not a readable JPEG, PNG or BMP, or a
+// lack of memory.
+Result<TurnedPicture> turnEncodedPicture(std::span<const std::uint8_t> bytes, int angleDegrees);
+
+} // namespace pf::imaging
