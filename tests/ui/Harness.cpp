@@ -45,6 +45,14 @@ public:
         if (answer != MessageAnswer::Ok)
             m_window.answerMessage(answer);
     }
+    void answerNextColour(const std::string&, imaging::Rgb start, bool accept) override
+    {
+        m_window.answerColour(accept ? std::optional(start) : std::nullopt);
+    }
+    void answerNextFolder(const std::string&, const std::string& folder) override
+    {
+        m_window.answerFolder(folder.empty() ? std::nullopt : std::optional(folder));
+    }
     void finishAnswers() override {}
 
 private:
@@ -116,6 +124,20 @@ public:
         });
     }
 
+    void answerNextColour(const std::string& title, imaging::Rgb, bool accept) override
+    {
+        answerWithKeys(title, {accept ? "Return" : "Escape"}, {});
+    }
+
+    void answerNextFolder(const std::string& title, const std::string& folder) override
+    {
+        // The desktop's chooser takes a typed location after Ctrl+L.
+        if (folder.empty())
+            answerWithKeys(title, {"Escape"}, {});
+        else
+            answerWithKeys(title, {"ctrl+l"}, folder, {"Return"});
+    }
+
     void finishAnswers() override
     {
         if (m_answerer.joinable())
@@ -123,6 +145,30 @@ public:
     }
 
 private:
+    // Waits in the background for the window titled title, puts the pointer
+    // on it (X gives the keyboard to the window under the pointer), presses
+    // keys and types text.
+    void answerWithKeys(const std::string& title, std::vector<std::string> keys, std::string text,
+                        std::vector<std::string> keysAfter = {})
+    {
+        finishAnswers();
+        m_answerer = std::thread([title, keys, text, keysAfter] {
+            const unsigned long dialog = findWindowByTitle(title);
+            if (dialog == 0)
+                return;
+            runProgram({"xdotool", "mousemove", "--window", std::to_string(dialog), "40", "40"});
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            for (const std::string& key : keys)
+                runProgram({"xdotool", "key", "--clearmodifiers", key});
+            if (!text.empty())
+                runProgram({"xdotool", "type", "--delay", "10", text});
+            for (const std::string& key : keysAfter) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                runProgram({"xdotool", "key", "--clearmodifiers", key});
+            }
+        });
+    }
+
     std::string xid() const { return std::to_string(m_window->nativeWindowId()); }
 
     void xdotool(std::vector<std::string> args)

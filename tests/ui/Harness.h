@@ -33,7 +33,13 @@ public:
     virtual void requestClose() = 0;
     // The next message box, with this title, will be answered so.
     virtual void answerNextMessage(const std::string& title, MessageAnswer answer) = 0;
-    // Waits until the dialog answered by answerNextMessage is gone.
+    // The next colour chooser, with this title, will be accepted as it
+    // stands (its start colour) or cancelled.
+    virtual void answerNextColour(const std::string& title, imaging::Rgb start, bool accept) = 0;
+    // The next folder chooser, with this title, will be given folder typed
+    // into it, or cancelled when folder is empty.
+    virtual void answerNextFolder(const std::string& title, const std::string& folder) = 0;
+    // Waits until the dialog answered by answerNext... is gone.
     virtual void finishAnswers() = 0;
 
     // The events the window delivers until count have come (or a few

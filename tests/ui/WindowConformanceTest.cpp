@@ -451,6 +451,29 @@ TEST_P(WindowConformance, MessageBoxesGiveTheUsersAnswer)
     EXPECT_TRUE(user().eventsSoon().empty());
 }
 
+TEST_P(WindowConformance, ColourChooserTellsACancelFromAChoice)
+{
+    const imaging::Rgb start{0, 0, 0};
+    user().answerNextColour("Farbe", start, false);
+    EXPECT_FALSE(window().chooseColour("Farbe", start));
+    user().answerNextColour("Farbe", start, true);
+    EXPECT_EQ(window().chooseColour("Farbe", start), start);
+    user().finishAnswers();
+}
+
+TEST_P(WindowConformance, FolderChooserGivesTheFolderWithoutTrailingSlash)
+{
+    const std::string folder = ::testing::TempDir();
+    user().answerNextFolder("Ordner", folder);
+    const auto chosen = window().chooseFolder("Ordner", "/");
+    user().finishAnswers();
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(*chosen + "/", folder.back() == '/' ? folder : folder + "/");
+    user().answerNextFolder("Ordner", "");
+    EXPECT_FALSE(window().chooseFolder("Ordner", "/"));
+    user().finishAnswers();
+}
+
 TEST_P(WindowConformance, APictureShownForAWhileLeavesTheWindowEnabled)
 {
     window().showPictureFor(testPicture(250, 200), 300ms);
