@@ -1,5 +1,7 @@
 #include "cli/TerminalBuildHost.h"
 
+#include "common/DesktopOpener.h"
+
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -107,7 +109,8 @@ void TerminalBuildHost::uploadFinished() { endProgressLine(); }
 
 void TerminalBuildHost::openGallery(const std::string& address)
 {
-    m_address = address;
+    if (Status started = startDesktopOpener(address); !started)
+        std::cerr << "Die Galerie kann nicht geöffnet werden: " << started.error() << "\n";
 }
 
 void TerminalBuildHost::drawProgress(std::string_view label, int done, int total)

@@ -37,9 +37,6 @@ public:
     void uploadFinished() override;
     void openGallery(const std::string& address) override;
 
-    // The last file:// address the build offered (for the closing summary).
-    const std::string& galleryAddress() const { return m_address; }
-
 private:
     void drawProgress(std::string_view label, int done, int total);
     void endProgressLine();
@@ -50,7 +47,6 @@ private:
     int m_pictureCount = 0;
     int m_picturesDone = 0;
     std::string m_uploadFile;
-    std::string m_address;
 };
 
 // Message text as the terminal shows it: CR and CR LF become line breaks.

@@ -1,4 +1,4 @@
-#include "ui/DesktopOpener.h"
+#include "common/DesktopOpener.h"
 #include "ui/TextRules.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "ui/fltk/FltkWindow.h"
 
-#include "ui/DesktopOpener.h"
+#include "common/DesktopOpener.h"
 #include "ui/TextRules.h"
 #include "ui/fltk/FltkWidgets.h"
 #include "ui/fltk/MessageDialog.h"

@@ -1,6 +1,6 @@
 #include "ui/scripted/ScriptedWindow.h"
 
-#include "ui/DesktopOpener.h"
+#include "common/DesktopOpener.h"
 #include "ui/TextRules.h"
 
 #include <algorithm>

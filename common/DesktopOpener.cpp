@@ -1,4 +1,4 @@
-#include "ui/DesktopOpener.h"
+#include "common/DesktopOpener.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -11,7 +11,7 @@
 
 extern char** environ;
 
-namespace pf::ui {
+namespace pf {
 
 namespace {
 
@@ -69,4 +69,4 @@ void reapDesktopOpeners()
     });
 }
 
-} // namespace pf::ui
+} // namespace pf

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-namespace pf::ui {
+namespace pf {
 
 // Whether address may be handed to the opener: not empty, no NUL byte, not
 // beginning with "-" (which the opener would take as an option).
@@ -18,4 +18,4 @@ Status startDesktopOpener(std::string_view address);
 // cheap, call it now and then (the window's waits do).
 void reapDesktopOpeners();
 
-} // namespace pf::ui
+} // namespace pf
