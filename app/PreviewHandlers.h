@@ -3,21 +3,40 @@
 // selected row, "Drehen" (98) turns the preview by the angle of list 101, and
 // "Speichern" (99) writes the turned picture over its source file.
 //
-// For now the preview keeps its placeholder: these handlers leave the
-// controls as they are, so "Drehen", the angle list and "Speichern" stay
-// disabled as the form starts them.
+// Every preview is centred on the point (537, 177) of the client area. The
+// pictures are decoded with a size hint (a JPEG at a reduced DCT scale), so
+// clicking through large photos stays quick; sizes are always computed from
+// the picture's true size as its header states it.
 
 #include "app/Program.h"
 
+#include <string_view>
+
 namespace pf::app {
 
-// A left click on the picture list (after the selection has followed it).
+inline constexpr std::string_view kSaveQuestionTitle = "Warnung:";
+inline constexpr std::string_view kSaveQuestionText =
+    "Das Orginalbild wird überschrieben!\rFortfahren?";
+// A save that failed; followed by CR, the file's path, CR and the reason.
+inline constexpr std::string_view kSaveFailedText =
+    "Das Bild konnte nicht gespeichert werden, die Datei bleibt unverändert:";
+
+// A left click on the picture list (after the selection has followed it):
+// enables "Drehen" and the angle list; with a row selected, writes the
+// picture's width and height into columns 2 and 3 and shows it at height
+// 150. A picture wider than 235 at that height, or one that cannot be read,
+// shows label 19 instead.
 void previewSelectedPicture(Program& program);
 
-// Button 98 "Drehen".
+// Button 98 "Drehen": the selected row's picture at width 130, turned
+// clockwise by the chosen angle, then "Speichern" enabled. Without a
+// selection the preview area is only cleared.
 void rotatePreview(Program& program);
 
-// Button 99 "Speichern" of the preview.
+// Button 99 "Speichern" of the preview: after a Yes to the warning, turns
+// the selected row's file by the chosen angle in its own format and
+// replaces it atomically, then disables "Speichern". A failure leaves the
+// file as it was and says so in a message.
 void saveRotatedPicture(Program& program);
 
 } // namespace pf::app

@@ -14,6 +14,7 @@ TEST_F(AppTest, FolderFillsTheListJpegThenBmpThenPng)
     temp.write("quelle/b.png", std::string(1536, 'p'));
     temp.write("quelle/a.jpg", std::string(1000, 'j'));
     temp.write("quelle/c.bmp", "");
+    temp.write("quelle/d.JPG", std::string(2048, 'J'));
     temp.write("quelle/notiz.txt", "kein Bild");
     start();
     window.answerFolder(temp / "quelle");
@@ -24,14 +25,14 @@ TEST_F(AppTest, FolderFillsTheListJpegThenBmpThenPng)
     for (int row = 0; row < window.itemCount(4); ++row)
         rows.push_back({window.cell(4, row, 0), window.cell(4, row, 1)});
     const std::vector<std::vector<std::string>> expected = {
-        {"a.jpg", "0.98"}, {"x.jpg", "-0.00"}, {"c.bmp", "0.00"}, {"b.png", "1.50"}};
+        {"a.jpg", "0.98"}, {"d.JPG", "2.00"}, {"x.jpg", "-0.00"}, {"c.bmp", "0.00"}, {"b.png", "1.50"}};
     EXPECT_EQ(rows, expected);
     EXPECT_EQ(program.state.sourceMode, gallery::SourceMode::Folder);
     EXPECT_EQ(program.state.sourceFolder, temp / "quelle/");
 
     const gallery::PictureList pictures = pictureListFromForm(program);
-    ASSERT_EQ(pictures.size(), 4u);
-    EXPECT_EQ(gallery::entryPath(pictures, 3), temp / "quelle/b.png");
+    ASSERT_EQ(pictures.size(), 5u);
+    EXPECT_EQ(gallery::entryPath(pictures, 4), temp / "quelle/b.png");
 }
 
 TEST_F(AppTest, PickedFilesFillTheListWithFullPaths)

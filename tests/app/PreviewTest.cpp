@@ -1,0 +1,236 @@
+// The preview of step 1: a click on a row shows its picture, "Drehen" turns
+// it, "Speichern" writes the turned picture over its file.
+
+#include "AppFixture.h"
+
+#include "app/PreviewHandlers.h"
+#include "imaging/Bmp.h"
+#include "imaging/Decode.h"
+#include "imaging/JpegCodec.h"
+#include "imaging/PngCodec.h"
+#include "imaging/Rotate.h"
+#include "imaging/TurnedPicture.h"
+
+#include <sys/stat.h>
+
+namespace pf::app::testing {
+namespace {
+
+// Red grows to the right, green downwards.
+imaging::Image ramp(int width, int height)
+{
+    imaging::Image image(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y,
+                           {static_cast<std::uint8_t>(x * 255 / width),
+                            static_cast<std::uint8_t>(y * 255 / height), 90});
+    return image;
+}
+
+std::string asText(const std::vector<std::uint8_t>& bytes)
+{
+    return {bytes.begin(), bytes.end()};
+}
+
+std::string jpegOf(int width, int height)
+{
+    return asText(*imaging::encodeJpeg(ramp(width, height), 9));
+}
+
+class PreviewTest : public AppTest {
+protected:
+    // A folder opened with the image button, holding the given files.
+    void openFolder(const std::vector<std::pair<std::string, std::string>>& files)
+    {
+        temp.makeFolder("bilder");
+        for (const auto& [name, content] : files)
+            temp.write("bilder/" + name, content);
+        start();
+        window.answerFolder(temp / "bilder");
+        window.click(6);
+    }
+
+    std::string row(int index) const
+    {
+        return window.cell(4, index, 0) + " " + window.cell(4, index, 2) + " x " +
+               window.cell(4, index, 3);
+    }
+};
+
+TEST_F(PreviewTest, ClickShowsThePictureAtHeight150CentredOrSaysItCannot)
+{
+    struct Case {
+        std::string name;
+        std::string content;
+        bool shown;
+        ui::Rect place; // of control 17 when shown
+        std::string size;
+    };
+    const Case cases[] = {
+        {"a.jpg", jpegOf(1600, 1200), true, {437, 102, 200, 150}, "1600 x 1200"},
+        // 150 * 300 / 400 = 112.5 goes to the even 112.
+        {"b.jpg", jpegOf(300, 400), true, {481, 102, 112, 150}, "300 x 400"},
+        {"c.jpg", jpegOf(1920, 1080), false, {}, "1920 x 1080"},
+        {"d.jpg", "kein Bild", false, {}, " x "},
+        {"e.png", jpegOf(3, 2), true, {425, 102, 225, 150}, "3 x 2"},
+    };
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const Case& c : cases)
+        files.emplace_back(c.name, c.content);
+    openFolder(files);
+    for (int index = 0; index < static_cast<int>(std::size(cases)); ++index) {
+        window.clickRow(4, index);
+        window.run([&, index](ui::ScriptedWindow& w) {
+            const Case& c = cases[index];
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(row(index), c.name + " " + c.size);
+            EXPECT_TRUE(w.isEnabled(98));
+            EXPECT_TRUE(w.isEnabled(101));
+            EXPECT_FALSE(w.isEnabled(99));
+            EXPECT_EQ(program.state.previewIndex, index);
+            EXPECT_EQ(program.state.previewVisible, c.shown);
+            EXPECT_EQ(w.isVisible(19), !c.shown);
+            EXPECT_EQ(w.hasControl(17), c.shown);
+            if (c.shown) {
+                EXPECT_EQ(w.bounds(17), c.place);
+                EXPECT_TRUE(w.isVisible(17));
+            }
+        });
+    }
+    runScript();
+}
+
+TEST_F(PreviewTest, AClickOnTheEmptyPartEnablesDrehenWhichThenOnlyClearsThePreview)
+{
+    openFolder({{"a.jpg", jpegOf(400, 300)}});
+    window.clickRow(4, 0);
+    window.clickRow(4, -1);
+    window.click(98);
+    runScript();
+    EXPECT_TRUE(window.isEnabled(98));
+    EXPECT_TRUE(window.isEnabled(101));
+    EXPECT_FALSE(window.hasControl(17));
+    EXPECT_FALSE(window.isEnabled(99));
+    EXPECT_TRUE(program.state.previewVisible) << "turning leaves the flag alone";
+}
+
+TEST_F(PreviewTest, DrehenShowsTheTurnedPictureAt130AndEnablesSpeichern)
+{
+    openFolder({{"a.jpg", jpegOf(400, 300)}});
+    window.clickRow(4, 0);
+    window.click(98);
+    runScript();
+    // The 130 x 98 copy turned a quarter clockwise.
+    EXPECT_EQ(window.bounds(17), (ui::Rect{488, 112, 98, 130}));
+    EXPECT_TRUE(window.isEnabled(99));
+    // The source's left edge (no red) is now the top, its top edge (no
+    // green) the right.
+    const imaging::Image* shown = window.picture(17);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_LT(shown->pixel(40, 2).r, shown->pixel(40, 127).r);
+    EXPECT_LT(shown->pixel(95, 60).g, shown->pixel(2, 60).g);
+}
+
+TEST_F(PreviewTest, SpeichernAnsweredNoChangesNothingAndYesTurnsTheFileInItsFormat)
+{
+    const std::string jpeg = jpegOf(400, 300);
+    struct Case {
+        std::string name;
+        int angleItem;
+        int width, height;
+        imaging::PictureFormat format;
+    };
+    const Case cases[] = {{"a.jpg", 0, 300, 400, imaging::PictureFormat::Jpeg},
+                          {"b.jpg", 1, 400, 300, imaging::PictureFormat::Jpeg},
+                          {"c.bmp", 2, 300, 400, imaging::PictureFormat::Bmp}};
+    openFolder(
+        {{"a.jpg", jpeg}, {"b.jpg", jpeg}, {"c.bmp", asText(*imaging::encodeBmp(ramp(400, 300)))}});
+    ::chmod((temp / "bilder/a.jpg").c_str(), 0640);
+
+    // "Nein" first: nothing changes and "Speichern" stays enabled.
+    window.clickRow(4, 0);
+    window.click(98);
+    window.answerMessage(ui::MessageAnswer::No);
+    window.click(99);
+    window.run([&](ui::ScriptedWindow& w) {
+        EXPECT_EQ(temp.read("bilder/a.jpg"), jpeg);
+        EXPECT_TRUE(w.isEnabled(99));
+    });
+    for (int index = 0; index < 3; ++index) {
+        window.clickRow(4, index);
+        window.choose(101, cases[index].angleItem);
+        window.click(98);
+        window.answerMessage(ui::MessageAnswer::Yes);
+        window.click(99);
+        window.run([&, index](ui::ScriptedWindow& w) { EXPECT_FALSE(w.isEnabled(99)) << index; });
+    }
+    runScript();
+
+    ASSERT_EQ(window.messages().size(), 4u);
+    for (const auto& message : window.messages()) {
+        EXPECT_EQ(message.title, "Warnung:");
+        EXPECT_EQ(message.text, "Das Orginalbild wird überschrieben!\rFortfahren?");
+        EXPECT_EQ(message.buttons, ui::MessageButtons::YesNo);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string saved = temp.read("bilder/" + c.name);
+        const std::vector<std::uint8_t> bytes(saved.begin(), saved.end());
+        EXPECT_EQ(c.format == imaging::PictureFormat::Jpeg, imaging::looksLikeJpeg(bytes));
+        EXPECT_EQ(c.format == imaging::PictureFormat::Bmp, imaging::looksLikeBmp(bytes));
+        const auto size = imaging::probeImageSize(bytes);
+        ASSERT_TRUE(size);
+        EXPECT_EQ(*size, (imaging::ImageSize{c.width, c.height}));
+    }
+    // The turned BMP holds every pixel of the source at its turned place,
+    // and the file keeps its permissions.
+    const std::string bmp = temp.read("bilder/c.bmp");
+    const auto turnedBmp = imaging::decodeBmp(std::vector<std::uint8_t>(bmp.begin(), bmp.end()));
+    ASSERT_TRUE(turnedBmp);
+    EXPECT_TRUE(turnedBmp->samePixels(imaging::rotateImage(ramp(400, 300), 270)));
+    struct stat info {};
+    ASSERT_EQ(::stat((temp / "bilder/a.jpg").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    // The list keeps what it showed.
+    EXPECT_EQ(row(0), "a.jpg 400 x 300");
+}
+
+TEST_F(PreviewTest, AFailedSaveLeavesTheFileAsItWasAndSaysSo)
+{
+    // The temporary file beside it would need a name longer than a folder
+    // entry may be, so the replacement cannot be written (also as root).
+    const std::string longName = std::string(250, 'n') + ".jpg";
+    const std::string jpeg = jpegOf(400, 300);
+    openFolder({{longName, jpeg}, {"kaputt.jpg", "kein Bild"}});
+    // The list shows "kaputt.jpg" first; the long name is turned first.
+    for (int index : {1, 0}) {
+        window.clickRow(4, index);
+        window.click(98);
+        window.answerMessage(ui::MessageAnswer::Yes);
+        window.click(99);
+    }
+    runScript();
+
+    EXPECT_EQ(temp.read("bilder/" + longName), jpeg);
+    EXPECT_EQ(temp.read("bilder/kaputt.jpg"), "kein Bild");
+    // "Speichern" stays enabled after a failure, so the user may try again
+    // (here on the unreadable row, whose own "Drehen" enabled nothing).
+    EXPECT_TRUE(window.isEnabled(99));
+    ASSERT_EQ(window.messages().size(), 4u);
+    for (int index : {0, 1}) {
+        const std::string name = index == 0 ? longName : "kaputt.jpg";
+        SCOPED_TRACE(name);
+        EXPECT_EQ(window.messages()[2 * index].title, "Warnung:");
+        const auto& failure = window.messages()[2 * index + 1];
+        EXPECT_EQ(failure.title, "Fehler");
+        EXPECT_EQ(failure.buttons, ui::MessageButtons::Ok);
+        const std::string start =
+            std::string(kSaveFailedText) + "\r" + temp / "bilder/" + name + "\r";
+        EXPECT_EQ(failure.text.rfind(start, 0), 0u) << failure.text;
+        EXPECT_GT(failure.text.size(), start.size()) << "the reason follows";
+    }
+}
+
+} // namespace
+} // namespace pf::app::testing
