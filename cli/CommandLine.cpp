@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include "cli/BuildCommand.h"
+#include "cli/RotateCommand.h"
 
 #include <iostream>
 
@@ -15,13 +16,16 @@ int runCommandLine(const std::vector<std::string>& arguments)
         arguments[0] == "help") {
         std::cout << kCommandLineUsage << "\n"
                   << "  pictureforge            the desktop program\n"
-                  << "  pictureforge build ...  build a gallery without a window\n";
+                  << "  pictureforge build ...  build a gallery without a window\n"
+                  << "  pictureforge rotate ... turn picture files in place\n";
         return arguments.empty() ? 2 : 0;
     }
     const std::string& command = arguments[0];
     const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
     if (command == "build")
         return runBuildCommand(rest);
+    if (command == "rotate")
+        return runRotateCommand(rest);
     std::cerr << "pictureforge: unknown command \"" << command << "\"\n"
               << kCommandLineUsage << "\n";
     return 2;
