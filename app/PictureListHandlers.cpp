@@ -2,6 +2,7 @@
 
 #include "app/ControlIds.h"
 #include "app/FormHandlers.h"
+#include "app/PreviewHandlers.h"
 #include "gallery/PictureSources.h"
 
 #include <string>
@@ -35,6 +36,7 @@ void scanPictureFolder(Program& program)
     if (folder.empty())
         return;
     fillList(window, gallery::scanFolderPictures(folder));
+    preparePreviewsAhead(program, {0, 1});
 }
 
 void addPictureFiles(Program& program)
@@ -48,6 +50,7 @@ void addPictureFiles(Program& program)
     if (files.empty())
         return;
     fillList(window, gallery::pictureListFromFiles(files));
+    preparePreviewsAhead(program, {0, 1});
 }
 
 void removeSelectedPicture(Program& program)

@@ -4,13 +4,9 @@
 #include "app/Wizard.h"
 #include "files/AtomicFile.h"
 #include "gallery/PictureList.h"
-#include "imaging/Decode.h"
 #include "imaging/Rotate.h"
-#include "imaging/Scale.h"
 #include "imaging/TurnedPicture.h"
 
-#include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -25,23 +21,8 @@ namespace {
 // Every preview picture is centred on this point of the client area.
 constexpr int kPreviewCentreX = 537;
 constexpr int kPreviewCentreY = 177;
-// A preview is made at this height; wider than kPreviewMaxWidth (or higher
-// than kPreviewMaxHeight) it does not fit the area and is not shown.
-constexpr int kPreviewHeight = 150;
-constexpr int kPreviewMaxWidth = 235;
-constexpr int kPreviewMaxHeight = 200;
-// The turned preview is made at this width before it is turned.
-constexpr int kTurnedPreviewWidth = 130;
 // The preview control is created at this size and then takes its picture's.
 constexpr int kPreviewControlSide = 180;
-
-// Rounded to the nearest whole pixel, a half to the even neighbour (the
-// default rounding mode), and at least 1: a very narrow picture still gets a
-// one-pixel side rather than none.
-int roundedSide(double value)
-{
-    return std::max(1, static_cast<int>(std::nearbyint(value)));
-}
 
 // The clockwise angle chosen in list 101: "90°", "180°", "270°".
 int chosenAngle(const ui::Window& window)
@@ -65,36 +46,6 @@ std::string rowPath(const Program& program, int row)
     one.sourceFolder = program.state.sourceFolder;
     one.rows.push_back({program.window.cell(kPictureList, row, 0), {}, {}, {}});
     return gallery::entryPath(one, 0);
-}
-
-struct LoadedPicture {
-    imaging::ImageSize trueSize;
-    imaging::Image picture; // scaled to the size asked for
-};
-
-// The file's true size from its header. The bytes stay in bytes for the
-// decode that follows, so the file is read once.
-Result<imaging::ImageSize> readHeader(const std::string& path, std::vector<std::uint8_t>& bytes)
-{
-    Result<std::vector<std::uint8_t>> read = files::readWholeFile(path);
-    if (!read)
-        return fail(read.error());
-    bytes = std::move(read).value();
-    return imaging::probeImageSize(bytes);
-}
-
-// Decodes bytes just large enough for width x height (shrink on load) and
-// scales to exactly that size.
-Result<imaging::Image> decodeAt(const std::vector<std::uint8_t>& bytes, int width, int height)
-{
-    Result<imaging::Image> decoded = imaging::decodeImage(bytes, imaging::SizeHint{width, height});
-    if (!decoded)
-        return fail(decoded.error());
-    imaging::Image scaled = imaging::scaleImage(*decoded, width, height);
-    if (scaled.empty())
-        return fail("the picture cannot be scaled to " + std::to_string(width) + " x " +
-                    std::to_string(height));
-    return scaled;
 }
 
 // Control 17 made anew, showing picture centred on the preview centre.
@@ -127,6 +78,15 @@ Status turnPictureFile(const std::string& path, int angle)
 
 } // namespace
 
+void preparePreviewsAhead(Program& program, std::initializer_list<int> rows)
+{
+    std::vector<std::string> paths;
+    for (int row : rows)
+        if (row >= 0 && row < program.window.itemCount(kPictureList))
+            paths.push_back(rowPath(program, row));
+    program.previewCache.prepareAhead(std::move(paths));
+}
+
 void previewSelectedPicture(Program& program)
 {
     ui::Window& window = program.window;
@@ -138,36 +98,21 @@ void previewSelectedPicture(Program& program)
     program.state.previewIndex = row;
     window.destroyControl(kPreview);
 
-    const auto refuse = [&] {
+    const auto prepared = program.previewCache.take(rowPath(program, row), PreviewParts::Preview);
+    window.setCell(kPictureList, row, 2,
+                   prepared->size ? std::to_string(prepared->size->width) : "");
+    window.setCell(kPictureList, row, 3,
+                   prepared->size ? std::to_string(prepared->size->height) : "");
+    if (prepared->preview.empty()) {
+        // Too wide for the area, or not a picture that can be read.
         window.setVisible(kPreviewTooWide, true);
         program.state.previewVisible = false;
-    };
-    std::vector<std::uint8_t> bytes;
-    const Result<imaging::ImageSize> size = readHeader(rowPath(program, row), bytes);
-    if (!size) {
-        window.setCell(kPictureList, row, 2, "");
-        window.setCell(kPictureList, row, 3, "");
-        refuse();
-        return;
+    } else {
+        program.state.previewVisible = true;
+        window.setVisible(kPreviewTooWide, false);
+        showPreview(window, prepared->preview);
     }
-    window.setCell(kPictureList, row, 2, std::to_string(size->width));
-    window.setCell(kPictureList, row, 3, std::to_string(size->height));
-
-    // The size check needs only the header: a picture too wide is never
-    // decoded.
-    const int width = roundedSide(double(kPreviewHeight) * size->width / size->height);
-    if (width > kPreviewMaxWidth || kPreviewHeight > kPreviewMaxHeight) {
-        refuse();
-        return;
-    }
-    const Result<imaging::Image> preview = decodeAt(bytes, width, kPreviewHeight);
-    if (!preview) {
-        refuse();
-        return;
-    }
-    program.state.previewVisible = true;
-    window.setVisible(kPreviewTooWide, false);
-    showPreview(window, *preview);
+    preparePreviewsAhead(program, {row + 1, row - 1});
 }
 
 void rotatePreview(Program& program)
@@ -180,13 +125,9 @@ void rotatePreview(Program& program)
         return;
     program.state.previewIndex = row;
 
-    std::vector<std::uint8_t> bytes;
-    const Result<imaging::ImageSize> size = readHeader(rowPath(program, row), bytes);
-    Result<imaging::Image> small =
-        size ? decodeAt(bytes, kTurnedPreviewWidth,
-                        roundedSide(double(kTurnedPreviewWidth) * size->height / size->width))
-             : Result<imaging::Image>(fail(size.error()));
-    const imaging::Image turned = small ? imaging::rotateImage(*small, angle) : imaging::Image();
+    const auto prepared =
+        program.previewCache.take(rowPath(program, row), PreviewParts::TurnSource);
+    const imaging::Image turned = imaging::rotateImage(prepared->turnSource, angle);
     if (turned.empty()) {
         // Nothing to turn, so nothing to save either.
         window.setVisible(kPreviewTooWide, true);
@@ -207,7 +148,9 @@ void saveRotatedPicture(Program& program)
         return;
     program.state.previewIndex = row;
     const std::string path = rowPath(program, row);
-    if (const Status saved = turnPictureFile(path, chosenAngle(window)); !saved) {
+    const Status saved = turnPictureFile(path, chosenAngle(window));
+    program.previewCache.forget(path);
+    if (!saved) {
         window.showMessage(kErrorTitle,
                            std::string(kSaveFailedText) + "\r" + path + "\r" + saved.error());
         return;

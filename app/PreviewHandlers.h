@@ -10,6 +10,7 @@
 
 #include "app/Program.h"
 
+#include <initializer_list>
 #include <string_view>
 
 namespace pf::app {
@@ -27,6 +28,11 @@ inline constexpr std::string_view kSaveFailedText =
 // 150. A picture wider than 235 at that height, or one that cannot be read,
 // shows label 19 instead.
 void previewSelectedPicture(Program& program);
+
+// Starts preparing the previews of these rows in the background (rows
+// outside the list are skipped), in place of those still waiting: the rows
+// next to a row just shown, or the first rows of a list just filled.
+void preparePreviewsAhead(Program& program, std::initializer_list<int> rows);
 
 // Button 98 "Drehen": the selected row's picture at width 130, turned
 // clockwise by the chosen angle, then "Speichern" enabled. Without a

@@ -4,6 +4,7 @@
 // form's step and the small state of the publishing panel.
 
 #include "app/ApplicationState.h"
+#include "app/PreviewCache.h"
 #include "imaging/ImageStore.h"
 #include "publish/ConnectionSettings.h"
 #include "ui/Window.h"
@@ -38,6 +39,8 @@ struct Program {
     // One flag per FTP field (57, 58, 59): set when the field was emptied on
     // taking the focus, cleared when it loses the focus.
     std::array<bool, 3> fieldCleared{};
+    // Preview pictures prepared ahead of the clicks that show them.
+    PreviewCache previewCache;
 };
 
 } // namespace pf::app

@@ -101,6 +101,26 @@ TEST_F(PreviewTest, ClickShowsThePictureAtHeight150CentredOrSaysItCannot)
     runScript();
 }
 
+// Pictures are prepared ahead of the clicks (the rows next to the one shown);
+// a file that changed since is read again, not shown as it was.
+TEST_F(PreviewTest, AFileThatChangedIsPreviewedAnew)
+{
+    openFolder({{"a.jpg", jpegOf(400, 300)}, {"b.jpg", jpegOf(1600, 1200)}});
+    window.clickRow(4, 0);
+    window.run([&](ui::ScriptedWindow&) { temp.write("bilder/b.jpg", jpegOf(300, 400)); });
+    window.clickRow(4, 1);
+    window.run([&](ui::ScriptedWindow& w) {
+        EXPECT_EQ(row(1), "b.jpg 300 x 400");
+        EXPECT_EQ(w.bounds(17), (ui::Rect{481, 102, 112, 150}));
+        temp.write("bilder/a.jpg", "kein Bild mehr");
+    });
+    window.clickRow(4, 0);
+    runScript();
+    EXPECT_EQ(row(0), "a.jpg  x ");
+    EXPECT_TRUE(window.isVisible(19));
+    EXPECT_FALSE(window.hasControl(17));
+}
+
 TEST_F(PreviewTest, AClickOnTheEmptyPartEnablesDrehenWhichThenOnlyClearsThePreview)
 {
     openFolder({{"a.jpg", jpegOf(400, 300)}});

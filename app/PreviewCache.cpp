@@ -1,0 +1,194 @@
+#include "app/PreviewCache.h"
+
+#include "files/AtomicFile.h"
+#include "imaging/Decode.h"
+#include "imaging/Scale.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace pf::app {
+
+namespace {
+
+// Prepared pictures kept: the one shown, the rows above and below it, and a
+// few more for going back; each is two small pictures.
+constexpr std::size_t kKeptPictures = 8;
+
+int roundedSide(double value)
+{
+    return std::max(1, static_cast<int>(std::nearbyint(value)));
+}
+
+bool asks(PreviewParts parts, PreviewParts part)
+{
+    return (static_cast<unsigned>(parts) & static_cast<unsigned>(part)) != 0;
+}
+
+} // namespace
+
+imaging::ImageSize previewSizeFor(imaging::ImageSize trueSize)
+{
+    return {roundedSide(double(kPreviewHeight) * trueSize.width / trueSize.height), kPreviewHeight};
+}
+
+imaging::ImageSize turnSourceSizeFor(imaging::ImageSize trueSize)
+{
+    return {kTurnedPreviewWidth,
+            roundedSide(double(kTurnedPreviewWidth) * trueSize.height / trueSize.width)};
+}
+
+PreparedPicture preparePicture(const std::string& path, PreviewParts parts)
+{
+    PreparedPicture prepared;
+    // A file without a readable header has nothing more to give.
+    prepared.parts = PreviewParts::Both;
+    Result<std::vector<std::uint8_t>> bytes = files::readWholeFile(path);
+    if (!bytes)
+        return prepared;
+    const Result<imaging::ImageSize> size = imaging::probeImageSize(*bytes);
+    if (!size)
+        return prepared;
+    prepared.size = *size;
+    prepared.parts = parts;
+
+    const imaging::ImageSize previewSize = previewSizeFor(*size);
+    prepared.tooWide =
+        previewSize.width > kPreviewMaxWidth || previewSize.height > kPreviewMaxHeight;
+    const bool wantPreview = asks(parts, PreviewParts::Preview) && !prepared.tooWide;
+    // Once the pixels are decoded, the turn source costs one more small
+    // scale, so a preview always brings it along.
+    const bool wantTurnSource = asks(parts, PreviewParts::TurnSource) || wantPreview;
+    if (wantTurnSource)
+        prepared.parts = PreviewParts::Both;
+    if (!wantPreview && !wantTurnSource)
+        return prepared; // the size check needed only the header
+
+    // One decode just large enough for every part.
+    const imaging::ImageSize turnSize = turnSourceSizeFor(*size);
+    imaging::SizeHint hint{turnSize.width, turnSize.height};
+    if (wantPreview) {
+        hint.minWidth = std::max(hint.minWidth, previewSize.width);
+        hint.minHeight = std::max(hint.minHeight, previewSize.height);
+    }
+    const Result<imaging::Image> decoded = imaging::decodeImage(*bytes, hint);
+    if (!decoded)
+        return prepared;
+    bytes = std::vector<std::uint8_t>(); // the file's bytes are not needed any more
+    if (wantPreview)
+        prepared.preview = imaging::scaleImage(*decoded, previewSize.width, previewSize.height);
+    prepared.turnSource = imaging::scaleImage(*decoded, turnSize.width, turnSize.height);
+    prepared.decoded = (!wantPreview || !prepared.preview.empty()) && !prepared.turnSource.empty();
+    return prepared;
+}
+
+PreviewCache::~PreviewCache()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+        m_waiting.clear();
+    }
+    m_changed.notify_all();
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+PreviewCache::FileStamp PreviewCache::stampOf(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return {};
+    return {static_cast<std::int64_t>(info.st_size),
+            static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+bool PreviewCache::covers(const PreparedPicture& picture, PreviewParts parts)
+{
+    return (static_cast<unsigned>(picture.parts) & static_cast<unsigned>(parts)) ==
+           static_cast<unsigned>(parts);
+}
+
+std::shared_ptr<const PreparedPicture>
+PreviewCache::findLocked(const std::string& path, const FileStamp& stamp, PreviewParts parts)
+{
+    for (const Entry& entry : m_entries)
+        if (entry.path == path && entry.stamp == stamp && covers(*entry.picture, parts))
+            return entry.picture;
+    return nullptr;
+}
+
+void PreviewCache::storeLocked(Entry entry)
+{
+    std::erase_if(m_entries, [&](const Entry& old) { return old.path == entry.path; });
+    m_entries.push_back(std::move(entry));
+    while (m_entries.size() > kKeptPictures)
+        m_entries.pop_front();
+}
+
+std::shared_ptr<const PreparedPicture> PreviewCache::take(const std::string& path,
+                                                          PreviewParts parts)
+{
+    // The stamp is taken before the file is read, so a file that changes
+    // meanwhile is read again next time rather than shown stale.
+    const FileStamp stamp = stampOf(path);
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_inWork != path; });
+        if (auto found = findLocked(path, stamp, parts))
+            return found;
+    }
+    auto prepared = std::make_shared<const PreparedPicture>(preparePicture(path, parts));
+    std::lock_guard lock(m_mutex);
+    storeLocked({path, stamp, prepared});
+    return prepared;
+}
+
+void PreviewCache::prepareAhead(std::vector<std::string> paths)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_waiting.assign(std::make_move_iterator(paths.begin()),
+                         std::make_move_iterator(paths.end()));
+        if (!m_worker.joinable())
+            m_worker = std::thread([this] { work(); });
+    }
+    m_changed.notify_all();
+}
+
+void PreviewCache::forget(const std::string& path)
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [&] { return m_inWork != path; });
+    std::erase_if(m_entries, [&](const Entry& entry) { return entry.path == path; });
+}
+
+void PreviewCache::work()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_changed.wait(lock, [&] { return m_stopping || !m_waiting.empty(); });
+        if (m_stopping)
+            return;
+        std::string path = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        lock.unlock();
+        const FileStamp stamp = stampOf(path);
+        lock.lock();
+        if (findLocked(path, stamp, PreviewParts::Both))
+            continue;
+        m_inWork = path;
+        lock.unlock();
+        auto prepared =
+            std::make_shared<const PreparedPicture>(preparePicture(path, PreviewParts::Both));
+        lock.lock();
+        storeLocked({path, stamp, std::move(prepared)});
+        m_inWork.clear();
+        m_changed.notify_all();
+    }
+}
+
+} // namespace pf::app
