@@ -3,6 +3,8 @@
 // mouse, and closed.
 
 #include "app/MainWindow.h"
+#include "imaging/JpegCodec.h"
+#include "imaging/PngCodec.h"
 #include "tests/files/TempFolder.h"
 #include "tests/ui/XServer.h"
 
@@ -16,6 +18,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -43,7 +47,8 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, m_errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, m_errors.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
         std::vector<std::string> argumentCopies = arguments;
         std::vector<std::string> environmentCopies = environment;
         std::vector<char*> argv;
@@ -135,8 +140,8 @@ std::pair<int, int> windowSize(unsigned long window)
 
 void clickAt(unsigned long window, int x, int y)
 {
-    runProgram({"xdotool", "mousemove", "--sync", "--window", std::to_string(window), std::to_string(x),
-                std::to_string(y), "click", "1"});
+    runProgram({"xdotool", "mousemove", "--sync", "--window", std::to_string(window),
+                std::to_string(x), std::to_string(y), "click", "1"});
 }
 
 TEST(DesktopWindow, OpensShowsTheFormComplainsAboutAnEmptyListAndCloses)
@@ -163,6 +168,104 @@ TEST(DesktopWindow, OpensShowsTheFormComplainsAboutAnEmptyListAndCloses)
     const auto [width, height] = windowSize(error);
     clickAt(error, width / 2, height - 16 - 12);
     EXPECT_EQ(findWindowByTitle("Fehler", 1), 0u) << "the message window stayed";
+
+    ui::test::sendCloseRequest(main);
+    EXPECT_EQ(program.exitCode(std::chrono::seconds(10)), 0) << program.errors();
+    EXPECT_EQ(program.errors(), "");
+}
+
+// Where the window lies on the screen, from xdotool.
+std::pair<int, int> windowPosition(unsigned long window)
+{
+    std::string output;
+    runProgram({"xdotool", "getwindowgeometry", std::to_string(window)}, &output);
+    const auto at = output.find("Position: ");
+    int x = 0;
+    int y = 0;
+    char comma = 0;
+    if (at != std::string::npos)
+        std::istringstream(output.substr(at + 10)) >> x >> comma >> y;
+    return {x, y};
+}
+
+bool windowVisible(const std::string& title)
+{
+    return runProgram({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}) == 0;
+}
+
+void writeJpeg(const std::string& path, int width, int height)
+{
+    // Red grows to the right, green downwards.
+    imaging::Image image(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y,
+                           {static_cast<std::uint8_t>(x * 255 / width),
+                            static_cast<std::uint8_t>(y * 255 / height), 90});
+    ASSERT_TRUE(imaging::writeJpegFile(path, image, 9));
+}
+
+// The folder is opened through the desktop's own folder chooser, driven by
+// the keyboard as a user would: its location field (Ctrl+L), the path,
+// Return. Without a window manager the chooser may open beneath the main
+// window, and X gives the keys to the window under the pointer, so the
+// chooser is raised and the pointer put on it first.
+TEST(DesktopWindow, OpensAFolderThroughTheChooserAndPreviewsTheClickedRow)
+{
+    std::string problem;
+    ASSERT_TRUE(ui::test::ensureXServer(problem)) << problem;
+    files::testing::TempFolder home;
+    home.makeFolder("fotos");
+    writeJpeg(home / "fotos/berg.jpg", 1600, 1200);
+    writeJpeg(home / "fotos/breit.jpg", 1920, 1080);
+    Started program({PF_PICTUREFORGE}, home.path(), environmentWith(std::getenv("DISPLAY")));
+    ASSERT_TRUE(program.running());
+    const unsigned long main = findWindowByTitle(std::string(kWindowTitle), 20);
+    ASSERT_NE(main, 0u) << program.errors();
+
+    clickAt(main, 261, 307); // image button "Verzeichnis:"
+    const unsigned long chooser = findWindowByTitle("Verzeichnis", 20);
+    ASSERT_NE(chooser, 0u) << "no folder chooser";
+    // A loaded machine may drop keys while the chooser is still starting,
+    // so a chooser still open after a while is answered once more.
+    for (int attempt = 0; attempt < 3 && windowVisible("Verzeichnis"); ++attempt) {
+        runProgram({"xdotool", "windowraise", std::to_string(chooser)});
+        runProgram({"xdotool", "mousemove", "--window", std::to_string(chooser), "300", "300"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        runProgram({"xdotool", "key", "--clearmodifiers", "ctrl+l"});
+        runProgram({"xdotool", "key", "--clearmodifiers", "ctrl+a"});
+        runProgram({"xdotool", "type", "--delay", "10", home / "fotos/"});
+        // The location field completes what is typed; Return after a pause
+        // takes the path as it stands.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        runProgram({"xdotool", "key", "Return"});
+        for (int tries = 0; tries < 50 && windowVisible("Verzeichnis"); ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_FALSE(windowVisible("Verzeichnis")) << "the chooser stayed open";
+
+    // The first row sits below the list's top (76) and its headings.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    clickAt(main, 60, 105);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(ui::test::takeScreenshot("desktop-window-preview.png"));
+
+    // The 200 x 150 preview is centred on (537, 177): its centre shows the
+    // middle of the picture, its corners the picture's corners.
+    const std::string shot = [] {
+        std::ifstream in("desktop-window-preview.png", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }();
+    const auto screen = imaging::decodePng(std::vector<std::uint8_t>(shot.begin(), shot.end()));
+    ASSERT_TRUE(screen) << screen.error();
+    const auto [left, top] = windowPosition(main);
+    const auto near = [](imaging::Rgb colour, int r, int g) {
+        return std::abs(colour.r - r) < 30 && std::abs(colour.g - g) < 30 &&
+               std::abs(colour.b - 90) < 30;
+    };
+    EXPECT_TRUE(near(screen->pixel(left + 537, top + 177), 127, 127));
+    EXPECT_TRUE(near(screen->pixel(left + 437 + 3, top + 102 + 3), 0, 0));
+    EXPECT_TRUE(near(screen->pixel(left + 637 - 4, top + 252 - 4), 255, 255));
 
     ui::test::sendCloseRequest(main);
     EXPECT_EQ(program.exitCode(std::chrono::seconds(10)), 0) << program.errors();
