@@ -335,7 +335,7 @@ TEST(TurnedPicture, RefusesWhatItCannotTurnFaithfully)
     Result<std::vector<std::uint8_t>> bmp = encodeBmp(testing::gradient(4, 4));
     ASSERT_TRUE(bmp);
     Bytes truncatedPng = testing::makePng(4, 4, std::vector<int>(48, 7), {PNG_COLOR_TYPE_RGB, 8});
-    truncatedPng.resize(truncatedPng.size() - 20);
+    truncatedPng.erase(truncatedPng.end() - 20, truncatedPng.end());
     const Bytes icon = {0, 0, 1, 0, 1, 0, 16, 16, 0, 0, 1, 0, 32, 0};
     const std::string text = "kein Bild";
     struct Case {
