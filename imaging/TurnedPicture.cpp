@@ -7,6 +7,7 @@
 #include "imaging/PngTurn.h"
 #include "imaging/Rotate.h"
 
+#include <cstring>
 #include <utility>
 
 namespace pf::imaging {
@@ -15,6 +16,29 @@ namespace {
 
 // The top of the 0..10 quality scale: libjpeg quality 100.
 constexpr int kTopQuality = 10;
+
+bool isIccSegment(const std::vector<std::uint8_t> &segment)
+{
+    static constexpr char kIccId[] = "ICC_PROFILE"; // with its zero: 12 bytes
+    return segment.size() >= 18 && segment[1] == 0xE2 &&
+           std::memcmp(segment.data() + 4, kIccId, sizeof kIccId) == 0;
+}
+
+// A re-encoded JPEG always holds RGB (YCbCr) data. An ICC profile made for
+// other data (the CMYK of a print file, a grey profile) would describe it
+// wrongly, so such a profile is left out; an RGB profile is kept. The
+// profile's colour space lies 16 bytes into the profile (ICC.1, section
+// 7.2.6), which begins in the chunk numbered 1 after the identifier, the
+// chunk number and the chunk count.
+void keepOnlyRgbProfiles(JpegMetadata &metadata)
+{
+    bool rgb = false;
+    for (const auto &segment : metadata.segments)
+        if (isIccSegment(segment) && segment[16] == 1 && segment.size() >= 18 + 20)
+            rgb = std::memcmp(segment.data() + 18 + 16, "RGB ", 4) == 0;
+    if (!rgb)
+        std::erase_if(metadata.segments, isIccSegment);
+}
 
 Result<TurnedPicture> turnJpeg(std::span<const std::uint8_t> bytes, int angle)
 {
@@ -27,6 +51,7 @@ Result<TurnedPicture> turnJpeg(std::span<const std::uint8_t> bytes, int angle)
     Result<JpegMetadata> metadata = readJpegMetadata(bytes);
     if (!metadata)
         return fail(metadata.error());
+    keepOnlyRgbProfiles(*metadata);
     Result<Image> decoded = decodeJpeg(bytes);
     if (!decoded)
         return fail(decoded.error());

@@ -73,6 +73,14 @@ Bytes segment(std::uint8_t marker, const std::string &payload)
     return out;
 }
 
+// Chunk 1 of 1 of an ICC profile whose header names the colour space.
+Bytes iccSegment(const std::string &colourSpace)
+{
+    std::string payload("ICC_PROFILE\0\1\1", 14);
+    payload += std::string(16, '\0') + colourSpace + "XYZ " + std::string(8, '\0');
+    return segment(0xE2, payload);
+}
+
 // The JPEG with the segments inserted right after its JFIF header.
 Bytes withSegments(Bytes jpeg, const std::vector<Bytes> &segments)
 {
@@ -86,7 +94,7 @@ Bytes withSegments(Bytes jpeg, const std::vector<Bytes> &segments)
 
 TEST(TurnedPicture, JpegKeepsItsMetadataWithOrientationNormal)
 {
-    const Bytes icc = segment(0xE2, std::string("ICC_PROFILE\0\1\1profile", 21));
+    const Bytes icc = iccSegment("RGB ");
     const Bytes comment = segment(0xFE, "Urlaub 2004");
     struct Case {
         int width, height, angle;
@@ -121,6 +129,24 @@ TEST(TurnedPicture, JpegKeepsItsMetadataWithOrientationNormal)
         ASSERT_EQ(decoded->width(), expected.width());
         ASSERT_EQ(decoded->height(), expected.height());
         EXPECT_LE(testing::maxDifference(*decoded, expected), 12);
+    }
+}
+
+// Encoded again, the pixels are RGB: a profile for CMYK data would describe
+// them wrongly and is left out. Turned without loss, the data and its
+// profile stay as they were.
+TEST(TurnedPicture, AReencodedJpegLeavesOutAProfileForOtherColourData)
+{
+    const Bytes cmykProfile = iccSegment("CMYK");
+    const Bytes file = withSegments(testing::makeJpeg(testing::gradient(48, 18)), {cmykProfile});
+    for (int angle : {90, 270}) {
+        SCOPED_TRACE(angle);
+        Result<TurnedPicture> turned = turnEncodedPicture(file, angle);
+        ASSERT_TRUE(turned) << turned.error();
+        Result<JpegMetadata> metadata = readJpegMetadata(turned->bytes);
+        ASSERT_TRUE(metadata);
+        EXPECT_EQ(metadata->segments,
+                  turned->lossless ? std::vector<Bytes>{cmykProfile} : std::vector<Bytes>{});
     }
 }
 
