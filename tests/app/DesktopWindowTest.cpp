@@ -190,7 +190,9 @@ std::pair<int, int> windowPosition(unsigned long window)
 
 bool windowVisible(const std::string& title)
 {
-    return runProgram({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}) == 0;
+    std::string ids;
+    return runProgram({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, &ids) ==
+           0;
 }
 
 void writeJpeg(const std::string& path, int width, int height)
