@@ -2,62 +2,20 @@
 
 #include "imaging/detail/Allocate.h"
 #include "imaging/detail/Bytes.h"
+#include "imaging/detail/PngIo.h"
 
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
 #include <vector>
 
-#include <png.h>
 
 namespace pf::imaging {
 
 namespace {
 
 constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-
-struct PngSource {
-    std::span<const std::uint8_t> bytes;
-    std::size_t at = 0;
-    char message[256] = {};
-};
-
-[[noreturn]] void onError(png_structp png, png_const_charp message)
-{
-    auto *source = static_cast<PngSource *>(png_get_error_ptr(png));
-    std::snprintf(source->message, sizeof source->message, "PNG: %s", message);
-    png_longjmp(png, 1);
-}
-
-void onWarning(png_structp, png_const_charp) {}
-
-void readFromMemory(png_structp png, png_bytep out, std::size_t count)
-{
-    auto *source = static_cast<PngSource *>(png_get_io_ptr(png));
-    if (count > source->bytes.size() - source->at)
-        png_error(png, "data is truncated");
-    std::memcpy(out, source->bytes.data() + source->at, count);
-    source->at += count;
-}
-
-// Owns libpng's read structures so every exit path destroys them.
-struct Reader {
-    png_structp png = nullptr;
-    png_infop info = nullptr;
-    ~Reader() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
-};
-
-// libpng longjmps to the setjmp in png_jmpbuf; the body holds only trivially
-// destructible locals, so the jump skips no destructor.
-template <typename Body> bool pngGuarded(png_structp png, Body &&body)
-{
-    if (setjmp(png_jmpbuf(png)) != 0)
-        return false;
-    body();
-    return true;
-}
 
 } // namespace
 
@@ -86,21 +44,21 @@ Result<Image> decodePng(std::span<const std::uint8_t> bytes)
 {
     if (!looksLikePng(bytes))
         return fail("not a PNG file");
-    PngSource source{bytes};
-    Reader reader;
-    reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, onError, onWarning);
+    detail::PngIo source{bytes};
+    detail::PngReader reader;
+    reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, detail::pngOnError, detail::pngOnWarning);
     if (!reader.png)
         return fail("not enough memory to read the PNG");
     reader.info = png_create_info_struct(reader.png);
     if (!reader.info)
         return fail("not enough memory to read the PNG");
-    png_set_read_fn(reader.png, &source, readFromMemory);
+    png_set_read_fn(reader.png, &source, detail::pngReadFromMemory);
 
     png_uint_32 width = 0;
     png_uint_32 height = 0;
     int bitDepth = 0;
     int colourType = 0;
-    const bool headerRead = pngGuarded(reader.png, [&] {
+    const bool headerRead = detail::pngGuarded(reader.png, [&] {
         png_read_info(reader.png, reader.info);
         png_get_IHDR(reader.png, reader.info, &width, &height, &bitDepth, &colourType, nullptr,
                      nullptr, nullptr);
@@ -125,7 +83,7 @@ Result<Image> decodePng(std::span<const std::uint8_t> bytes)
         rows[y] = image.row(static_cast<int>(y));
 
     std::size_t rowBytes = 0;
-    const bool transformed = pngGuarded(reader.png, [&] {
+    const bool transformed = detail::pngGuarded(reader.png, [&] {
         png_structp png = reader.png;
         if (colourType == PNG_COLOR_TYPE_PALETTE)
             png_set_palette_to_rgb(png);
@@ -146,7 +104,7 @@ Result<Image> decodePng(std::span<const std::uint8_t> bytes)
         return fail(source.message);
     if (rowBytes != image.stride())
         return fail("PNG colour format is not supported");
-    if (!pngGuarded(reader.png, [&] { png_read_image(reader.png, rows.data()); }))
+    if (!detail::pngGuarded(reader.png, [&] { png_read_image(reader.png, rows.data()); }))
         return fail(source.message);
     return image;
 }

@@ -5,83 +5,16 @@
 #include "imaging/PngCodec.h"
 #include "imaging/Rotate.h"
 #include "imaging/detail/Allocate.h"
+#include "imaging/detail/PngIo.h"
 
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
 
-#include <png.h>
-
 namespace pf::imaging {
 
 namespace {
-
-// What the libpng callbacks share with the code around them.
-struct PngIo {
-    std::span<const std::uint8_t> input;
-    std::size_t at = 0;
-    std::vector<std::uint8_t> *output = nullptr;
-    char message[256] = {};
-};
-
-[[noreturn]] void onError(png_structp png, png_const_charp message)
-{
-    auto *io = static_cast<PngIo *>(png_get_error_ptr(png));
-    std::snprintf(io->message, sizeof io->message, "PNG: %s", message);
-    png_longjmp(png, 1);
-}
-
-void onWarning(png_structp, png_const_charp) {}
-
-void readFromMemory(png_structp png, png_bytep out, std::size_t count)
-{
-    auto *io = static_cast<PngIo *>(png_get_io_ptr(png));
-    if (count > io->input.size() - io->at)
-        png_error(png, "data is truncated");
-    std::memcpy(out, io->input.data() + io->at, count);
-    io->at += count;
-}
-
-void writeToMemory(png_structp png, png_bytep data, std::size_t count)
-{
-    auto *io = static_cast<PngIo *>(png_get_io_ptr(png));
-    bool stored = true;
-    try {
-        io->output->insert(io->output->end(), data, data + count);
-    } catch (const std::bad_alloc &) {
-        stored = false;
-    }
-    // png_error jumps; nothing with a destructor may be alive here.
-    if (!stored)
-        png_error(png, "not enough memory for the turned PNG");
-}
-
-void flushNothing(png_structp) {}
-
-struct Reader {
-    png_structp png = nullptr;
-    png_infop info = nullptr;
-    png_infop endInfo = nullptr;
-    ~Reader() { png_destroy_read_struct(&png, &info, &endInfo); }
-};
-
-struct Writer {
-    png_structp png = nullptr;
-    png_infop info = nullptr;
-    ~Writer() { png_destroy_write_struct(&png, &info); }
-};
-
-// libpng longjmps to the setjmp in png_jmpbuf; the body holds only trivially
-// destructible locals, so the jump skips no destructor.
-template <typename Body> bool guarded(png_structp png, Body &&body)
-{
-    if (setjmp(png_jmpbuf(png)) != 0)
-        return false;
-    body();
-    return true;
-}
 
 // The stored samples of one picture: rows of pixelBytes-sized pixels.
 struct Samples {
@@ -247,16 +180,16 @@ Result<std::vector<std::uint8_t>> turnPng(std::span<const std::uint8_t> png, int
     if (!looksLikePng(png))
         return fail("not a PNG file");
 
-    PngIo io{png};
-    Reader reader;
-    reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &io, onError, onWarning);
+    detail::PngIo io{png};
+    detail::PngReader reader;
+    reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &io, detail::pngOnError, detail::pngOnWarning);
     if (!reader.png)
         return fail("not enough memory to read the PNG");
     reader.info = png_create_info_struct(reader.png);
     reader.endInfo = png_create_info_struct(reader.png);
     if (!reader.info || !reader.endInfo)
         return fail("not enough memory to read the PNG");
-    png_set_read_fn(reader.png, &io, readFromMemory);
+    png_set_read_fn(reader.png, &io, detail::pngReadFromMemory);
 
     png_uint_32 width = 0;
     png_uint_32 height = 0;
@@ -264,7 +197,7 @@ Result<std::vector<std::uint8_t>> turnPng(std::span<const std::uint8_t> png, int
     int colourType = 0;
     int interlace = 0;
     std::size_t rowBytes = 0;
-    const bool headerRead = guarded(reader.png, [&] {
+    const bool headerRead = detail::pngGuarded(reader.png, [&] {
         png_set_keep_unknown_chunks(reader.png, PNG_HANDLE_CHUNK_ALWAYS, nullptr, 0);
         png_read_info(reader.png, reader.info);
         png_get_IHDR(reader.png, reader.info, &width, &height, &bitDepth, &colourType, &interlace,
@@ -302,7 +235,7 @@ Result<std::vector<std::uint8_t>> turnPng(std::span<const std::uint8_t> png, int
     if (!source.allocate() || !turned.allocate())
         return fail("not enough memory to turn the PNG");
 
-    if (!guarded(reader.png, [&] {
+    if (!detail::pngGuarded(reader.png, [&] {
             png_read_image(reader.png, source.rows.data());
             png_read_end(reader.png, reader.endInfo);
         }))
@@ -327,16 +260,16 @@ Result<std::vector<std::uint8_t>> turnPng(std::span<const std::uint8_t> png, int
         return fail("not enough memory for the turned PNG");
     }
     io.output = &output;
-    Writer writer;
-    writer.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &io, onError, onWarning);
+    detail::PngWriter writer;
+    writer.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &io, detail::pngOnError, detail::pngOnWarning);
     if (!writer.png)
         return fail("not enough memory to write the PNG");
     writer.info = png_create_info_struct(writer.png);
     if (!writer.info)
         return fail("not enough memory to write the PNG");
-    png_set_write_fn(writer.png, &io, writeToMemory, flushNothing);
+    png_set_write_fn(writer.png, &io, detail::pngWriteToMemory, detail::pngFlushNothing);
 
-    const bool written = guarded(writer.png, [&] {
+    const bool written = detail::pngGuarded(writer.png, [&] {
         png_set_IHDR(writer.png, writer.info, static_cast<png_uint_32>(turned.width),
                      static_cast<png_uint_32>(turned.height), bitDepth, colourType, interlace,
                      PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
