@@ -95,12 +95,29 @@ bool looksLikeJpeg(std::span<const std::uint8_t> bytes)
     return bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8;
 }
 
-Result<ImageSize> probeJpeg(std::span<const std::uint8_t> bytes)
+namespace {
+
+// What the headers in front of the first scan say (ITU-T T.81, B.2.2 and
+// B.2.3).
+struct JpegLayout {
+    ImageSize size;
+    std::vector<std::pair<int, int>> sampling; // per component: horizontal, vertical
+    bool progressive = false;
+    int firstScanComponents = 0; // 0 when the bytes end before the first scan
+};
+
+// Walks the marker segments up to the first scan the way libjpeg does: fill
+// bytes are skipped and a length below 2 skips nothing. Stops at the first
+// scan header, or at the end of the bytes once the frame header was read.
+Result<JpegLayout> readJpegLayout(std::span<const std::uint8_t> bytes)
 {
     using detail::be16;
     using detail::has;
     if (!looksLikeJpeg(bytes))
         return fail("not a JPEG file");
+    JpegLayout layout;
+    bool frameSeen = false;
+    bool truncated = false;
     std::size_t at = 2;
     for (;;) {
         // Markers may be preceded by any number of fill bytes (FF).
@@ -108,32 +125,89 @@ Result<ImageSize> probeJpeg(std::span<const std::uint8_t> bytes)
             ++at;
         while (at < bytes.size() && bytes[at] == 0xFF)
             ++at;
-        if (at >= bytes.size())
-            return fail("JPEG header is truncated");
+        if (at >= bytes.size()) {
+            truncated = true;
+            break;
+        }
         const std::uint8_t marker = bytes[at++];
         if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8))
             continue; // markers without a length
-        if (marker == 0xD9 || marker == 0xDA)
-            return fail("JPEG has no frame header");
-        if (!has(bytes, at, 2))
-            return fail("JPEG header is truncated");
+        if (marker == 0xD9)
+            break;
+        if (marker == 0xDA) {
+            if (frameSeen && has(bytes, at, 3))
+                layout.firstScanComponents = bytes[at + 2];
+            break;
+        }
+        if (!has(bytes, at, 2)) {
+            truncated = true;
+            break;
+        }
         const std::size_t length = be16(bytes, at);
         if (length < 2 && !isFrameMarker(marker)) {
             // libjpeg skips nothing after a length below 2 and reads on, so
-            // the probe does the same and finds the size the decoder uses.
+            // the walk does the same and finds the size the decoder uses.
             at += 2;
             continue;
         }
-        if (isFrameMarker(marker)) {
+        if (isFrameMarker(marker) && !frameSeen) {
             if (length < 8 || !has(bytes, at, 7))
                 return fail("JPEG header is truncated");
-            const ImageSize size{be16(bytes, at + 5), be16(bytes, at + 3)};
-            if (size.width == 0 || size.height == 0)
+            layout.size = {be16(bytes, at + 5), be16(bytes, at + 3)};
+            if (layout.size.width == 0 || layout.size.height == 0)
                 return fail("JPEG picture has no pixels (width or height is 0)");
-            return size;
+            layout.progressive = (marker & 0x03) == 0x02; // C2, C6, CA, CE
+            const int components = has(bytes, at, 8) ? bytes[at + 7] : 0;
+            for (int i = 0; i < components && has(bytes, at + 8 + 3 * std::size_t(i), 3); ++i) {
+                const std::uint8_t factors = bytes[at + 8 + 3 * std::size_t(i) + 1];
+                layout.sampling.emplace_back(std::max(1, factors >> 4), std::max(1, factors & 0x0F));
+            }
+            frameSeen = true;
         }
         at += length;
     }
+    if (!frameSeen)
+        return fail(truncated ? "JPEG header is truncated" : "JPEG has no frame header");
+    return layout;
+}
+
+} // namespace
+
+Result<ImageSize> probeJpeg(std::span<const std::uint8_t> bytes)
+{
+    auto layout = readJpegLayout(bytes);
+    if (!layout)
+        return Error{layout.error()};
+    return layout->size;
+}
+
+Result<std::size_t> jpegCoefficientBufferBytes(std::span<const std::uint8_t> bytes)
+{
+    auto layout = readJpegLayout(bytes);
+    if (!layout)
+        return Error{layout.error()};
+    if (layout->firstScanComponents == 0)
+        return fail("JPEG header ends before the first scan");
+    const bool singleScan = !layout->progressive &&
+                            layout->firstScanComponents == static_cast<int>(layout->sampling.size());
+    if (singleScan)
+        return std::size_t{0};
+    int maxHorizontal = 1, maxVertical = 1;
+    for (const auto &[horizontal, vertical] : layout->sampling) {
+        maxHorizontal = std::max(maxHorizontal, horizontal);
+        maxVertical = std::max(maxVertical, vertical);
+    }
+    // Components are padded to whole MCUs; each 8 x 8 block keeps 64
+    // coefficients of 2 bytes.
+    const std::size_t mcuColumns = static_cast<std::size_t>(
+        (layout->size.width + 8 * maxHorizontal - 1) / (8 * maxHorizontal));
+    const std::size_t mcuRows = static_cast<std::size_t>(
+        (layout->size.height + 8 * maxVertical - 1) / (8 * maxVertical));
+    std::size_t blocks = 0;
+    for (const auto &[horizontal, vertical] : layout->sampling)
+        blocks += mcuColumns * static_cast<std::size_t>(horizontal) * mcuRows *
+                  static_cast<std::size_t>(vertical);
+    return blocks * 64 * 2;
 }
 
 int jpegScaleFor(ImageSize trueSize, SizeHint hint)

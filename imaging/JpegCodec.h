@@ -8,6 +8,7 @@
 #include "imaging/Image.h"
 #include "imaging/ImageSize.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -33,6 +34,13 @@ Result<Image> decodeJpeg(std::span<const std::uint8_t> bytes, SizeHint hint = {}
 
 // The size the frame header declares, read by walking the markers only.
 Result<ImageSize> probeJpeg(std::span<const std::uint8_t> bytes);
+
+// The bytes of the whole-image coefficient buffer libjpeg keeps while it
+// decodes this JPEG: 0 for a single-scan file (all components in one scan,
+// not progressive), otherwise every coefficient of every 8 x 8 block of every
+// component, 2 bytes each. Reads the headers only; fails when the bytes end
+// before the first scan header or hold no frame header.
+Result<std::size_t> jpegCoefficientBufferBytes(std::span<const std::uint8_t> bytes);
 
 // The DCT scale numerator M (1..8, denominator 8) that decodeJpeg picks for a
 // picture of the given true size and the hint.

@@ -184,3 +184,34 @@ TEST(Jpeg, ProbeReadsTheFrameHeaderBehindOtherMarkers)
 
 } // namespace
 } // namespace pf::imaging
+
+namespace pf::imaging {
+namespace {
+
+TEST(Jpeg, CoefficientBufferOnlyForFilesOfSeveralScans)
+{
+    // 24 x 16 with libjpeg's default 2 x 2 luma sampling: two 16 x 16 MCUs,
+    // each 4 luma blocks and one block of each chroma component.
+    const Image picture = testing::gradient(24, 16);
+    struct Case {
+        const char *name;
+        testing::JpegOptions options;
+        std::size_t bytes;
+    } const cases[] = {
+        {"baseline", {}, 0},
+        {"progressive", {.progressive = true}, 12 * 64 * 2},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.name);
+        const Result<std::size_t> buffer =
+            jpegCoefficientBufferBytes(testing::makeJpeg(picture, test.options));
+        ASSERT_TRUE(buffer) << buffer.error();
+        EXPECT_EQ(*buffer, test.bytes);
+    }
+    Bytes headerOnly = testing::makeJpeg(picture, {.progressive = true});
+    headerOnly.erase(headerOnly.begin() + 20, headerOnly.end());
+    EXPECT_FALSE(jpegCoefficientBufferBytes(headerOnly));
+}
+
+} // namespace
+} // namespace pf::imaging
