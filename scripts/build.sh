@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# build.sh DIR [cmake options...]: configures DIR once and builds incrementally.
+# build.sh DIR [cmake options...]: configures DIR once (the options count only
+# then) and builds incrementally.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=$1
