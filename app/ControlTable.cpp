@@ -22,48 +22,48 @@ struct Row {
     Row(ui::ControlId id, ControlKind kind, Rect bounds, FormStep step)
     {
         row.id = id;
-        row.spec.kind = kind;
-        row.spec.bounds = bounds;
+        row.controlSpec.kind = kind;
+        row.controlSpec.bounds = bounds;
         row.step = step;
         if (kind == ControlKind::DropDownList)
-            row.spec.value = -1; // no item chosen unless the row says so
+            row.controlSpec.value = -1; // no item chosen unless the row says so
     }
     Row&& text(std::string caption) &&
     {
-        row.spec.text = std::move(caption);
+        row.controlSpec.text = std::move(caption);
         return std::move(*this);
     }
     Row&& style(ControlStyle styles) &&
     {
-        row.spec.style = styles;
+        row.controlSpec.style = styles;
         return std::move(*this);
     }
     Row&& items(std::vector<std::string> entries, int chosen) &&
     {
-        row.spec.items = std::move(entries);
-        row.spec.value = chosen;
+        row.controlSpec.items = std::move(entries);
+        row.controlSpec.value = chosen;
         return std::move(*this);
     }
     Row&& columns(std::vector<ui::ListColumn> headings) &&
     {
-        row.spec.columns = std::move(headings);
+        row.controlSpec.columns = std::move(headings);
         return std::move(*this);
     }
     Row&& range(int minimum, int maximum, int first) &&
     {
-        row.spec.minimum = minimum;
-        row.spec.maximum = maximum;
-        row.spec.value = first;
+        row.controlSpec.minimum = minimum;
+        row.controlSpec.maximum = maximum;
+        row.controlSpec.value = first;
         return std::move(*this);
     }
     Row&& checked() &&
     {
-        row.spec.checked = true;
+        row.controlSpec.checked = true;
         return std::move(*this);
     }
     Row&& inside(ui::ControlId panel) &&
     {
-        row.spec.parent = panel;
+        row.controlSpec.parent = panel;
         return std::move(*this);
     }
     Row&& hidden() &&

@@ -23,7 +23,7 @@ enum class FormStep {
 
 struct ControlRow {
     ui::ControlId id = ui::kNoControl;
-    ui::ControlSpec spec;
+    ui::ControlSpec controlSpec;
     FormStep step = FormStep::Both;
     bool hiddenAtStart = false;
     bool disabledAtStart = false;

@@ -17,7 +17,7 @@ void buildMainWindow(ui::Window& window, const imaging::ImageStore& pictures)
     for (const ControlRow& row : mainWindowControls()) {
         if (row.rawDataOption && !rawDataOption)
             continue;
-        if (!window.createControl(row.id, row.spec))
+        if (!window.createControl(row.id, row.controlSpec))
             continue;
         if (row.pictureSlot >= 0)
             if (const imaging::Image* picture = pictures.image(row.pictureSlot))

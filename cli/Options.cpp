@@ -62,13 +62,13 @@ Result<ParsedOptions> parseOptions(const std::vector<std::string>& arguments,
         const auto equals = argument.find('=');
         const std::string name = argument.substr(2, equals == std::string::npos ? std::string::npos
                                                                                 : equals - 2);
-        const OptionSpec* spec = nullptr;
+        const OptionSpec* declared = nullptr;
         for (const OptionSpec& candidate : specs)
             if (candidate.name == name)
-                spec = &candidate;
-        if (!spec)
+                declared = &candidate;
+        if (!declared)
             return fail("unknown option --" + name);
-        if (spec->kind == OptionKind::Flag) {
+        if (declared->kind == OptionKind::Flag) {
             bool on = true;
             if (equals != std::string::npos) {
                 auto yesNo = parseYesNo(name, argument.substr(equals + 1));

@@ -22,11 +22,11 @@ clang++ "${flags[@]}" "${sources[@]}" -o "$out/decode-image-fuzzer" $(pkg-config
 # Seeds: one small file per format and variant, made by ImageMagick when
 # present (the corpus grows from there).
 if [[ -z "$(ls -A "$out/corpus")" ]] && command -v convert >/dev/null; then
-    for spec in "jpg:-quality 50" "jpg:-interlace Plane" "jpg:-colorspace CMYK" "jpg:-colorspace Gray" \
+    for recipe in "jpg:-quality 50" "jpg:-interlace Plane" "jpg:-colorspace CMYK" "jpg:-colorspace Gray" \
                 "png:" "png:-interlace Plane" "png:-define png:color-type=3" "png:-depth 16" \
                 "bmp:" "bmp:-type Palette" "bmp:-compress RLE -type Palette" "bmp3:-type Palette" "ico:"; do
-        ext=${spec%%:*}
-        options=${spec#*:}
+        ext=${recipe%%:*}
+        options=${recipe#*:}
         name=$(echo "$ext$options" | tr -c 'a-zA-Z0-9' '_')
         # shellcheck disable=SC2086
         convert -size 19x13 gradient:red-blue $options "$ext:$out/corpus/$name.$ext" 2>/dev/null || true

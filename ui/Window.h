@@ -72,12 +72,12 @@ public:
 
     // ---- Controls ----------------------------------------------------------
 
-    // Creates control id from spec, visible and enabled; an existing control
+    // Creates control id from controlSpec, visible and enabled; an existing control
     // with the same number is destroyed first. Controls made later lie on top
     // of earlier ones. Fails for id kNoControl, for a parent that is not a
-    // Panel, and for a spec the kind cannot take (a range with maximum <
+    // Panel, and for a controlSpec the kind cannot take (a range with maximum <
     // minimum).
-    virtual Status createControl(ControlId id, const ControlSpec& spec) = 0;
+    virtual Status createControl(ControlId id, const ControlSpec& controlSpec) = 0;
     // Destroys the control (a Panel with the controls it holds).
     virtual void destroyControl(ControlId id) = 0;
     virtual bool hasControl(ControlId id) const = 0;

@@ -22,12 +22,12 @@ TEST_F(AppTest, EveryControlOfTheTableExistsWithItsPlaceAndText)
     for (const ControlRow& row : mainWindowControls()) {
         SCOPED_TRACE("control " + std::to_string(row.id));
         ASSERT_TRUE(window.hasControl(row.id));
-        EXPECT_EQ(window.kind(row.id), row.spec.kind);
-        if (row.spec.kind != ControlKind::Image) {
-            EXPECT_EQ(window.bounds(row.id), row.spec.bounds);
+        EXPECT_EQ(window.kind(row.id), row.controlSpec.kind);
+        if (row.controlSpec.kind != ControlKind::Image) {
+            EXPECT_EQ(window.bounds(row.id), row.controlSpec.bounds);
         }
-        if (!row.spec.text.empty() && row.spec.kind != ControlKind::Field) {
-            EXPECT_EQ(window.text(row.id), row.spec.text);
+        if (!row.controlSpec.text.empty() && row.controlSpec.kind != ControlKind::Field) {
+            EXPECT_EQ(window.text(row.id), row.controlSpec.text);
         }
         EXPECT_EQ(window.isVisible(row.id), !row.hiddenAtStart);
         EXPECT_EQ(window.tooltip(row.id), row.tooltip);

@@ -34,47 +34,47 @@ struct DibSpec {
 };
 
 // The info header, masks and palette of a DIB.
-Bytes dibHeader(const DibSpec &spec, bool icon = false)
+Bytes dibHeader(const DibSpec &layout, bool icon = false)
 {
-    Bytes out(static_cast<std::size_t>(spec.headerSize), 0);
-    put32(out, 0, static_cast<std::uint32_t>(spec.headerSize));
-    const int height = icon ? spec.height * 2 : spec.height;
-    if (spec.headerSize == 12) {
-        put16(out, 4, static_cast<unsigned>(spec.width));
+    Bytes out(static_cast<std::size_t>(layout.headerSize), 0);
+    put32(out, 0, static_cast<std::uint32_t>(layout.headerSize));
+    const int height = icon ? layout.height * 2 : layout.height;
+    if (layout.headerSize == 12) {
+        put16(out, 4, static_cast<unsigned>(layout.width));
         put16(out, 6, static_cast<unsigned>(height));
         put16(out, 8, 1);
-        put16(out, 10, static_cast<unsigned>(spec.bits));
+        put16(out, 10, static_cast<unsigned>(layout.bits));
     } else {
-        put32(out, 4, static_cast<std::uint32_t>(spec.width));
+        put32(out, 4, static_cast<std::uint32_t>(layout.width));
         put32(out, 8, static_cast<std::uint32_t>(height));
         put16(out, 12, 1);
-        put16(out, 14, static_cast<unsigned>(spec.bits));
-        put32(out, 16, spec.compression);
-        put32(out, 32, static_cast<std::uint32_t>(spec.palette.size() / 4));
+        put16(out, 14, static_cast<unsigned>(layout.bits));
+        put32(out, 16, layout.compression);
+        put32(out, 32, static_cast<std::uint32_t>(layout.palette.size() / 4));
     }
-    if (spec.headerSize >= 52) {
-        for (std::size_t i = 0; i < spec.masks.size() && i < 3; ++i)
-            put32(out, 40 + 4 * i, spec.masks[i]);
+    if (layout.headerSize >= 52) {
+        for (std::size_t i = 0; i < layout.masks.size() && i < 3; ++i)
+            put32(out, 40 + 4 * i, layout.masks[i]);
     } else {
-        for (std::uint32_t mask : spec.masks) {
+        for (std::uint32_t mask : layout.masks) {
             out.resize(out.size() + 4);
             put32(out, out.size() - 4, mask);
         }
     }
-    out.insert(out.end(), spec.palette.begin(), spec.palette.end());
+    out.insert(out.end(), layout.palette.begin(), layout.palette.end());
     return out;
 }
 
-Bytes bmpFile(const DibSpec &spec)
+Bytes bmpFile(const DibSpec &layout)
 {
-    const Bytes dib = dibHeader(spec);
+    const Bytes dib = dibHeader(layout);
     Bytes out(14, 0);
     out[0] = 'B';
     out[1] = 'M';
-    put32(out, 2, static_cast<std::uint32_t>(14 + dib.size() + spec.pixels.size()));
+    put32(out, 2, static_cast<std::uint32_t>(14 + dib.size() + layout.pixels.size()));
     put32(out, 10, static_cast<std::uint32_t>(14 + dib.size()));
     out.insert(out.end(), dib.begin(), dib.end());
-    out.insert(out.end(), spec.pixels.begin(), spec.pixels.end());
+    out.insert(out.end(), layout.pixels.begin(), layout.pixels.end());
     return out;
 }
 
@@ -83,7 +83,7 @@ constexpr Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 
 
 struct BmpCase {
     const char *name;
-    DibSpec spec;
+    DibSpec layout;
     std::vector<std::vector<Rgb>> expected; // rows top-down
 };
 
@@ -160,7 +160,7 @@ TEST(Bmp, DecodesEveryVariant)
     };
     for (const BmpCase &test : cases) {
         SCOPED_TRACE(test.name);
-        Result<Image> decoded = decodeImage(bmpFile(test.spec));
+        Result<Image> decoded = decodeImage(bmpFile(test.layout));
         ASSERT_TRUE(decoded) << decoded.error();
         ASSERT_EQ(decoded->height(), static_cast<int>(test.expected.size()));
         ASSERT_EQ(decoded->width(), static_cast<int>(test.expected[0].size()));
@@ -169,7 +169,7 @@ TEST(Bmp, DecodesEveryVariant)
                 EXPECT_EQ(decoded->pixel(x, y),
                           test.expected[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)])
                     << "at " << x << "," << y;
-        Result<ImageSize> size = probeImageSize(bmpFile(test.spec));
+        Result<ImageSize> size = probeImageSize(bmpFile(test.layout));
         ASSERT_TRUE(size);
         EXPECT_EQ(*size, (ImageSize{decoded->width(), decoded->height()}));
     }
@@ -208,8 +208,8 @@ TEST(Ico, DecodesTheFirstEntryOnly)
 {
     // First entry: a 2 x 2 32-bit bitmap (height doubled for the mask);
     // second entry: a PNG that must not be used.
-    DibSpec spec{.bits = 32};
-    Bytes dib = dibHeader(spec, true);
+    DibSpec layout{.bits = 32};
+    Bytes dib = dibHeader(layout, true);
     const Bytes colour = {255, 0, 0, 0, 255, 255, 255, 0, /**/ 0, 0, 255, 0, 0, 255, 0, 0};
     dib.insert(dib.end(), colour.begin(), colour.end());
     dib.insert(dib.end(), 8, 0); // AND mask: 2 rows of 4 bytes

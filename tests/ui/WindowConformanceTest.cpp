@@ -53,8 +53,8 @@ imaging::Image testPicture(int width, int height)
 // One control of every kind, laid out without overlaps.
 void buildSampleForm(Window& window)
 {
-    auto make = [&](ControlId id, const ControlSpec& spec) {
-        ASSERT_TRUE(window.createControl(id, spec)) << "control " << id;
+    auto make = [&](ControlId id, const ControlSpec& controlSpec) {
+        ASSERT_TRUE(window.createControl(id, controlSpec)) << "control " << id;
     };
     using K = ControlKind;
     make(kFrame, ControlSpec(K::Frame, {5, 5, 425, 335}));
@@ -263,8 +263,8 @@ TEST_P(WindowConformance, CheckingAnOptionUnchecksTheRestOfItsGroupOnly)
 TEST_P(WindowConformance, PanelsHoldControlsInTheirOwnCoordinates)
 {
     EXPECT_EQ(window().bounds(kPanelButton), (Rect{280, 3, 140, 22}));
-    const auto spec = ControlSpec(ControlKind::Text, {1, 1, 10, 10}).inPanel(kButton);
-    EXPECT_FALSE(window().createControl(40, spec)) << "only a panel holds controls";
+    const auto controlSpec = ControlSpec(ControlKind::Text, {1, 1, 10, 10}).inPanel(kButton);
+    EXPECT_FALSE(window().createControl(40, controlSpec)) << "only a panel holds controls";
     window().destroyControl(kPanel);
     EXPECT_FALSE(window().hasControl(kPanel));
     EXPECT_FALSE(window().hasControl(kPanelButton));

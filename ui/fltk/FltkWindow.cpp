@@ -535,16 +535,16 @@ void FltkWindow::showPictureFor(const imaging::Image& picture, std::chrono::mill
 
 // ---- Controls ---------------------------------------------------------------
 
-Status FltkWindow::createControl(ControlId id, const ControlSpec& spec)
+Status FltkWindow::createControl(ControlId id, const ControlSpec& controlSpec)
 {
     if (id == kNoControl)
         return fail("control number 0 names no control");
-    if (spec.parent != kNoControl) {
-        const FltkControl* parent = m_impl->find(spec.parent);
-        if (!parent || parent->kind != ControlKind::Panel || spec.parent == id)
+    if (controlSpec.parent != kNoControl) {
+        const FltkControl* parent = m_impl->find(controlSpec.parent);
+        if (!parent || parent->kind != ControlKind::Panel || controlSpec.parent == id)
             return fail("the parent of control " + std::to_string(id) + " is not a panel");
     }
-    if (hasRange(spec.kind) && spec.maximum < spec.minimum)
+    if (hasRange(controlSpec.kind) && controlSpec.maximum < controlSpec.minimum)
         return fail("control " + std::to_string(id) + " has a range whose maximum is below its minimum");
     m_impl->destroy(id);
 
@@ -552,22 +552,22 @@ Status FltkWindow::createControl(ControlId id, const ControlSpec& spec)
     FltkControl& c = *control;
     c.owner = m_impl.get();
     c.id = id;
-    c.kind = spec.kind;
-    c.style = spec.style;
-    c.parent = spec.parent;
-    c.text = spec.text;
-    c.items = spec.items;
+    c.kind = controlSpec.kind;
+    c.style = controlSpec.style;
+    c.parent = controlSpec.parent;
+    c.text = controlSpec.text;
+    c.items = controlSpec.items;
     c.font = defaultControlFont();
-    c.bounds = spec.bounds;
-    c.minimum = spec.minimum;
-    c.maximum = spec.maximum;
-    c.value = hasRange(spec.kind) ? clampToRange(spec.value, spec.minimum, spec.maximum) : 0;
+    c.bounds = controlSpec.bounds;
+    c.minimum = controlSpec.minimum;
+    c.maximum = controlSpec.maximum;
+    c.value = hasRange(controlSpec.kind) ? clampToRange(controlSpec.value, controlSpec.minimum, controlSpec.maximum) : 0;
 
     Fl_Group* parent = m_impl->parentGroup(c);
-    const int x = spec.bounds.x + (parent == m_impl->window.get() ? 0 : parent->x());
-    const int y = spec.bounds.y + (parent == m_impl->window.get() ? 0 : parent->y());
-    const int w = std::max(1, spec.bounds.width);
-    const int h = std::max(1, spec.bounds.height);
+    const int x = controlSpec.bounds.x + (parent == m_impl->window.get() ? 0 : parent->x());
+    const int y = controlSpec.bounds.y + (parent == m_impl->window.get() ? 0 : parent->y());
+    const int w = std::max(1, controlSpec.bounds.width);
+    const int h = std::max(1, controlSpec.bounds.height);
     Fl_Group::current(nullptr);
 
     auto focusReporter = [impl = m_impl.get(), id]() {
@@ -575,10 +575,10 @@ Status FltkWindow::createControl(ControlId id, const ControlSpec& spec)
             impl->post(Event::onControl(id, ControlEventType::FocusGained));
     };
 
-    switch (spec.kind) {
+    switch (controlSpec.kind) {
     case ControlKind::ListView: {
         std::vector<ListView::Column> columns;
-        for (const ListColumn& column : spec.columns)
+        for (const ListColumn& column : controlSpec.columns)
             columns.push_back({column.heading, column.width});
         c.list = new ListView(x, y, w, h, std::move(columns));
         c.list->onLeftClick = [impl = m_impl.get(), id]() {
@@ -592,17 +592,17 @@ Status FltkWindow::createControl(ControlId id, const ControlSpec& spec)
     }
     case ControlKind::Button:
     case ControlKind::ImageButton: {
-        Fl_Button* button = hasStyle(spec.style, ControlStyle::Default)
+        Fl_Button* button = hasStyle(controlSpec.style, ControlStyle::Default)
                                 ? new DefaultButton(x, y, w, h)
                                 : new Fl_Button(x, y, w, h, nullptr);
-        if (hasStyle(spec.style, ControlStyle::Flat)) {
+        if (hasStyle(controlSpec.style, ControlStyle::Flat)) {
             button->box(FL_BORDER_BOX);
             button->down_box(FL_BORDER_BOX);
             button->color(FL_BACKGROUND_COLOR, FL_DARK1);
         }
         button->labeltype(kPlainLabel);
-        if (spec.kind == ControlKind::Button)
-            button->copy_label(literalButtonCaption(spec.text).c_str());
+        if (controlSpec.kind == ControlKind::Button)
+            button->copy_label(literalButtonCaption(controlSpec.text).c_str());
         button->callback(Impl::onWidget, &c);
         c.widget = button;
         break;
@@ -618,13 +618,13 @@ Status FltkWindow::createControl(ControlId id, const ControlSpec& spec)
     }
     case ControlKind::DropDownList: {
         auto* choice = new Fl_Choice(x, y, w, std::min(h, kDropDownHeight), nullptr);
-        for (const std::string& item : spec.items) {
+        for (const std::string& item : controlSpec.items) {
             const int index = choice->add("item");
             choice->replace(index, item.c_str());
             const_cast<Fl_Menu_Item*>(choice->menu())[index].labeltype(kPlainLabel);
         }
-        if (spec.value >= 0 && spec.value < static_cast<int>(spec.items.size()))
-            choice->value(spec.value);
+        if (controlSpec.value >= 0 && controlSpec.value < static_cast<int>(controlSpec.items.size()))
+            choice->value(controlSpec.value);
         else
             choice->value(static_cast<const Fl_Menu_Item*>(nullptr));
         choice->callback(Impl::onWidget, &c);
@@ -637,10 +637,10 @@ Status FltkWindow::createControl(ControlId id, const ControlSpec& spec)
         auto* box = new Fl_Box(x, y, w, h);
         box->box(FL_NO_BOX);
         box->labeltype(kPlainLabel);
-        if (spec.kind == ControlKind::Text) {
-            box->copy_label(spec.text.c_str());
+        if (controlSpec.kind == ControlKind::Text) {
+            box->copy_label(controlSpec.text.c_str());
             box->align(FL_ALIGN_INSIDE | FL_ALIGN_TOP | FL_ALIGN_WRAP | FL_ALIGN_CLIP |
-                       (hasStyle(spec.style, ControlStyle::Centred) ? 0 : FL_ALIGN_LEFT));
+                       (hasStyle(controlSpec.style, ControlStyle::Centred) ? 0 : FL_ALIGN_LEFT));
         } else {
             box->align(FL_ALIGN_INSIDE | FL_ALIGN_TOP_LEFT);
         }
@@ -649,17 +649,17 @@ Status FltkWindow::createControl(ControlId id, const ControlSpec& spec)
     }
     case ControlKind::Field: {
         Fl_Input_* input = nullptr;
-        if (hasStyle(spec.style, ControlStyle::ReadOnly)) {
+        if (hasStyle(controlSpec.style, ControlStyle::ReadOnly)) {
             auto* output = new FocusReporting<Fl_Output>(x, y, w, h);
             output->onFocus = focusReporter;
             output->color(FL_BACKGROUND_COLOR);
             input = output;
-        } else if (hasStyle(spec.style, ControlStyle::MultiLine)) {
+        } else if (hasStyle(controlSpec.style, ControlStyle::MultiLine)) {
             auto* multi = new FocusReporting<Fl_Multiline_Input>(x, y, w, h);
             multi->onFocus = focusReporter;
             multi->wrap(1);
             input = multi;
-        } else if (hasStyle(spec.style, ControlStyle::Password)) {
+        } else if (hasStyle(controlSpec.style, ControlStyle::Password)) {
             auto* secret = new FocusReporting<Fl_Secret_Input>(x, y, w, h);
             secret->onFocus = focusReporter;
             input = secret;
@@ -668,8 +668,8 @@ Status FltkWindow::createControl(ControlId id, const ControlSpec& spec)
             plain->onFocus = focusReporter;
             input = plain;
         }
-        input->value(hasStyle(spec.style, ControlStyle::MultiLine) ? withLfBreaks(spec.text).c_str()
-                                                                  : spec.text.c_str());
+        input->value(hasStyle(controlSpec.style, ControlStyle::MultiLine) ? withLfBreaks(controlSpec.text).c_str()
+                                                                  : controlSpec.text.c_str());
         input->when(FL_WHEN_CHANGED);
         input->callback(Impl::onWidget, &c);
         c.input = input;
@@ -678,15 +678,15 @@ Status FltkWindow::createControl(ControlId id, const ControlSpec& spec)
     }
     case ControlKind::CheckBox:
     case ControlKind::Option: {
-        Fl_Button* button = spec.kind == ControlKind::CheckBox
+        Fl_Button* button = controlSpec.kind == ControlKind::CheckBox
                                 ? static_cast<Fl_Button*>(new Fl_Check_Button(x, y, w, h))
                                 : static_cast<Fl_Button*>(new Fl_Round_Button(x, y, w, h));
         button->type(FL_TOGGLE_BUTTON);
         button->labeltype(kPlainLabel);
-        button->copy_label(literalButtonCaption(spec.text).c_str());
+        button->copy_label(literalButtonCaption(controlSpec.text).c_str());
         button->callback(Impl::onWidget, &c);
-        if (spec.kind == ControlKind::Option) {
-            if (hasStyle(spec.style, ControlStyle::StartsGroup) || m_impl->lastOptionGroup == 0)
+        if (controlSpec.kind == ControlKind::Option) {
+            if (hasStyle(controlSpec.style, ControlStyle::StartsGroup) || m_impl->lastOptionGroup == 0)
                 m_impl->lastOptionGroup = m_impl->nextOptionGroup++;
             c.optionGroup = m_impl->lastOptionGroup;
         }
@@ -695,8 +695,8 @@ Status FltkWindow::createControl(ControlId id, const ControlSpec& spec)
     }
     case ControlKind::Spin: {
         c.spin = new SpinBox(x, y, w, h);
-        c.spin->setRange(spec.minimum, spec.maximum);
-        c.spin->setValue(spec.value);
+        c.spin->setRange(controlSpec.minimum, controlSpec.maximum);
+        c.spin->setValue(controlSpec.value);
         c.spin->input().value(std::to_string(c.spin->value()).c_str());
         c.spin->input().onFocus = focusReporter;
         c.spin->onChange = [impl = m_impl.get(), id]() { impl->post(Event::onControl(id)); };
@@ -706,7 +706,7 @@ Status FltkWindow::createControl(ControlId id, const ControlSpec& spec)
     }
     case ControlKind::Slider: {
         auto* slider = new TickSlider(x, y, w, h);
-        slider->bounds(spec.minimum, spec.maximum);
+        slider->bounds(controlSpec.minimum, controlSpec.maximum);
         slider->step(1);
         slider->value(c.value);
         slider->callback(Impl::onWidget, &c);
@@ -752,9 +752,9 @@ Status FltkWindow::createControl(ControlId id, const ControlSpec& spec)
     FltkControl* stored = control.get();
     m_impl->controls[id] = std::move(control);
     m_impl->fitTexts();
-    if (spec.kind == ControlKind::ProgressBar)
+    if (controlSpec.kind == ControlKind::ProgressBar)
         setValue(id, stored->value);
-    if ((spec.kind == ControlKind::CheckBox || spec.kind == ControlKind::Option) && spec.checked)
+    if ((controlSpec.kind == ControlKind::CheckBox || controlSpec.kind == ControlKind::Option) && controlSpec.checked)
         setChecked(id, true);
     return {};
 }

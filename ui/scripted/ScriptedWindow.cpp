@@ -248,44 +248,44 @@ const ScriptedWindow::Control* ScriptedWindow::find(ControlId id) const
     return it == m_controls.end() ? nullptr : it->second.get();
 }
 
-Status ScriptedWindow::createControl(ControlId id, const ControlSpec& spec)
+Status ScriptedWindow::createControl(ControlId id, const ControlSpec& controlSpec)
 {
     if (id == kNoControl)
         return fail("control number 0 names no control");
-    if (spec.parent != kNoControl) {
-        const Control* parent = find(spec.parent);
-        if (!parent || parent->kind != ControlKind::Panel || spec.parent == id)
+    if (controlSpec.parent != kNoControl) {
+        const Control* parent = find(controlSpec.parent);
+        if (!parent || parent->kind != ControlKind::Panel || controlSpec.parent == id)
             return fail("the parent of control " + std::to_string(id) + " is not a panel");
     }
-    if (hasRange(spec.kind) && spec.maximum < spec.minimum)
+    if (hasRange(controlSpec.kind) && controlSpec.maximum < controlSpec.minimum)
         return fail("control " + std::to_string(id) + " has a range whose maximum is below its minimum");
     destroyControl(id);
 
     auto control = std::make_unique<Control>();
-    control->kind = spec.kind;
-    control->style = spec.style;
-    control->parent = spec.parent;
-    control->bounds = spec.bounds;
-    control->text = hasStyle(spec.style, ControlStyle::MultiLine) ? withCrLfBreaks(spec.text)
-                                                                 : spec.text;
-    control->minimum = spec.minimum;
-    control->maximum = spec.maximum;
-    control->value = hasRange(spec.kind) ? clampToRange(spec.value, spec.minimum, spec.maximum) : 0;
-    if (spec.kind == ControlKind::Spin)
+    control->kind = controlSpec.kind;
+    control->style = controlSpec.style;
+    control->parent = controlSpec.parent;
+    control->bounds = controlSpec.bounds;
+    control->text = hasStyle(controlSpec.style, ControlStyle::MultiLine) ? withCrLfBreaks(controlSpec.text)
+                                                                 : controlSpec.text;
+    control->minimum = controlSpec.minimum;
+    control->maximum = controlSpec.maximum;
+    control->value = hasRange(controlSpec.kind) ? clampToRange(controlSpec.value, controlSpec.minimum, controlSpec.maximum) : 0;
+    if (controlSpec.kind == ControlKind::Spin)
         control->text = std::to_string(control->value);
-    control->items = spec.items;
-    control->columns = spec.columns;
-    if (spec.kind == ControlKind::DropDownList && spec.value >= 0 &&
-        spec.value < static_cast<int>(spec.items.size()))
-        control->selected = spec.value;
+    control->items = controlSpec.items;
+    control->columns = controlSpec.columns;
+    if (controlSpec.kind == ControlKind::DropDownList && controlSpec.value >= 0 &&
+        controlSpec.value < static_cast<int>(controlSpec.items.size()))
+        control->selected = controlSpec.value;
     control->order = ++m_creationCounter;
-    if (spec.kind == ControlKind::Option) {
-        if (hasStyle(spec.style, ControlStyle::StartsGroup) || m_lastOptionGroup == 0)
+    if (controlSpec.kind == ControlKind::Option) {
+        if (hasStyle(controlSpec.style, ControlStyle::StartsGroup) || m_lastOptionGroup == 0)
             m_lastOptionGroup = m_nextOptionGroup++;
         control->optionGroup = m_lastOptionGroup;
     }
     m_controls[id] = std::move(control);
-    if ((spec.kind == ControlKind::CheckBox || spec.kind == ControlKind::Option) && spec.checked)
+    if ((controlSpec.kind == ControlKind::CheckBox || controlSpec.kind == ControlKind::Option) && controlSpec.checked)
         setChecked(id, true);
     return {};
 }

@@ -127,7 +127,7 @@ public:
     void raise() override;
     void showPictureFor(const imaging::Image& picture, std::chrono::milliseconds duration) override;
 
-    Status createControl(ControlId id, const ControlSpec& spec) override;
+    Status createControl(ControlId id, const ControlSpec& controlSpec) override;
     void destroyControl(ControlId id) override;
     bool hasControl(ControlId id) const override;
     Rect bounds(ControlId id) const override;
