@@ -33,6 +33,7 @@ namespace {
 
 using ui::test::findWindowByTitle;
 using ui::test::runProgram;
+using ui::test::windowVisible;
 
 // A program started in the background in its own folder, with the given
 // environment; its standard error goes to a file. Killed if still running
@@ -188,13 +189,6 @@ std::pair<int, int> windowPosition(unsigned long window)
     return {x, y};
 }
 
-bool windowVisible(const std::string& title)
-{
-    std::string ids;
-    return runProgram({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, &ids) ==
-           0;
-}
-
 void writeJpeg(const std::string& path, int width, int height)
 {
     // Red grows to the right, green downwards.
@@ -228,22 +222,10 @@ TEST(DesktopWindow, OpensAFolderThroughTheChooserAndPreviewsTheClickedRow)
     clickAt(main, 261, 307); // image button "Verzeichnis:"
     const unsigned long chooser = findWindowByTitle("Verzeichnis", 20);
     ASSERT_NE(chooser, 0u) << "no folder chooser";
-    // A loaded machine may drop keys while the chooser is still starting,
-    // so a chooser still open after a while is answered once more.
-    for (int attempt = 0; attempt < 3 && windowVisible("Verzeichnis"); ++attempt) {
-        runProgram({"xdotool", "windowraise", std::to_string(chooser)});
-        runProgram({"xdotool", "mousemove", "--window", std::to_string(chooser), "300", "300"});
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        runProgram({"xdotool", "key", "--clearmodifiers", "ctrl+l"});
-        runProgram({"xdotool", "key", "--clearmodifiers", "ctrl+a"});
-        runProgram({"xdotool", "type", "--delay", "10", home / "fotos/"});
-        // The location field completes what is typed; Return after a pause
-        // takes the path as it stands.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        runProgram({"xdotool", "key", "Return"});
-        for (int tries = 0; tries < 50 && windowVisible("Verzeichnis"); ++tries)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    // The location field (Ctrl+L) takes the path; Return after a pause takes
+    // it as it stands, whatever the field completed.
+    EXPECT_TRUE(ui::test::answerWindowWithKeys(
+        "Verzeichnis", {{"ctrl+l", "ctrl+a"}, home / "fotos/", {"Return"}}));
     ASSERT_FALSE(windowVisible("Verzeichnis")) << "the chooser stayed open";
 
     // The first row sits below the list's top (76) and its headings.

@@ -126,16 +126,16 @@ public:
 
     void answerNextColour(const std::string& title, imaging::Rgb, bool accept) override
     {
-        answerWithKeys(title, {accept ? "Return" : "Escape"}, {});
+        answerWithKeys(title, {{accept ? "Return" : "Escape"}, "", {}});
     }
 
     void answerNextFolder(const std::string& title, const std::string& folder) override
     {
         // The desktop's chooser takes a typed location after Ctrl+L.
         if (folder.empty())
-            answerWithKeys(title, {"Escape"}, {});
+            answerWithKeys(title, {{"Escape"}, "", {}});
         else
-            answerWithKeys(title, {"ctrl+l"}, folder, {"Return"});
+            answerWithKeys(title, {{"ctrl+l", "ctrl+a"}, folder, {"Return"}});
     }
 
     void finishAnswers() override
@@ -145,28 +145,13 @@ public:
     }
 
 private:
-    // Waits in the background for the window titled title, puts the pointer
-    // on it (X gives the keyboard to the window under the pointer), presses
-    // keys and types text.
-    void answerWithKeys(const std::string& title, std::vector<std::string> keys, std::string text,
-                        std::vector<std::string> keysAfter = {})
+    // Answers the window titled title from a background thread, while the
+    // test's own thread waits inside the dialog call.
+    void answerWithKeys(const std::string& title, KeyAnswer answer)
     {
         finishAnswers();
-        m_answerer = std::thread([title, keys, text, keysAfter] {
-            const unsigned long dialog = findWindowByTitle(title);
-            if (dialog == 0)
-                return;
-            runProgram({"xdotool", "mousemove", "--window", std::to_string(dialog), "40", "40"});
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            for (const std::string& key : keys)
-                runProgram({"xdotool", "key", "--clearmodifiers", key});
-            if (!text.empty())
-                runProgram({"xdotool", "type", "--delay", "10", text});
-            for (const std::string& key : keysAfter) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                runProgram({"xdotool", "key", "--clearmodifiers", key});
-            }
-        });
+        m_answerer = std::thread(
+            [title, answer = std::move(answer)] { answerWindowWithKeys(title, answer); });
     }
 
     std::string xid() const { return std::to_string(m_window->nativeWindowId()); }

@@ -127,6 +127,51 @@ unsigned long findWindowByTitle(const std::string& title, int timeoutSeconds)
     return std::strtoul(output.c_str(), nullptr, 10);
 }
 
+bool windowVisible(const std::string& title)
+{
+    std::string ids;
+    return runProgram({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, &ids) ==
+           0;
+}
+
+bool answerWindowWithKeys(const std::string& title, const KeyAnswer& answer, int attempts)
+{
+    using namespace std::chrono_literals;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        // Looked up anew each time: a dialog may replace its first window.
+        const unsigned long window = findWindowByTitle(title, attempt == 0 ? 20 : 1);
+        if (window == 0)
+            return attempt > 0;
+        const std::string id = std::to_string(window);
+        runProgram({"xdotool", "windowraise", id});
+        runProgram({"xdotool", "mousemove", "--window", id, "40", "40"});
+        // Without a window manager nobody hands the dialog the keyboard; a
+        // toolkit that was never told it has the focus may drop the keys.
+        runProgram({"xdotool", "windowfocus", id});
+        std::this_thread::sleep_for(500ms);
+        for (const std::string& key : answer.keys)
+            runProgram({"xdotool", "key", "--clearmodifiers", key});
+        if (!answer.text.empty())
+            runProgram({"xdotool", "type", "--delay", "10", answer.text});
+        for (const std::string& key : answer.keysAfter) {
+            std::this_thread::sleep_for(300ms);
+            runProgram({"xdotool", "key", "--clearmodifiers", key});
+        }
+        for (int tries = 0; tries < 50 && windowVisible(title); ++tries)
+            std::this_thread::sleep_for(100ms);
+        if (!windowVisible(title))
+            return true;
+    }
+    if (!windowVisible(title))
+        return true;
+    // Still open: close it as a window manager's close box would, so the
+    // caller waiting inside the dialog gets its answer (a cancel) and the
+    // test fails instead of hanging.
+    if (const unsigned long window = findWindowByTitle(title, 1))
+        sendCloseRequest(window);
+    return false;
+}
+
 void sendCloseRequest(unsigned long window)
 {
     Display* display = XOpenDisplay(nullptr);

@@ -21,6 +21,26 @@ int runProgram(const std::vector<std::string>& argv, std::string* output = nullp
 // waiting up to timeoutSeconds for it; 0 when none came.
 unsigned long findWindowByTitle(const std::string& title, int timeoutSeconds = 10);
 
+// True while a visible window titled exactly title exists.
+bool windowVisible(const std::string& title);
+
+// What a user at the keyboard does to answer a dialog: keys pressed, then
+// text typed, then, after a pause (a location field may be completing what
+// was typed), keysAfter pressed.
+struct KeyAnswer {
+    std::vector<std::string> keys;
+    std::string text;
+    std::vector<std::string> keysAfter;
+};
+
+// Waits up to 20 s for the window titled title, raises it (without a window
+// manager a dialog may open beneath the main window), puts the pointer on it
+// (X gives the keys to the window under the pointer) and gives the answer.
+// A loaded machine may drop keys while a dialog is still starting, so while
+// the window stays open the answer is given again, up to attempts times.
+// True when the window went away.
+bool answerWindowWithKeys(const std::string& title, const KeyAnswer& answer, int attempts = 3);
+
 // Asks window to close as a window manager's close box does
 // (WM_DELETE_WINDOW).
 void sendCloseRequest(unsigned long window);
