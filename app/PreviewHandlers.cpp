@@ -2,12 +2,10 @@
 
 #include "app/ControlIds.h"
 #include "app/Wizard.h"
-#include "files/AtomicFile.h"
 #include "gallery/PictureList.h"
+#include "gallery/TurnPictureFile.h"
 #include "imaging/Rotate.h"
-#include "imaging/TurnedPicture.h"
 
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,24 +54,6 @@ void showPreview(ui::Window& window, const imaging::Image& picture)
                          kPreviewControlSide};
     if (window.createControl(kPreview, ui::ControlSpec(ui::ControlKind::Image, place)))
         window.setPicture(kPreview, picture);
-}
-
-// Reads the file, turns it in its own format and replaces it atomically.
-// A link is followed, so the picture it points to is turned and the link
-// stays a link.
-Status turnPictureFile(const std::string& path, int angle)
-{
-    std::error_code error;
-    std::filesystem::path target = std::filesystem::canonical(path, error);
-    if (error)
-        target = path; // the read below reports why
-    Result<std::vector<std::uint8_t>> bytes = files::readWholeFile(target.string());
-    if (!bytes)
-        return fail(bytes.error());
-    Result<imaging::TurnedPicture> turned = imaging::turnEncodedPicture(*bytes, angle);
-    if (!turned)
-        return fail(turned.error());
-    return files::writeFileAtomically(target.string(), turned->bytes);
 }
 
 } // namespace
@@ -148,7 +128,7 @@ void saveRotatedPicture(Program& program)
         return;
     program.state.previewIndex = row;
     const std::string path = rowPath(program, row);
-    const Status saved = turnPictureFile(path, chosenAngle(window));
+    const Result<gallery::TurnedFile> saved = gallery::turnPictureFile(path, chosenAngle(window));
     program.previewCache.forget(path);
     if (!saved) {
         window.showMessage(kErrorTitle,

@@ -1,10 +1,8 @@
 #include "cli/RotateCommand.h"
 
 #include "cli/Options.h"
-#include "files/AtomicFile.h"
-#include "imaging/TurnedPicture.h"
+#include "gallery/TurnPictureFile.h"
 
-#include <filesystem>
 #include <iostream>
 #include <ostream>
 
@@ -28,30 +26,6 @@ namespace {
 const std::vector<OptionSpec> kRotateOptions = {
     {"angle", OptionKind::Value},
 };
-
-struct TurnOutcome {
-    imaging::PictureFormat format = imaging::PictureFormat::Jpeg;
-    bool lossless = false;
-};
-
-// Reads the file, turns it in its own format and replaces it atomically. A
-// link is followed, so the picture it points to is turned and the link stays.
-Result<TurnOutcome> turnFile(const std::string& path, int angle)
-{
-    std::error_code error;
-    std::filesystem::path target = std::filesystem::canonical(path, error);
-    if (error)
-        target = path; // the read below reports why
-    Result<std::vector<std::uint8_t>> bytes = files::readWholeFile(target.string());
-    if (!bytes)
-        return fail(bytes.error());
-    Result<imaging::TurnedPicture> turned = imaging::turnEncodedPicture(*bytes, angle);
-    if (!turned)
-        return fail(turned.error());
-    if (Status written = files::writeFileAtomically(target.string(), turned->bytes); !written)
-        return fail(written.error());
-    return TurnOutcome{turned->format, turned->lossless};
-}
 
 } // namespace
 
@@ -85,7 +59,7 @@ int runRotateCommand(const std::vector<std::string>& arguments, std::ostream& ou
 
     int failures = 0;
     for (const std::string& path : parsed->operands) {
-        const Result<TurnOutcome> outcome = turnFile(path, angle);
+        const Result<gallery::TurnedFile> outcome = gallery::turnPictureFile(path, angle);
         if (!outcome) {
             errors << "pictureforge rotate: " << path << ": " << outcome.error()
                    << " (the file is unchanged)\n";

@@ -330,13 +330,23 @@ bool looksLikeBmp(std::span<const std::uint8_t> bytes)
     return bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
 }
 
-Result<ImageSize> probeBmp(std::span<const std::uint8_t> bytes)
+namespace {
+
+// The file header's check and the bitmap header behind it.
+Result<DibLayout> readBmpLayout(std::span<const std::uint8_t> bytes)
 {
     if (!looksLikeBmp(bytes))
         return fail("not a BMP file");
     if (!has(bytes, 0, kFileHeaderSize))
         return fail("BMP header is truncated");
-    Result<DibLayout> layout = parseDib(bytes.subspan(kFileHeaderSize), false);
+    return parseDib(bytes.subspan(kFileHeaderSize), false);
+}
+
+} // namespace
+
+Result<ImageSize> probeBmp(std::span<const std::uint8_t> bytes)
+{
+    Result<DibLayout> layout = readBmpLayout(bytes);
     if (!layout)
         return fail(layout.error());
     return ImageSize{layout->width, layout->height};
@@ -344,11 +354,7 @@ Result<ImageSize> probeBmp(std::span<const std::uint8_t> bytes)
 
 Result<Image> decodeBmp(std::span<const std::uint8_t> bytes)
 {
-    if (!looksLikeBmp(bytes))
-        return fail("not a BMP file");
-    if (!has(bytes, 0, kFileHeaderSize))
-        return fail("BMP header is truncated");
-    Result<DibLayout> layout = parseDib(bytes.subspan(kFileHeaderSize), false);
+    Result<DibLayout> layout = readBmpLayout(bytes);
     if (!layout)
         return fail(layout.error());
     const std::uint32_t pixelOffset = le32(bytes, 10);
