@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "imaging/JpegCodec.h"
 #include "imaging/PngCodec.h"
+#include "tests/app/RampPicture.h"
 #include "tests/files/TempFolder.h"
 #include "tests/ui/XServer.h"
 
@@ -191,14 +192,7 @@ std::pair<int, int> windowPosition(unsigned long window)
 
 void writeJpeg(const std::string& path, int width, int height)
 {
-    // Red grows to the right, green downwards.
-    imaging::Image image(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y,
-                           {static_cast<std::uint8_t>(x * 255 / width),
-                            static_cast<std::uint8_t>(y * 255 / height), 90});
-    ASSERT_TRUE(imaging::writeJpegFile(path, image, 9));
+    ASSERT_TRUE(imaging::writeJpegFile(path, testing::ramp(width, height), 9));
 }
 
 // The folder is opened through the desktop's own folder chooser, driven by

@@ -2,6 +2,7 @@
 // it, "Speichern" writes the turned picture over its file.
 
 #include "AppFixture.h"
+#include "tests/app/RampPicture.h"
 
 #include "app/PreviewHandlers.h"
 #include "imaging/Bmp.h"
@@ -16,17 +17,6 @@
 namespace pf::app::testing {
 namespace {
 
-// Red grows to the right, green downwards.
-imaging::Image ramp(int width, int height)
-{
-    imaging::Image image(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y,
-                           {static_cast<std::uint8_t>(x * 255 / width),
-                            static_cast<std::uint8_t>(y * 255 / height), 90});
-    return image;
-}
 
 std::string asText(const std::vector<std::uint8_t>& bytes)
 {
