@@ -169,7 +169,7 @@ TEST(DesktopWindow, OpensShowsTheFormComplainsAboutAnEmptyListAndCloses)
     // Its OK button sits centred at the bottom.
     const auto [width, height] = windowSize(error);
     clickAt(error, width / 2, height - 16 - 12);
-    EXPECT_EQ(findWindowByTitle("Fehler", 1), 0u) << "the message window stayed";
+    EXPECT_TRUE(ui::test::waitWindowGone("Fehler", 5)) << "the message window stayed";
 
     ui::test::sendCloseRequest(main);
     EXPECT_EQ(program.exitCode(std::chrono::seconds(10)), 0) << program.errors();

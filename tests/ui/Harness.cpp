@@ -113,15 +113,7 @@ public:
 
     void answerNextMessage(const std::string& title, MessageAnswer answer) override
     {
-        finishAnswers();
-        m_answerer = std::thread([title, answer] {
-            const unsigned long dialog = findWindowByTitle(title);
-            if (dialog == 0)
-                return;
-            const std::string id = std::to_string(dialog);
-            runProgram({"xdotool", "mousemove", "--window", id, "5", "5"});
-            runProgram({"xdotool", "key", answer == MessageAnswer::No ? "Escape" : "Return"});
-        });
+        answerWithKeys(title, {{answer == MessageAnswer::No ? "Escape" : "Return"}, "", {}});
     }
 
     void answerNextColour(const std::string& title, imaging::Rgb, bool accept) override

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <thread>
 
 extern char** environ;
@@ -80,7 +81,7 @@ bool ensureXServer(std::string& problem)
     return true;
 }
 
-int runProgram(const std::vector<std::string>& args, std::string* output)
+int runProgram(const std::vector<std::string>& args, std::string* output, bool withErrors)
 {
     int fds[2] = {-1, -1};
     posix_spawn_file_actions_t actions;
@@ -90,6 +91,8 @@ int runProgram(const std::vector<std::string>& args, std::string* output)
             return -1;
         posix_spawn_file_actions_addclose(&actions, fds[0]);
         posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+        if (withErrors)
+            posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
     }
     std::vector<std::string> copies = args;
     std::vector<char*> argv;
@@ -118,20 +121,66 @@ int runProgram(const std::vector<std::string>& args, std::string* output)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-unsigned long findWindowByTitle(const std::string& title, int timeoutSeconds)
+namespace {
+
+// One look for visible windows titled exactly title. xdotool walks every
+// window of the server, and one destroyed during the walk (a dialog going
+// away) kills it with an X error; such a look says nothing, so sound is
+// false and the caller looks again.
+std::vector<unsigned long> lookForWindows(const std::string& title, bool& sound)
 {
     std::string output;
-    runProgram({"timeout", std::to_string(timeoutSeconds), "xdotool", "search", "--sync",
-                "--onlyvisible", "--name", "^" + title + "$"},
-               &output);
-    return std::strtoul(output.c_str(), nullptr, 10);
+    const int code = runProgram(
+        {"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, &output, true);
+    std::vector<unsigned long> windows;
+    sound = code == 0 || (code == 1 && output.find("Error") == std::string::npos);
+    if (code != 0)
+        return windows;
+    std::istringstream lines(output);
+    for (unsigned long id = 0; lines >> id;)
+        windows.push_back(id);
+    return windows;
+}
+
+} // namespace
+
+unsigned long findWindowByTitle(const std::string& title, int timeoutSeconds)
+{
+    using namespace std::chrono_literals;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    for (;;) {
+        bool sound = false;
+        if (const auto windows = lookForWindows(title, sound); !windows.empty())
+            return windows.front();
+        if (std::chrono::steady_clock::now() >= deadline)
+            return 0;
+        std::this_thread::sleep_for(100ms);
+    }
 }
 
 bool windowVisible(const std::string& title)
 {
-    std::string ids;
-    return runProgram({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, &ids) ==
-           0;
+    using namespace std::chrono_literals;
+    for (int look = 0; look < 20; ++look) {
+        bool sound = false;
+        const bool found = !lookForWindows(title, sound).empty();
+        if (sound)
+            return found;
+        std::this_thread::sleep_for(50ms);
+    }
+    return true; // never seen for sure: assume it is still there
+}
+
+bool waitWindowGone(const std::string& title, int timeoutSeconds)
+{
+    using namespace std::chrono_literals;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    while (windowVisible(title)) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(100ms);
+    }
+    return true;
 }
 
 bool answerWindowWithKeys(const std::string& title, const KeyAnswer& answer, int attempts)
@@ -139,9 +188,11 @@ bool answerWindowWithKeys(const std::string& title, const KeyAnswer& answer, int
     using namespace std::chrono_literals;
     for (int attempt = 0; attempt < attempts; ++attempt) {
         // Looked up anew each time: a dialog may replace its first window.
-        const unsigned long window = findWindowByTitle(title, attempt == 0 ? 20 : 1);
+        // The first time the dialog is given long to come: a toolkit's
+        // first dialog on a fresh machine can take many seconds to start.
+        const unsigned long window = findWindowByTitle(title, attempt == 0 ? 60 : 1);
         if (window == 0)
-            return attempt > 0;
+            return attempt > 0 && !windowVisible(title);
         const std::string id = std::to_string(window);
         runProgram({"xdotool", "windowraise", id});
         runProgram({"xdotool", "mousemove", "--window", id, "40", "40"});
@@ -157,18 +208,17 @@ bool answerWindowWithKeys(const std::string& title, const KeyAnswer& answer, int
             std::this_thread::sleep_for(300ms);
             runProgram({"xdotool", "key", "--clearmodifiers", key});
         }
-        for (int tries = 0; tries < 50 && windowVisible(title); ++tries)
-            std::this_thread::sleep_for(100ms);
-        if (!windowVisible(title))
+        if (waitWindowGone(title, 5))
             return true;
     }
-    if (!windowVisible(title))
-        return true;
     // Still open: close it as a window manager's close box would, so the
     // caller waiting inside the dialog gets its answer (a cancel) and the
     // test fails instead of hanging.
-    if (const unsigned long window = findWindowByTitle(title, 1))
-        sendCloseRequest(window);
+    for (int close = 0; close < 3 && windowVisible(title); ++close) {
+        if (const unsigned long window = findWindowByTitle(title, 1))
+            sendCloseRequest(window);
+        waitWindowGone(title, 2);
+    }
     return false;
 }
 

@@ -13,9 +13,10 @@ namespace pf::ui::test {
 bool ensureXServer(std::string& problem);
 
 // Runs a program with an argument vector and waits for it; its standard
-// output is returned in output when asked. Returns the exit code (-1 when
-// it could not run).
-int runProgram(const std::vector<std::string>& argv, std::string* output = nullptr);
+// output is returned in output when asked, with its standard error mixed in
+// when withErrors is set. Returns the exit code (-1 when it could not run).
+int runProgram(const std::vector<std::string>& argv, std::string* output = nullptr,
+               bool withErrors = false);
 
 // The X window id of the visible window whose title is exactly title,
 // waiting up to timeoutSeconds for it; 0 when none came.
@@ -23,6 +24,10 @@ unsigned long findWindowByTitle(const std::string& title, int timeoutSeconds = 1
 
 // True while a visible window titled exactly title exists.
 bool windowVisible(const std::string& title);
+
+// Waits up to timeoutSeconds for every visible window titled title to go;
+// true when none is left.
+bool waitWindowGone(const std::string& title, int timeoutSeconds);
 
 // What a user at the keyboard does to answer a dialog: keys pressed, then
 // text typed, then, after a pause (a location field may be completing what
@@ -33,7 +38,7 @@ struct KeyAnswer {
     std::vector<std::string> keysAfter;
 };
 
-// Waits up to 20 s for the window titled title, raises it (without a window
+// Waits up to 60 s for the window titled title, raises it (without a window
 // manager a dialog may open beneath the main window), puts the pointer on it
 // (X gives the keys to the window under the pointer) and gives the answer.
 // A loaded machine may drop keys while a dialog is still starting, so while

@@ -1220,7 +1220,9 @@ std::optional<imaging::Rgb> FltkWindow::chooseColour(std::string_view title, ima
     uchar red = start.r;
     uchar green = start.g;
     uchar blue = start.b;
-    if (!fl_color_chooser(titleText.c_str(), red, green, blue, 2))
+    const bool chosen = fl_color_chooser(titleText.c_str(), red, green, blue, 2) != 0;
+    Fl::flush(); // take the answered dialog off the screen now
+    if (!chosen)
         return std::nullopt;
     return imaging::Rgb{red, green, blue};
 }
