@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -225,25 +226,33 @@ TEST(DesktopWindow, OpensAFolderThroughTheChooserAndPreviewsTheClickedRow)
     // The first row sits below the list's top (76) and its headings.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     clickAt(main, 60, 105);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ASSERT_TRUE(ui::test::takeScreenshot("desktop-window-preview.png"));
 
     // The 200 x 150 preview is centred on (537, 177): its centre shows the
-    // middle of the picture, its corners the picture's corners.
-    const std::string shot = [] {
-        std::ifstream in("desktop-window-preview.png", std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }();
-    const auto screen = imaging::decodePng(std::vector<std::uint8_t>(shot.begin(), shot.end()));
-    ASSERT_TRUE(screen) << screen.error();
+    // middle of the picture, its corners the picture's corners. A busy
+    // machine may take a while to decode and paint it, so the screen is
+    // looked at until it shows the preview or ten seconds have passed.
     const auto [left, top] = windowPosition(main);
     const auto near = [](imaging::Rgb colour, int r, int g) {
         return std::abs(colour.r - r) < 30 && std::abs(colour.g - g) < 30 &&
                std::abs(colour.b - 90) < 30;
     };
-    EXPECT_TRUE(near(screen->pixel(left + 537, top + 177), 127, 127));
-    EXPECT_TRUE(near(screen->pixel(left + 437 + 3, top + 102 + 3), 0, 0));
-    EXPECT_TRUE(near(screen->pixel(left + 637 - 4, top + 252 - 4), 255, 255));
+    std::array<bool, 3> seen{};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_TRUE(ui::test::takeScreenshot("desktop-window-preview.png"));
+        std::ifstream in("desktop-window-preview.png", std::ios::binary);
+        const std::string shot{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const auto screen =
+            imaging::decodePng(std::vector<std::uint8_t>(shot.begin(), shot.end()));
+        ASSERT_TRUE(screen) << screen.error();
+        seen = {near(screen->pixel(left + 537, top + 177), 127, 127),
+                near(screen->pixel(left + 437 + 3, top + 102 + 3), 0, 0),
+                near(screen->pixel(left + 637 - 4, top + 252 - 4), 255, 255)};
+    } while (seen != std::array{true, true, true} && std::chrono::steady_clock::now() < deadline);
+    EXPECT_TRUE(seen[0]) << "the preview's centre";
+    EXPECT_TRUE(seen[1]) << "the preview's top left corner";
+    EXPECT_TRUE(seen[2]) << "the preview's bottom right corner";
 
     ui::test::sendCloseRequest(main);
     EXPECT_EQ(program.exitCode(std::chrono::seconds(10)), 0) << program.errors();
