@@ -4,7 +4,8 @@
 
 #include "app/MainWindow.h"
 #include "imaging/JpegCodec.h"
-#include "imaging/PngCodec.h"
+#include "files/AtomicFile.h"
+#include "imaging/Decode.h"
 #include "tests/app/RampPicture.h"
 #include "tests/files/TempFolder.h"
 #include "tests/ui/XServer.h"
@@ -20,8 +21,6 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -82,31 +81,22 @@ public:
     // otherwise (a signal counts as -1).
     std::optional<int> exitCode(std::chrono::seconds timeout)
     {
-        const auto until = std::chrono::steady_clock::now() + timeout;
-        while (!m_exitCode && m_pid > 0) {
-            int status = 0;
-            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-                break;
-            }
-            if (std::chrono::steady_clock::now() > until)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        ui::test::waitUntil(
+            timeout,
+            [this] {
+                int status = 0;
+                if (!m_exitCode && m_pid > 0 && waitpid(m_pid, &status, WNOHANG) == m_pid)
+                    m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                return m_exitCode || m_pid <= 0;
+            },
+            std::chrono::milliseconds(20));
         return m_exitCode;
     }
 
     std::string errors() const
     {
-        std::string text;
-        if (FILE* file = std::fopen(m_errors.c_str(), "rb")) {
-            char buffer[256];
-            std::size_t got = 0;
-            while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-                text.append(buffer, got);
-            std::fclose(file);
-        }
-        return text;
+        const auto bytes = files::readWholeFile(m_errors);
+        return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
     }
 
 private:
@@ -237,19 +227,26 @@ TEST(DesktopWindow, OpensAFolderThroughTheChooserAndPreviewsTheClickedRow)
                std::abs(colour.b - 90) < 30;
     };
     std::array<bool, 3> seen{};
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    do {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        ASSERT_TRUE(ui::test::takeScreenshot("desktop-window-preview.png"));
-        std::ifstream in("desktop-window-preview.png", std::ios::binary);
-        const std::string shot{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        const auto screen =
-            imaging::decodePng(std::vector<std::uint8_t>(shot.begin(), shot.end()));
-        ASSERT_TRUE(screen) << screen.error();
-        seen = {near(screen->pixel(left + 537, top + 177), 127, 127),
-                near(screen->pixel(left + 437 + 3, top + 102 + 3), 0, 0),
-                near(screen->pixel(left + 637 - 4, top + 252 - 4), 255, 255)};
-    } while (seen != std::array{true, true, true} && std::chrono::steady_clock::now() < deadline);
+    std::string screenProblem;
+    ui::test::waitUntil(
+        std::chrono::seconds(10),
+        [&] {
+            if (!ui::test::takeScreenshot("desktop-window-preview.png")) {
+                screenProblem = "no screenshot";
+                return true;
+            }
+            const auto screen = imaging::readImageFile("desktop-window-preview.png");
+            if (!screen) {
+                screenProblem = screen.error();
+                return true;
+            }
+            seen = {near(screen->pixel(left + 537, top + 177), 127, 127),
+                    near(screen->pixel(left + 437 + 3, top + 102 + 3), 0, 0),
+                    near(screen->pixel(left + 637 - 4, top + 252 - 4), 255, 255)};
+            return seen == std::array{true, true, true};
+        },
+        std::chrono::milliseconds(300));
+    ASSERT_EQ(screenProblem, "");
     EXPECT_TRUE(seen[0]) << "the preview's centre";
     EXPECT_TRUE(seen[1]) << "the preview's top left corner";
     EXPECT_TRUE(seen[2]) << "the preview's bottom right corner";

@@ -1,4 +1,5 @@
 #include "common/DesktopOpener.h"
+#include "tests/ui/XServer.h"
 #include "ui/TextRules.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 namespace pf::ui {
 namespace {
@@ -70,8 +70,9 @@ protected:
     }
     std::string receivedArguments()
     {
-        for (int i = 0; i < 500 && !std::filesystem::exists(m_dir / "args"); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        test::waitUntil(
+            std::chrono::seconds(5), [this] { return std::filesystem::exists(m_dir / "args"); },
+            std::chrono::milliseconds(10));
         std::ifstream in(m_dir / "args");
         std::stringstream text;
         text << in.rdbuf();

@@ -35,6 +35,19 @@ void stopXServer()
 
 } // namespace
 
+bool waitUntil(std::chrono::milliseconds timeout, const std::function<bool()>& done,
+               std::chrono::milliseconds interval)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(interval);
+    }
+}
+
 bool ensureXServer(std::string& problem)
 {
     if (g_xvfb > 0)
@@ -146,16 +159,14 @@ std::vector<unsigned long> lookForWindows(const std::string& title, bool& sound)
 
 unsigned long findWindowByTitle(const std::string& title, int timeoutSeconds)
 {
-    using namespace std::chrono_literals;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-    for (;;) {
+    unsigned long found = 0;
+    waitUntil(std::chrono::seconds(timeoutSeconds), [&] {
         bool sound = false;
         if (const auto windows = lookForWindows(title, sound); !windows.empty())
-            return windows.front();
-        if (std::chrono::steady_clock::now() >= deadline)
-            return 0;
-        std::this_thread::sleep_for(100ms);
-    }
+            found = windows.front();
+        return found != 0;
+    });
+    return found;
 }
 
 bool windowVisible(const std::string& title)
@@ -173,14 +184,7 @@ bool windowVisible(const std::string& title)
 
 bool waitWindowGone(const std::string& title, int timeoutSeconds)
 {
-    using namespace std::chrono_literals;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-    while (windowVisible(title)) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(100ms);
-    }
-    return true;
+    return waitUntil(std::chrono::seconds(timeoutSeconds), [&] { return !windowVisible(title); });
 }
 
 bool answerWindowWithKeys(const std::string& title, const KeyAnswer& answer, int attempts)

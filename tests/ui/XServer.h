@@ -3,10 +3,17 @@
 // display it picks itself, DISPLAY pointed at it, stopped when the test
 // process ends. Plus the outside tools that act on it as a user would.
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace pf::ui::test {
+
+// Asks done every interval until it says yes or timeout has passed (it is
+// always asked at least once); returns its last answer.
+bool waitUntil(std::chrono::milliseconds timeout, const std::function<bool()>& done,
+               std::chrono::milliseconds interval = std::chrono::milliseconds(100));
 
 // Starts Xvfb once per process (1024 x 768, 24 bits) and sets DISPLAY.
 // Returns false with a message when it cannot be started.

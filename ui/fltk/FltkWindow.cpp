@@ -1168,8 +1168,14 @@ MessageAnswer FltkWindow::messageBox(std::string_view title, std::string_view te
                                      MessageButtons buttons)
 {
     const Font font = defaultControlFont();
-    return runMessageDialog(m_impl->window.get(), std::string(title), withLfBreaks(text), buttons,
-                            fontIndex(font), pointsToPixels(font.points));
+    const MessageAnswer answer =
+        runMessageDialog(m_impl->window.get(), std::string(title), withLfBreaks(text), buttons,
+                         fontIndex(font), pointsToPixels(font.points));
+    // The dialog is gone only once the display hears of it; the caller may go
+    // on with long work (a build, a save) before the window waits for events
+    // again, and the answered dialog must not stay on the screen meanwhile.
+    Fl::flush();
+    return answer;
 }
 
 std::optional<std::string> FltkWindow::chooseFolder(std::string_view title,
@@ -1221,7 +1227,7 @@ std::optional<imaging::Rgb> FltkWindow::chooseColour(std::string_view title, ima
     uchar green = start.g;
     uchar blue = start.b;
     const bool chosen = fl_color_chooser(titleText.c_str(), red, green, blue, 2) != 0;
-    Fl::flush(); // take the answered dialog off the screen now
+    Fl::flush(); // off the screen now, as an answered message box
     if (!chosen)
         return std::nullopt;
     return imaging::Rgb{red, green, blue};

@@ -45,9 +45,10 @@ void onClose(Fl_Widget*, void* data)
     state->window->hide();
 }
 
-MessageAnswer showDialogUntilAnswered(Fl_Window* owner, const std::string& title,
-                                      const std::string& text, MessageButtons buttons,
-                                      Fl_Font font, Fl_Fontsize size)
+} // namespace
+
+MessageAnswer runMessageDialog(Fl_Window* owner, const std::string& title, const std::string& text,
+                               MessageButtons buttons, Fl_Font font, Fl_Fontsize size)
 {
     const bool yesNo = buttons == MessageButtons::YesNo;
     const int buttonCount = yesNo ? 2 : 1;
@@ -112,19 +113,6 @@ MessageAnswer showDialogUntilAnswered(Fl_Window* owner, const std::string& title
     while (window.shown())
         Fl::wait();
     return state.answer;
-}
-
-} // namespace
-
-MessageAnswer runMessageDialog(Fl_Window* owner, const std::string& title, const std::string& text,
-                               MessageButtons buttons, Fl_Font font, Fl_Fontsize size)
-{
-    const MessageAnswer answer = showDialogUntilAnswered(owner, title, text, buttons, font, size);
-    // The dialog is gone only once the display hears of it; the caller may
-    // go on with long work before the window waits for events again, and
-    // the answered dialog must not stay on the screen meanwhile.
-    Fl::flush();
-    return answer;
 }
 
 } // namespace pf::ui::fltk
