@@ -57,7 +57,8 @@ gallery::GallerySettings gallerySettingsFromForm(const Program& program)
     settings.textColour = state.textColour;
     settings.styleSheetPath = state.styleSheetPath;
     settings.useStyleSheet = state.useStyleSheet;
-    settings.includeRawData = window.hasControl(kIncludeRawData) && window.isChecked(kIncludeRawData);
+    settings.includeRawData =
+        window.hasControl(kIncludeRawData) && window.isChecked(kIncludeRawData);
     settings.publish = window.isChecked(kPublish);
     return settings;
 }

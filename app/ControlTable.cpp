@@ -117,16 +117,24 @@ std::vector<ControlRow> makeTable()
         Row(kAddPictures, K::ImageButton, {140, 290, 62, 35}, One)
             .picture(kAddPicturesPictureSlot)
             .tip("Bilder einzeln einfügen!"),
-        Row(kBuild, K::Button, {480, 450, 120, 24}, Two).text("Galerie erstellen").style(S::Default).hidden(),
+        Row(kBuild, K::Button, {480, 450, 120, 24}, Two)
+            .text("Galerie erstellen")
+            .style(S::Default)
+            .hidden(),
         Row(kChooseOutputFolder, K::Button, {272, 480, 30, 20}, One)
             .text("...")
             .style(S::Default)
             .tip("Bitte Pfad angeben zb. C:\\Bilder\\"),
-        Row(kCancel, K::Button, {480, 485, 120, 24}, Two).text("Abbrechen").style(S::Default).hidden().disabled(),
+        Row(kCancel, K::Button, {480, 485, 120, 24}, Two)
+            .text("Abbrechen")
+            .style(S::Default)
+            .hidden()
+            .disabled(),
         Row(kBackgroundColourButton, K::Button, {520, 455, 120, 20}, One).text("Hintergrundfarbe"),
         Row(kTextColourButton, K::Button, {520, 480, 120, 20}, One).text("Schriftfarbe"),
         Row(kTextColourSwatch, K::ColourSwatch, {645, 482, 15, 15}, One).colour({0, 0, 0}),
-        Row(kBackgroundColourSwatch, K::ColourSwatch, {645, 457, 15, 15}, One).colour({255, 255, 255}),
+        Row(kBackgroundColourSwatch, K::ColourSwatch, {645, 457, 15, 15}, One)
+            .colour({255, 255, 255}),
         Row(kBack, K::Button, {410, 540, 80, 20}, Both).text("Zurück").disabled(),
         Row(kNext, K::Button, {490, 540, 80, 20}, Both).text("Weiter"),
         Row(kAbout, K::Button, {590, 540, 80, 20}, Both).text("About"),
@@ -137,7 +145,9 @@ std::vector<ControlRow> makeTable()
         Row(kSaveRotated, K::Button, {355, 195, 51, 20}, One).text("Speichern").disabled(),
         Row(kBanner, K::Image, {0, 0, 685, 60}, Both).picture(kBannerPictureSlot),
         Row(kPreview, K::Image, {460, 115, 150, 150}, One).picture(kPreviewPlaceholderPictureSlot),
-        Row(kPreviewTooWide, K::Text, {412, 70, 190, 20}, One).text("Bild kann nicht angezeigt werden!").hidden(),
+        Row(kPreviewTooWide, K::Text, {412, 70, 190, 20}, One)
+            .text("Bild kann nicht angezeigt werden!")
+            .hidden(),
         Row(kTitleLabel, K::Text, {32, 340, 80, 20}, One).text("Galerietitel:"),
         Row(kDescriptionLabel, K::Text, {13, 370, 90, 20}, One).text("Beschreibung:"),
         Row(kOutputFolderLabel, K::Text, {27, 480, 80, 20}, One).text("Speicherort:"),
@@ -145,20 +155,32 @@ std::vector<ControlRow> makeTable()
         Row(kThumbSizeLabel, K::Text, {453, 335, 90, 20}, One).text("Thumbgröße:"),
         Row(kFormFrameLeft, K::Frame, {5, 330, 305, 180}, One),
         Row(kFormFrameRight, K::Frame, {352, 295, 318, 215}, One),
-        Row(kDescriptionSizeLabel, K::Text, {50, 168, 150, 20}, Two).text("Größe der Beschreibung:").hidden(),
+        Row(kDescriptionSizeLabel, K::Text, {50, 168, 150, 20}, Two)
+            .text("Größe der Beschreibung:")
+            .hidden(),
         Row(kDescriptionSize, K::Spin, {200, 169, 35, 20}, Two).range(1, 8, 1).hidden(),
-        Row(kBorderLabel, K::Text, {50, 192, 150, 20}, Two).text("Randbreite aller Bilder:").hidden(),
+        Row(kBorderLabel, K::Text, {50, 192, 150, 20}, Two)
+            .text("Randbreite aller Bilder:")
+            .hidden(),
         Row(kKeepSmallPictures, K::CheckBox, {50, 215, 170, 20}, Two)
             .text("Zu kleine Bilder nicht anpassen!")
             .checked()
             .hidden(),
-        Row(kRuleAbove, K::CheckBox, {50, 235, 170, 20}, Two).text("Horizontale Linie Oben!").checked().hidden(),
-        Row(kRuleBelow, K::CheckBox, {50, 255, 170, 20}, Two).text("Horizontale Linie Unten!").checked().hidden(),
+        Row(kRuleAbove, K::CheckBox, {50, 235, 170, 20}, Two)
+            .text("Horizontale Linie Oben!")
+            .checked()
+            .hidden(),
+        Row(kRuleBelow, K::CheckBox, {50, 255, 170, 20}, Two)
+            .text("Horizontale Linie Unten!")
+            .checked()
+            .hidden(),
         Row(kRuleAsImage, K::CheckBox, {50, 275, 200, 20}, Two)
             .text("Image als Horizontale Linie benutzen!")
             .hidden(),
-        Row(kDescriptionPositionLabel, K::Text, {375, 365, 200, 20}, One).text("Position der Beschreibung:"),
-        Row(kDescriptionPagesLabel, K::Text, {425, 390, 200, 20}, One).text("Beschreibung auf allen Seiten?"),
+        Row(kDescriptionPositionLabel, K::Text, {375, 365, 200, 20}, One)
+            .text("Position der Beschreibung:"),
+        Row(kDescriptionPagesLabel, K::Text, {425, 390, 200, 20}, One)
+            .text("Beschreibung auf allen Seiten?"),
         Row(kDescriptionOnAllPages, K::Option, {470, 410, 100, 20}, One)
             .text("Auf allen Seiten!")
             .style(S::StartsGroup),
@@ -176,22 +198,36 @@ std::vector<ControlRow> makeTable()
                  "Vorschaubilder angeklickt werden!"),
         Row(kThumbSize, K::DropDownList, {540, 335, 120, 100}, One)
             .items({"160pixel * 120pixel", "120pixel * 90pixel", "80pixel * 60pixel"}, 0),
-        Row(kDescriptionPosition, K::DropDownList, {540, 365, 120, 100}, One).items({"Oben", "Unten"}, 0),
+        Row(kDescriptionPosition, K::DropDownList, {540, 365, 120, 100}, One)
+            .items({"Oben", "Unten"}, 0),
         Row(kWorkArea, K::GroupBox, {-10, 55, 700, 470}, Both),
         Row(kBorderWidth, K::Spin, {200, 190, 35, 20}, Two).range(0, 5, 0).hidden(),
         Row(kStep1Indicator, K::Text, {30, 540, 80, 30}, One).text("Schritt 1"),
         Row(kStep2Indicator, K::Text, {30, 540, 80, 30}, Two).text("Schritt 2").hidden(),
         Row(kPublishGroup, K::GroupBox, {430, 100, 220, 330}, Two).hidden(),
-        Row(kPublish, K::CheckBox, {440, 120, 150, 20}, Two).text("Im Internet veröffentlichen").hidden(),
-        Row(kHostLabel, K::Text, {440, 150, 200, 20}, Two).text("Domain:").style(S::Centred).hidden(),
+        Row(kPublish, K::CheckBox, {440, 120, 150, 20}, Two)
+            .text("Im Internet veröffentlichen")
+            .hidden(),
+        Row(kHostLabel, K::Text, {440, 150, 200, 20}, Two)
+            .text("Domain:")
+            .style(S::Centred)
+            .hidden(),
         Row(kHost, K::Field, {440, 175, 200, 20}, Two).hidden(),
-        Row(kUserLabel, K::Text, {440, 200, 200, 20}, Two).text("Benutzername:").style(S::Centred).hidden(),
+        Row(kUserLabel, K::Text, {440, 200, 200, 20}, Two)
+            .text("Benutzername:")
+            .style(S::Centred)
+            .hidden(),
         Row(kUser, K::Field, {440, 225, 200, 20}, Two).hidden(),
-        Row(kPasswordLabel, K::Text, {440, 250, 200, 20}, Two).text("Passwort:").style(S::Centred).hidden(),
+        Row(kPasswordLabel, K::Text, {440, 250, 200, 20}, Two)
+            .text("Passwort:")
+            .style(S::Centred)
+            .hidden(),
         Row(kPassword, K::Field, {440, 285, 200, 20}, Two).style(S::Password).hidden(),
         Row(kSaveConnection, K::Button, {450, 320, 60, 20}, Two).text("Speichern").hidden(),
         Row(kClearConnection, K::Button, {570, 320, 60, 20}, Two).text("Löschen").hidden(),
-        Row(kStyleSheetLabel, K::Text, {50, 120, 140, 20}, Two).text("Cascading Style Sheet").hidden(),
+        Row(kStyleSheetLabel, K::Text, {50, 120, 140, 20}, Two)
+            .text("Cascading Style Sheet")
+            .hidden(),
         Row(kOptionsGroup, K::GroupBox, {40, 100, 220, 220}, Two).hidden(),
         Row(kStyleSheetPath, K::Field, {50, 140, 150, 20}, Two).style(S::ReadOnly).hidden(),
         Row(kChooseStyleSheet, K::Button, {210, 140, 20, 20}, Two).text("...").hidden(),
@@ -202,7 +238,10 @@ std::vector<ControlRow> makeTable()
         Row(kRows, K::Spin, {150, 395, 50, 20}, Two).range(1, 10, 6).hidden(),
         Row(kTableLayoutGroup, K::GroupBox, {40, 325, 220, 105}, Two).hidden(),
         Row(kQualityGroup, K::GroupBox, {40, 445, 220, 60}, Two).hidden(),
-        Row(kQualityLabel, K::Text, {50, 455, 200, 15}, Two).text("Bildqualität:").style(S::Centred).hidden(),
+        Row(kQualityLabel, K::Text, {50, 455, 200, 15}, Two)
+            .text("Bildqualität:")
+            .style(S::Centred)
+            .hidden(),
         Row(kQuality, K::Slider, {100, 475, 100, 20}, Two).range(0, 10, 7).hidden(),
         Row(kQualityLow, K::Text, {60, 475, 40, 15}, Two).text("Niedrig").hidden(),
         Row(kQualityHigh, K::Text, {210, 475, 40, 15}, Two).text("Hoch").hidden(),
@@ -239,8 +278,8 @@ std::span<const ControlRow> mainWindowControls()
 const ControlRow* findControlRow(ui::ControlId id)
 {
     const auto table = mainWindowControls();
-    const auto found =
-        std::find_if(table.begin(), table.end(), [id](const ControlRow& row) { return row.id == id; });
+    const auto found = std::find_if(table.begin(), table.end(),
+                                    [id](const ControlRow& row) { return row.id == id; });
     return found == table.end() ? nullptr : &*found;
 }
 

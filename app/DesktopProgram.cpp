@@ -15,7 +15,8 @@ using namespace controls;
 void startProgram(Program& program)
 {
     program.state = ApplicationState{};
-    program.state.connectionSettings = publish::loadConnectionSettings(program.options.settingsFile);
+    program.state.connectionSettings =
+        publish::loadConnectionSettings(program.options.settingsFile);
     loadWindowPictures(program.images);
 
     buildMainWindow(program.window, program.images);

@@ -15,28 +15,61 @@ using namespace controls;
 void dispatchControlEvent(Program& program, ui::ControlId control)
 {
     switch (control) {
-    case kOpenFolder: scanPictureFolder(program); break;
-    case kAddPictures: addPictureFiles(program); break;
-    case kMakerLink: openMakerWebPage(program); break;
-    case kRotate: rotatePreview(program); break;
-    case kSaveRotated: saveRotatedPicture(program); break;
-    case kAbout: showAboutPicture(program); break;
-    case kBuild: runGalleryBuild(program); break;
-    case kChooseOutputFolder: chooseOutputFolder(program); break;
+    case kOpenFolder:
+        scanPictureFolder(program);
+        break;
+    case kAddPictures:
+        addPictureFiles(program);
+        break;
+    case kMakerLink:
+        openMakerWebPage(program);
+        break;
+    case kRotate:
+        rotatePreview(program);
+        break;
+    case kSaveRotated:
+        saveRotatedPicture(program);
+        break;
+    case kAbout:
+        showAboutPicture(program);
+        break;
+    case kBuild:
+        runGalleryBuild(program);
+        break;
+    case kChooseOutputFolder:
+        chooseOutputFolder(program);
+        break;
     case kBackgroundColourButton:
-    case kBackgroundColourSwatch: chooseColour(program, ColourTarget::Background); break;
+    case kBackgroundColourSwatch:
+        chooseColour(program, ColourTarget::Background);
+        break;
     case kTextColourButton:
-    case kTextColourSwatch: chooseColour(program, ColourTarget::Text); break;
-    case kNext: goToStep2(program); break;
-    case kBack: goBackToStep1(program); break;
+    case kTextColourSwatch:
+        chooseColour(program, ColourTarget::Text);
+        break;
+    case kNext:
+        goToStep2(program);
+        break;
+    case kBack:
+        goBackToStep1(program);
+        break;
     case kDescriptionSize:
     case kBorderWidth:
     case kRows:
-    case kColumns: syncSpinText(program, control); break;
-    case kChooseStyleSheet: chooseStyleSheet(program); break;
-    case kClearConnection: clearConnectionFields(program); break;
-    case kSaveConnection: saveConnectionSettings(program); break;
-    default: break; // read when a handler or the build needs it
+    case kColumns:
+        syncSpinText(program, control);
+        break;
+    case kChooseStyleSheet:
+        chooseStyleSheet(program);
+        break;
+    case kClearConnection:
+        clearConnectionFields(program);
+        break;
+    case kSaveConnection:
+        saveConnectionSettings(program);
+        break;
+    default:
+        break; // read when a handler or the build needs it
     }
 }
 

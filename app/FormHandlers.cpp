@@ -29,7 +29,8 @@ std::string startFolder()
 
 void chooseOutputFolder(Program& program)
 {
-    std::string chosen = program.window.chooseFolder(kFolderChooserTitle, startFolder()).value_or("");
+    std::string chosen =
+        program.window.chooseFolder(kFolderChooserTitle, startFolder()).value_or("");
     if (!chosen.empty() && chosen.back() != '/')
         chosen += '/';
     program.window.setText(kOutputFolder, chosen);
@@ -38,12 +39,14 @@ void chooseOutputFolder(Program& program)
 void chooseColour(Program& program, ColourTarget target)
 {
     const bool background = target == ColourTarget::Background;
-    const auto chosen =
-        program.window.chooseColour(background ? "Hintergrundfarbe" : "Schriftfarbe", imaging::Rgb{0, 0, 0});
+    const auto chosen = program.window.chooseColour(
+        background ? "Hintergrundfarbe" : "Schriftfarbe", imaging::Rgb{0, 0, 0});
     if (!chosen)
         return; // a cancelled chooser keeps the colour the user had
-    (background ? program.state.backgroundColour : program.state.textColour) = colourToHtml(*chosen);
-    program.window.setSwatchColour(background ? kBackgroundColourSwatch : kTextColourSwatch, *chosen);
+    (background ? program.state.backgroundColour : program.state.textColour) =
+        colourToHtml(*chosen);
+    program.window.setSwatchColour(background ? kBackgroundColourSwatch : kTextColourSwatch,
+                                   *chosen);
 }
 
 void chooseStyleSheet(Program& program)

@@ -4,9 +4,13 @@
 
 namespace pf::app {
 
-static_assert(kWindowTitle.size() == 51, "the title is the name, 18 blanks and a 17-character credit");
+static_assert(kWindowTitle.size() == 51,
+              "the title is the name, 18 blanks and a 17-character credit");
 
-bool rawDataOptionOffered() { return true; }
+bool rawDataOptionOffered()
+{
+    return true;
+}
 
 void buildMainWindow(ui::Window& window, const imaging::ImageStore& pictures)
 {

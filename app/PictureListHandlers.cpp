@@ -70,8 +70,9 @@ gallery::PictureList pictureListFromForm(const Program& program)
     const int count = window.itemCount(kPictureList);
     pictures.rows.reserve(static_cast<std::size_t>(count > 0 ? count : 0));
     for (int row = 0; row < count; ++row)
-        pictures.rows.push_back({window.cell(kPictureList, row, 0), window.cell(kPictureList, row, 1),
-                                 window.cell(kPictureList, row, 2), window.cell(kPictureList, row, 3)});
+        pictures.rows.push_back(
+            {window.cell(kPictureList, row, 0), window.cell(kPictureList, row, 1),
+             window.cell(kPictureList, row, 2), window.cell(kPictureList, row, 3)});
     return pictures;
 }
 

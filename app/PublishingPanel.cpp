@@ -10,15 +10,15 @@ using namespace controls;
 
 namespace {
 constexpr ui::ControlId kConnectionFields[] = {kHost, kUser, kPassword};
-constexpr ui::ControlId kPanelControls[] = {kHostLabel, kUserLabel,     kPasswordLabel,
-                                            kHost,      kUser,          kPassword,
+constexpr ui::ControlId kPanelControls[] = {kHostLabel,      kUserLabel,      kPasswordLabel,
+                                            kHost,           kUser,           kPassword,
                                             kSaveConnection, kClearConnection};
 } // namespace
 
 void saveConnectionSettings(Program& program)
 {
-    const publish::ConnectionSettings settings{program.window.text(kHost), program.window.text(kUser),
-                                               program.window.text(kPassword)};
+    const publish::ConnectionSettings settings{
+        program.window.text(kHost), program.window.text(kUser), program.window.text(kPassword)};
     (void)publish::saveConnectionSettings(settings, program.options.settingsFile);
 }
 

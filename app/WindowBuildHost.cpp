@@ -12,25 +12,63 @@ namespace {
 // the table-layout and quality controls and the raw-data option), and what
 // it gives back afterwards. "Galerie erstellen" itself is locked too, and
 // "Abbrechen" is the one control that comes alive.
-constexpr ui::ControlId kLockedFirst[] = {kRuleAsImage,      kBorderLabel,       kPublish,
-                                          kStyleSheetLabel,  kStyleSheetPath,    kChooseStyleSheet,
-                                          kColumns,          kRows,              kQuality,
-                                          kViewSize,         kThumbSize,         kPictureList,
-                                          kOpenFolder,       kChooseOutputFolder, kBackgroundColourButton,
-                                          kKeepSmallPictures, kRuleBelow,        kRuleAbove,
-                                          kBorderWidth,      kBack,              kAbout,
-                                          kDescriptionSizeLabel, kDescriptionSize};
-constexpr ui::ControlId kLockedSecond[] = {kTableLayoutLabel, kColumnsLabel, kRowsLabel,
-                                           kQuality,          kQualityLabel, kQualityLow,
+constexpr ui::ControlId kLockedFirst[] = {kRuleAsImage,
+                                          kBorderLabel,
+                                          kPublish,
+                                          kStyleSheetLabel,
+                                          kStyleSheetPath,
+                                          kChooseStyleSheet,
+                                          kColumns,
+                                          kRows,
+                                          kQuality,
+                                          kViewSize,
+                                          kThumbSize,
+                                          kPictureList,
+                                          kOpenFolder,
+                                          kChooseOutputFolder,
+                                          kBackgroundColourButton,
+                                          kKeepSmallPictures,
+                                          kRuleBelow,
+                                          kRuleAbove,
+                                          kBorderWidth,
+                                          kBack,
+                                          kAbout,
+                                          kDescriptionSizeLabel,
+                                          kDescriptionSize};
+constexpr ui::ControlId kLockedSecond[] = {kTableLayoutLabel, kColumnsLabel,  kRowsLabel,
+                                           kQuality,          kQualityLabel,  kQualityLow,
                                            kQualityHigh,      kIncludeRawData};
-constexpr ui::ControlId kRestored[] = {
-    kBorderLabel,      kBuild,           kViewSize,       kThumbSize,       kPictureList,
-    kOpenFolder,       kChooseOutputFolder, kBackgroundColourButton, kBorderWidth, kPublish,
-    kStyleSheetLabel,  kStyleSheetPath,  kChooseStyleSheet, kColumns,       kRows,
-    kQuality,          kBack,            kKeepSmallPictures, kRuleBelow,    kRuleAbove,
-    kDescriptionSizeLabel, kDescriptionSize, kTableLayoutLabel, kColumnsLabel, kRowsLabel,
-    kQualityLabel,     kQualityLow,      kQualityHigh,    kRuleAsImage,     kAbout,
-    kIncludeRawData};
+constexpr ui::ControlId kRestored[] = {kBorderLabel,
+                                       kBuild,
+                                       kViewSize,
+                                       kThumbSize,
+                                       kPictureList,
+                                       kOpenFolder,
+                                       kChooseOutputFolder,
+                                       kBackgroundColourButton,
+                                       kBorderWidth,
+                                       kPublish,
+                                       kStyleSheetLabel,
+                                       kStyleSheetPath,
+                                       kChooseStyleSheet,
+                                       kColumns,
+                                       kRows,
+                                       kQuality,
+                                       kBack,
+                                       kKeepSmallPictures,
+                                       kRuleBelow,
+                                       kRuleAbove,
+                                       kDescriptionSizeLabel,
+                                       kDescriptionSize,
+                                       kTableLayoutLabel,
+                                       kColumnsLabel,
+                                       kRowsLabel,
+                                       kQualityLabel,
+                                       kQualityLow,
+                                       kQualityHigh,
+                                       kRuleAsImage,
+                                       kAbout,
+                                       kIncludeRawData};
 
 } // namespace
 
@@ -73,7 +111,10 @@ void WindowBuildHost::beginPictures(int pictureCount)
     (void)m_window.createControl(kBuildProgress, bar);
 }
 
-void WindowBuildHost::pictureDone(int picture) { m_window.setValue(kBuildProgress, picture); }
+void WindowBuildHost::pictureDone(int picture)
+{
+    m_window.setValue(kBuildProgress, picture);
+}
 
 bool WindowBuildHost::cancelRequested()
 {
@@ -81,7 +122,10 @@ bool WindowBuildHost::cancelRequested()
     return m_cancelled;
 }
 
-void WindowBuildHost::keepAlive() { takePendingEvents(); }
+void WindowBuildHost::keepAlive()
+{
+    takePendingEvents();
+}
 
 void WindowBuildHost::takePendingEvents()
 {

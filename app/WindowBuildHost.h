@@ -24,7 +24,8 @@ public:
 
     gallery::Answer askYesNo(gallery::Question question, std::string_view title,
                              std::string_view text) override;
-    void showMessage(gallery::Notice notice, std::string_view title, std::string_view text) override;
+    void showMessage(gallery::Notice notice, std::string_view title,
+                     std::string_view text) override;
     void lockForm() override;
     void restoreForm() override;
     void beginPictures(int pictureCount) override;

@@ -25,7 +25,8 @@ int loadWindowPictures(imaging::ImageStore& store)
         {kBannerPictureSlot, pictures::Banner, pictures::BannerSize},
         {kOpenFolderPictureSlot, pictures::OpenFolderButton, pictures::OpenFolderButtonSize},
         {kAddPicturesPictureSlot, pictures::AddPicturesButton, pictures::AddPicturesButtonSize},
-        {kPreviewPlaceholderPictureSlot, pictures::PreviewPlaceholder, pictures::PreviewPlaceholderSize},
+        {kPreviewPlaceholderPictureSlot, pictures::PreviewPlaceholder,
+         pictures::PreviewPlaceholderSize},
         {kAboutPictureSlot, pictures::About, pictures::AboutSize},
     };
     int loaded = 0;

@@ -71,7 +71,7 @@ void showStep1(Program& program)
         if (row.step == FormStep::Two || row.step == FormStep::UploadOnly)
             window.setVisible(row.id, false);
         else if (row.step == FormStep::One)
-            window.setVisible(row.id, row.id == kPreview        ? program.state.previewVisible
+            window.setVisible(row.id, row.id == kPreview          ? program.state.previewVisible
                                       : row.id == kPreviewTooWide ? false
                                                                   : true);
     }

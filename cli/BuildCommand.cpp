@@ -186,8 +186,10 @@ Result<BuildRequest> parseBuildRequest(const std::vector<std::string>& arguments
 
     if (const auto text = options.value("view-size")) {
         static const std::pair<const char*, gallery::ViewSize> choices[] = {
-            {"400", gallery::ViewSize::W400},   {"640", gallery::ViewSize::W640},
-            {"800", gallery::ViewSize::W800},   {"1024", gallery::ViewSize::W1024},
+            {"400", gallery::ViewSize::W400},
+            {"640", gallery::ViewSize::W640},
+            {"800", gallery::ViewSize::W800},
+            {"1024", gallery::ViewSize::W1024},
             {"original", gallery::ViewSize::Original}};
         auto value = parseChoice("view-size", *text, choices);
         if (!value)
@@ -196,7 +198,8 @@ Result<BuildRequest> parseBuildRequest(const std::vector<std::string>& arguments
     }
     if (const auto text = options.value("thumb-size")) {
         static const std::pair<const char*, gallery::ThumbSize> choices[] = {
-            {"160", gallery::ThumbSize::W160}, {"120", gallery::ThumbSize::W120},
+            {"160", gallery::ThumbSize::W160},
+            {"120", gallery::ThumbSize::W120},
             {"80", gallery::ThumbSize::W80}};
         auto value = parseChoice("thumb-size", *text, choices);
         if (!value)
@@ -212,9 +215,8 @@ Result<BuildRequest> parseBuildRequest(const std::vector<std::string>& arguments
             return Error{value.error()};
         settings.descriptionPosition = *value;
     }
-    for (const auto& [name, target] :
-         {std::pair{"background-colour", &settings.backgroundColour},
-          std::pair{"text-colour", &settings.textColour}}) {
+    for (const auto& [name, target] : {std::pair{"background-colour", &settings.backgroundColour},
+                                       std::pair{"text-colour", &settings.textColour}}) {
         if (const auto text = options.value(name)) {
             auto colour = parseColour(name, *text);
             if (!colour)
@@ -242,8 +244,8 @@ Result<BuildRequest> parseBuildRequest(const std::vector<std::string>& arguments
     if (options.has("replace"))
         request.replaceOutput = options.flag("replace", false);
     request.openGallery = options.flag("open", false);
-    request.settingsFile = absolutePath(options.value("settings-file").value_or("ftp.dat"),
-                                        workingFolder);
+    request.settingsFile =
+        absolutePath(options.value("settings-file").value_or("ftp.dat"), workingFolder);
     request.ftpHost = options.value("ftp-host").value_or("");
     request.ftpUser = options.value("ftp-user").value_or("");
     request.ftpFolder = options.value("ftp-folder").value_or("");
@@ -307,7 +309,8 @@ int runBuildCommand(const std::vector<std::string>& arguments)
         gallery::buildGallery(request->settings, request->pictures, host, options);
     switch (outcome) {
     case gallery::BuildOutcome::Completed:
-        std::cerr << "Galerie erstellt: " << request->settings.outputFolder << "html/vorsch0.html\n";
+        std::cerr << "Galerie erstellt: " << request->settings.outputFolder
+                  << "html/vorsch0.html\n";
         return 0;
     case gallery::BuildOutcome::CompletedWithProblems:
         std::cerr << "Galerie mit Fehlern erstellt: " << request->settings.outputFolder

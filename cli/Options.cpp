@@ -32,15 +32,14 @@ Result<bool> parseYesNo(const std::string& name, const std::string& text)
     return fail("--" + name + " takes yes or no, not \"" + text + "\"");
 }
 
-Result<int> parseNumber(const std::string& name, const std::string& text, int minimum,
-                        int maximum)
+Result<int> parseNumber(const std::string& name, const std::string& text, int minimum, int maximum)
 {
     int number = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
     if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
         number < minimum || number > maximum)
-        return fail("--" + name + " takes a whole number from " + std::to_string(minimum) +
-                    " to " + std::to_string(maximum) + ", not \"" + text + "\"");
+        return fail("--" + name + " takes a whole number from " + std::to_string(minimum) + " to " +
+                    std::to_string(maximum) + ", not \"" + text + "\"");
     return number;
 }
 
@@ -60,8 +59,8 @@ Result<ParsedOptions> parseOptions(const std::vector<std::string>& arguments,
             continue;
         }
         const auto equals = argument.find('=');
-        const std::string name = argument.substr(2, equals == std::string::npos ? std::string::npos
-                                                                                : equals - 2);
+        const std::string name =
+            argument.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
         const OptionSpec* declared = nullptr;
         for (const OptionSpec& candidate : specs)
             if (candidate.name == name)

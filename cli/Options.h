@@ -41,7 +41,6 @@ Result<ParsedOptions> parseOptions(const std::vector<std::string>& arguments,
 Result<bool> parseYesNo(const std::string& name, const std::string& text);
 
 // A whole decimal number in [minimum, maximum].
-Result<int> parseNumber(const std::string& name, const std::string& text, int minimum,
-                        int maximum);
+Result<int> parseNumber(const std::string& name, const std::string& text, int minimum, int maximum);
 
 } // namespace pf::cli

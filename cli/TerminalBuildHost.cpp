@@ -14,7 +14,10 @@ namespace {
 
 std::atomic<bool> g_interrupted{false};
 
-extern "C" void onInterrupt(int) { g_interrupted.store(true); }
+extern "C" void onInterrupt(int)
+{
+    g_interrupted.store(true);
+}
 
 } // namespace
 
@@ -39,7 +42,10 @@ TerminalBuildHost::TerminalBuildHost(TerminalAnswers answers)
 {
 }
 
-TerminalBuildHost::~TerminalBuildHost() { endProgressLine(); }
+TerminalBuildHost::~TerminalBuildHost()
+{
+    endProgressLine();
+}
 
 gallery::Answer TerminalBuildHost::askYesNo(gallery::Question question, std::string_view title,
                                             std::string_view text)
@@ -57,8 +63,8 @@ gallery::Answer TerminalBuildHost::askYesNo(gallery::Question question, std::str
     std::cerr << "[j/n] " << std::flush;
     std::string line;
     std::getline(std::cin, line);
-    const bool yes = !line.empty() && (line[0] == 'j' || line[0] == 'J' || line[0] == 'y' ||
-                                       line[0] == 'Y');
+    const bool yes =
+        !line.empty() && (line[0] == 'j' || line[0] == 'J' || line[0] == 'y' || line[0] == 'Y');
     return yes ? gallery::Answer::Yes : gallery::Answer::No;
 }
 
@@ -93,9 +99,15 @@ void TerminalBuildHost::pictureDone(int)
     drawProgress("Bilder", m_picturesDone, m_pictureCount);
 }
 
-bool TerminalBuildHost::cancelRequested() { return g_interrupted.load(); }
+bool TerminalBuildHost::cancelRequested()
+{
+    return g_interrupted.load();
+}
 
-gallery::UploadLogin TerminalBuildHost::uploadLogin() { return m_answers.login; }
+gallery::UploadLogin TerminalBuildHost::uploadLogin()
+{
+    return m_answers.login;
+}
 
 void TerminalBuildHost::uploadStatus(std::string_view text)
 {
@@ -103,9 +115,15 @@ void TerminalBuildHost::uploadStatus(std::string_view text)
     drawProgress(m_uploadFile, 0, 100);
 }
 
-void TerminalBuildHost::uploadProgress(int percent) { drawProgress(m_uploadFile, percent, 100); }
+void TerminalBuildHost::uploadProgress(int percent)
+{
+    drawProgress(m_uploadFile, percent, 100);
+}
 
-void TerminalBuildHost::uploadFinished() { endProgressLine(); }
+void TerminalBuildHost::uploadFinished()
+{
+    endProgressLine();
+}
 
 void TerminalBuildHost::openGallery(const std::string& address)
 {

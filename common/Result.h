@@ -15,7 +15,10 @@ struct Error {
     std::string reason;
 };
 
-inline Error fail(std::string reason) { return Error{std::move(reason)}; }
+inline Error fail(std::string reason)
+{
+    return Error{std::move(reason)};
+}
 
 template <typename T> class [[nodiscard]] Result {
 public:

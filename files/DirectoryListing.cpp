@@ -9,7 +9,10 @@ namespace pf::files {
 
 namespace {
 
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char lowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // Iterative wildcard match with one backtracking point per "*": linear in
 // practice and never recursive, whatever the pattern.

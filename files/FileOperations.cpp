@@ -23,7 +23,10 @@ std::string withoutTrailingSlash(std::string path)
     return path;
 }
 
-bool hasWildcards(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
+bool hasWildcards(std::string_view text)
+{
+    return text.find_first_of("*?") != std::string_view::npos;
+}
 
 } // namespace
 

@@ -42,7 +42,7 @@ private:
     std::size_t writeToCurrent(const void* data, std::size_t length);
 
     std::unordered_map<int, int> m_descriptors; // slot number -> file descriptor
-    int m_current = -1;                          // descriptor of the current file
+    int m_current = -1;                         // descriptor of the current file
     int m_nextUnnumbered = 1'000'000;
 };
 

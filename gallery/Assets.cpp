@@ -38,8 +38,7 @@ std::vector<std::string> writeStyleSheetAndAssets(const std::string& outputFolde
                                                   const std::string* styleSheet)
 {
     std::vector<std::string> failed;
-    const auto write = [&](std::string_view folder, std::string_view name,
-                           std::string_view bytes) {
+    const auto write = [&](std::string_view folder, std::string_view name, std::string_view bytes) {
         const std::string path = outputPath(outputFolder, folder, name);
         if (!writeOutputFile(path, bytes))
             failed.push_back(path);

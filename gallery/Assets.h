@@ -16,7 +16,7 @@
 namespace pf::gallery {
 
 struct CarriedPicture {
-    std::string_view name;                 // file name in "bilder"
+    std::string_view name;                // file name in "bilder"
     std::span<const unsigned char> bytes; // the whole file
 };
 

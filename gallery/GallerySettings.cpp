@@ -48,7 +48,10 @@ bool isColourText(std::string_view text)
     return true;
 }
 
-bool inRange(int value, int low, int high) { return value >= low && value <= high; }
+bool inRange(int value, int low, int high)
+{
+    return value >= low && value <= high;
+}
 
 } // namespace
 

@@ -19,11 +19,26 @@ std::string numbered(std::string_view prefix, int number, std::string_view suffi
 
 } // namespace
 
-std::string viewPictureName(int picture) { return numbered("img", picture, ".jpg"); }
-std::string thumbnailName(int picture) { return numbered("imgklein", picture, ".jpg"); }
-std::string viewPageName(int picture) { return numbered("view", picture, ".html"); }
-std::string overviewPageName(int page) { return numbered("vorsch", page, ".html"); }
-std::string pageNumberPictureName(int page) { return numbered("seite", page, ".jpg"); }
+std::string viewPictureName(int picture)
+{
+    return numbered("img", picture, ".jpg");
+}
+std::string thumbnailName(int picture)
+{
+    return numbered("imgklein", picture, ".jpg");
+}
+std::string viewPageName(int picture)
+{
+    return numbered("view", picture, ".html");
+}
+std::string overviewPageName(int page)
+{
+    return numbered("vorsch", page, ".html");
+}
+std::string pageNumberPictureName(int page)
+{
+    return numbered("seite", page, ".jpg");
+}
 
 std::string outputSubfolder(std::string_view outputFolder, std::string_view folder)
 {
@@ -52,8 +67,8 @@ std::string galleryStartAddress(std::string_view outputFolder)
     std::size_t start = 0;
     while (start <= path.size()) {
         const std::size_t slash = std::min(path.find('/', start), path.size());
-        address += text::percentEncodePathSegment(
-            std::string_view(path).substr(start, slash - start));
+        address +=
+            text::percentEncodePathSegment(std::string_view(path).substr(start, slash - start));
         if (slash < path.size())
             address += '/';
         start = slash + 1;
@@ -61,7 +76,10 @@ std::string galleryStartAddress(std::string_view outputFolder)
     return address;
 }
 
-int picturesPerPage(const GallerySettings& settings) { return settings.rows * settings.columns; }
+int picturesPerPage(const GallerySettings& settings)
+{
+    return settings.rows * settings.columns;
+}
 
 int lastPageIndex(const GallerySettings& settings, int pictureCount)
 {

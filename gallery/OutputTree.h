@@ -30,11 +30,11 @@ inline constexpr std::string_view kBackPictureName = "zurueck.gif";
 inline constexpr std::string_view kOverviewLinkPictureName = "vorsch.gif";
 inline constexpr std::string_view kRulePictureName = "hr.jpg";
 
-std::string viewPictureName(int picture);       // "img<i>.jpg"
-std::string thumbnailName(int picture);         // "imgklein<i>.jpg"
-std::string viewPageName(int picture);          // "view<i>.html"
-std::string overviewPageName(int page);         // "vorsch<p>.html"
-std::string pageNumberPictureName(int page);    // "seite<p>.jpg"
+std::string viewPictureName(int picture);    // "img<i>.jpg"
+std::string thumbnailName(int picture);      // "imgklein<i>.jpg"
+std::string viewPageName(int picture);       // "view<i>.html"
+std::string overviewPageName(int page);      // "vorsch<p>.html"
+std::string pageNumberPictureName(int page); // "seite<p>.jpg"
 
 // outputFolder joined with folder ("bilder", "html", "roh"), without a
 // trailing "/". A missing "/" at the end of outputFolder is supplied.

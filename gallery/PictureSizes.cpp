@@ -34,8 +34,7 @@ PictureSizes computePictureSizes(PixelSize loaded, ViewSize viewSize, ThumbSize 
 {
     PictureSizes sizes;
     sizes.view = loaded;
-    if (!(keepSmallPictures && below(loaded, kViewThreshold)) &&
-        viewSize != ViewSize::Original) {
+    if (!(keepSmallPictures && below(loaded, kViewThreshold)) && viewSize != ViewSize::Original) {
         const int width = viewWidth(viewSize);
         sizes.view = {width, scaledHeight(loaded, width)};
     }

@@ -26,7 +26,8 @@ PictureList scanFolderPictures(const std::string& folder)
     list.sourceMode = SourceMode::Folder;
     list.sourceFolder = (!folder.empty() && folder.back() == '/') ? folder : folder + '/';
     for (const char* pattern : kPicturePatterns) {
-        for (const files::DirectoryEntry& entry : files::listDirectory(list.sourceFolder, pattern)) {
+        for (const files::DirectoryEntry& entry :
+             files::listDirectory(list.sourceFolder, pattern)) {
             PictureEntry row;
             row.name = entry.name;
             row.sizeKb = sizeInKb(entry.isDirectory ? -2 : static_cast<std::int64_t>(entry.size));

@@ -25,7 +25,10 @@ std::string numberedName(std::string_view name, int number)
     return result;
 }
 
-bool isFolder(const std::string& path) { return files::fileSizeByName(path) == -2; }
+bool isFolder(const std::string& path)
+{
+    return files::fileSizeByName(path) == -2;
+}
 
 } // namespace
 

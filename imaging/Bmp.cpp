@@ -173,14 +173,14 @@ Result<DibLayout> parseDib(Bytes dib, bool icon)
     return layout;
 }
 
-std::size_t rowBytes(const DibLayout &layout)
+std::size_t rowBytes(const DibLayout& layout)
 {
     return (static_cast<std::size_t>(layout.width) * static_cast<std::size_t>(layout.bitCount) +
             31) /
            32 * 4;
 }
 
-void decodeRow(const DibLayout &layout, const std::uint8_t *in, std::uint8_t *out)
+void decodeRow(const DibLayout& layout, const std::uint8_t* in, std::uint8_t* out)
 {
     const int width = layout.width;
     switch (layout.bitCount) {
@@ -194,7 +194,7 @@ void decodeRow(const DibLayout &layout, const std::uint8_t *in, std::uint8_t *ou
     case 32:
     case 16: {
         const bool wide = layout.bitCount == 32;
-        const auto &[red, green, blue] = layout.channels;
+        const auto& [red, green, blue] = layout.channels;
         const bool plain =
             wide && red.mask == 0xFF0000 && green.mask == 0xFF00 && blue.mask == 0xFF;
         for (int x = 0; x < width; ++x, out += 3) {
@@ -238,7 +238,7 @@ void decodeRow(const DibLayout &layout, const std::uint8_t *in, std::uint8_t *ou
 
 // Runs an RLE4 or RLE8 stream. Rows count from the bottom unless the header
 // says top-down; pixels outside the picture are ignored.
-Status decodeRle(const DibLayout &layout, Bytes data, Image &image)
+Status decodeRle(const DibLayout& layout, Bytes data, Image& image)
 {
     const bool four = layout.compression == kRle4;
     const int width = layout.width;
@@ -290,7 +290,7 @@ Status decodeRle(const DibLayout &layout, Bytes data, Image &image)
     return {};
 }
 
-Result<Image> decodePixels(const DibLayout &layout, Bytes pixels)
+Result<Image> decodePixels(const DibLayout& layout, Bytes pixels)
 {
     if (layout.compression == kRle4 || layout.compression == kRle8) {
         Result<Image> allocated = detail::allocateImage(layout.width, layout.height, "BMP");
@@ -389,7 +389,7 @@ Result<Image> decodeIconDib(std::span<const std::uint8_t> dib)
 
 } // namespace detail
 
-Result<std::vector<std::uint8_t>> encodeBmp(const Image &image)
+Result<std::vector<std::uint8_t>> encodeBmp(const Image& image)
 {
     if (image.empty())
         return fail("an empty picture cannot be written as BMP");
@@ -402,10 +402,10 @@ Result<std::vector<std::uint8_t>> encodeBmp(const Image &image)
     std::vector<std::uint8_t> out;
     try {
         out.assign(54 + pixelBytes, 0);
-    } catch (const std::bad_alloc &) {
+    } catch (const std::bad_alloc&) {
         return fail("not enough memory to write the BMP file");
     }
-    std::uint8_t *header = out.data();
+    std::uint8_t* header = out.data();
     header[0] = 'B';
     header[1] = 'M';
     detail::putLe32(header + 2, static_cast<std::uint32_t>(54 + pixelBytes));
@@ -417,8 +417,8 @@ Result<std::vector<std::uint8_t>> encodeBmp(const Image &image)
     detail::putLe16(header + 28, 24);
     detail::putLe32(header + 34, static_cast<std::uint32_t>(pixelBytes));
     for (std::size_t y = 0; y < height; ++y) {
-        const std::uint8_t *in = image.row(static_cast<int>(height - 1 - y));
-        std::uint8_t *row = out.data() + 54 + y * stride;
+        const std::uint8_t* in = image.row(static_cast<int>(height - 1 - y));
+        std::uint8_t* row = out.data() + 54 + y * stride;
         for (std::size_t x = 0; x < width; ++x, in += 3, row += 3) {
             row[0] = in[2];
             row[1] = in[1];
@@ -428,7 +428,7 @@ Result<std::vector<std::uint8_t>> encodeBmp(const Image &image)
     return out;
 }
 
-Status writeBmpFile(const std::string &path, const Image &image)
+Status writeBmpFile(const std::string& path, const Image& image)
 {
     Result<std::vector<std::uint8_t>> bytes = encodeBmp(image);
     if (!bytes)

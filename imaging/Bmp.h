@@ -29,10 +29,10 @@ Result<ImageSize> probeBmp(std::span<const std::uint8_t> bytes);
 // A 24-bit uncompressed bitmap file: 54-byte header, rows bottom-up in
 // blue-green-red, each padded with zero bytes to a multiple of 4 bytes.
 // A 1 x 1 picture gives 58 bytes. Fails only when memory runs out.
-Result<std::vector<std::uint8_t>> encodeBmp(const Image &image);
+Result<std::vector<std::uint8_t>> encodeBmp(const Image& image);
 
 // encodeBmp written to path (created or replaced).
-Status writeBmpFile(const std::string &path, const Image &image);
+Status writeBmpFile(const std::string& path, const Image& image);
 
 namespace detail {
 

@@ -29,7 +29,7 @@ Result<Image> decodeImage(std::span<const std::uint8_t> bytes, SizeHint hint)
     return fail("not a picture in a known format (JPEG, PNG, BMP, ICO)");
 }
 
-Result<Image> readImageFile(const std::string &path, SizeHint hint)
+Result<Image> readImageFile(const std::string& path, SizeHint hint)
 {
     Result<std::vector<std::uint8_t>> bytes = detail::readFile(path);
     if (!bytes)
@@ -52,7 +52,7 @@ Result<ImageSize> probeImageSize(std::span<const std::uint8_t> bytes)
     return fail("not a picture in a known format (JPEG, PNG, BMP, ICO)");
 }
 
-Result<ImageSize> probeImageSize(const std::string &path)
+Result<ImageSize> probeImageSize(const std::string& path)
 {
     Result<std::vector<std::uint8_t>> start = detail::readFile(path, kProbePrefix);
     if (!start)

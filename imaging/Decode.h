@@ -19,12 +19,12 @@ namespace pf::imaging {
 Result<Image> decodeImage(std::span<const std::uint8_t> bytes, SizeHint hint = {});
 
 // Reads the whole file and decodes it.
-Result<Image> readImageFile(const std::string &path, SizeHint hint = {});
+Result<Image> readImageFile(const std::string& path, SizeHint hint = {});
 
 // The picture's true size from its header alone, without decoding pixels.
 // The file form reads only the start of the file (all of it only when the
 // header lies further in, as behind a large EXIF block).
 Result<ImageSize> probeImageSize(std::span<const std::uint8_t> bytes);
-Result<ImageSize> probeImageSize(const std::string &path);
+Result<ImageSize> probeImageSize(const std::string& path);
 
 } // namespace pf::imaging

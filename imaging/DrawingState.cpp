@@ -2,7 +2,7 @@
 
 namespace pf::imaging {
 
-DrawingState::DrawingState(ImageStore &store, const FontTable &fonts)
+DrawingState::DrawingState(ImageStore& store, const FontTable& fonts)
     : m_store(store), m_fonts(fonts)
 {
 }
@@ -47,7 +47,7 @@ void DrawingState::moveTextCursor(int x, int y)
     m_cursorY = y;
 }
 
-const Font *DrawingState::font()
+const Font* DrawingState::font()
 {
     if (m_font)
         return m_font.get();
@@ -65,8 +65,8 @@ void DrawingState::drawTextAtCursor(std::string_view text)
 {
     if (!drawing() || text.empty())
         return;
-    Image *target = m_store.imageByHandle(m_target);
-    const Font *current = font();
+    Image* target = m_store.imageByHandle(m_target);
+    const Font* current = font();
     if (!target || !current)
         return;
     const TextBackground background =

@@ -28,12 +28,12 @@ enum DrawingFlag : int {
 };
 
 // The face that stands for "the system font" (font handle -1, or no font).
-constexpr const char *kSystemFontFace = "sans-serif";
+constexpr const char* kSystemFontFace = "sans-serif";
 constexpr int kSystemFontPoints = 10;
 
 class DrawingState {
 public:
-    DrawingState(ImageStore &store, const FontTable &fonts);
+    DrawingState(ImageStore& store, const FontTable& fonts);
 
     // Ends a drawing in progress, then targets the current image: non-zero on
     // success, 0 when there is no current picture. Resets colour (black),
@@ -52,10 +52,10 @@ public:
     int cursorY() const { return m_cursorY; }
 
 private:
-    const Font *font();
+    const Font* font();
 
-    ImageStore &m_store;
-    const FontTable &m_fonts;
+    ImageStore& m_store;
+    const FontTable& m_fonts;
     ImageHandle m_target = 0;
     Colour m_textColour = 0;
     int m_flags = 0;

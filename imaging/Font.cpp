@@ -41,12 +41,12 @@ struct Match {
     bool oblique = false;
 };
 
-Result<Match> matchFace(const std::string &faceName, int pixels, int flags)
+Result<Match> matchFace(const std::string& faceName, int pixels, int flags)
 {
-    FcPattern *pattern = FcPatternCreate();
+    FcPattern* pattern = FcPatternCreate();
     if (!pattern)
         return fail("not enough memory to match a font");
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(faceName.c_str()));
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(faceName.c_str()));
     const bool bold = flags & kFontBold;
     const bool italic = flags & kFontItalic;
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
@@ -56,17 +56,17 @@ Result<Match> matchFace(const std::string &faceName, int pixels, int flags)
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern *found = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* found = FcFontMatch(nullptr, pattern, &result);
     FcPatternDestroy(pattern);
     if (!found)
         return fail("no font matches \"" + faceName + "\"");
 
     Match match;
-    FcChar8 *text = nullptr;
+    FcChar8* text = nullptr;
     if (FcPatternGetString(found, FC_FILE, 0, &text) == FcResultMatch)
-        match.file = reinterpret_cast<const char *>(text);
+        match.file = reinterpret_cast<const char*>(text);
     if (FcPatternGetString(found, FC_FAMILY, 0, &text) == FcResultMatch)
-        match.family = reinterpret_cast<const char *>(text);
+        match.family = reinterpret_cast<const char*>(text);
     FcPatternGetInteger(found, FC_INDEX, 0, &match.index);
     int weight = FC_WEIGHT_REGULAR;
     int slant = FC_SLANT_ROMAN;
@@ -121,7 +121,7 @@ bool loadGlyph(FT_Face face, char32_t codePoint, bool embolden, bool oblique, bo
     return true;
 }
 
-void fillRect(Image &image, int left, int top, int width, int height, Rgb colour)
+void fillRect(Image& image, int left, int top, int width, int height, Rgb colour)
 {
     const int x0 = std::max(left, 0);
     const int y0 = std::max(top, 0);
@@ -133,7 +133,7 @@ void fillRect(Image &image, int left, int top, int width, int height, Rgb colour
 }
 
 // Blends colour over the pixel with coverage 0..255.
-void blend(std::uint8_t *pixel, Rgb colour, unsigned coverage)
+void blend(std::uint8_t* pixel, Rgb colour, unsigned coverage)
 {
     const unsigned keep = 255 - coverage;
     pixel[0] = static_cast<std::uint8_t>((pixel[0] * keep + colour.r * coverage + 127) / 255);
@@ -141,13 +141,13 @@ void blend(std::uint8_t *pixel, Rgb colour, unsigned coverage)
     pixel[2] = static_cast<std::uint8_t>((pixel[2] * keep + colour.b * coverage + 127) / 255);
 }
 
-void drawBitmap(Image &image, const FT_Bitmap &bitmap, int left, int top, Rgb colour)
+void drawBitmap(Image& image, const FT_Bitmap& bitmap, int left, int top, Rgb colour)
 {
     for (unsigned row = 0; row < bitmap.rows; ++row) {
         const int y = top + static_cast<int>(row);
         if (y < 0 || y >= image.height())
             continue;
-        const unsigned char *line = bitmap.buffer + static_cast<long>(row) * bitmap.pitch;
+        const unsigned char* line = bitmap.buffer + static_cast<long>(row) * bitmap.pitch;
         for (unsigned column = 0; column < bitmap.width; ++column) {
             const int x = left + static_cast<int>(column);
             if (x < 0 || x >= image.width())
@@ -178,7 +178,7 @@ int pointsToPixels(int points)
 Font::Font(std::unique_ptr<State> state) : m_state(std::move(state)) {}
 Font::~Font() = default;
 
-Result<std::shared_ptr<Font>> Font::open(const std::string &faceName, int points, int flags)
+Result<std::shared_ptr<Font>> Font::open(const std::string& faceName, int points, int flags)
 {
     if (points <= 0 || points > 1000)
         return fail("font size of " + std::to_string(points) + " points is not supported");
@@ -198,7 +198,7 @@ Result<std::shared_ptr<Font>> Font::open(const std::string &faceName, int points
     state->oblique = match->oblique;
 
     std::shared_ptr<Font> font(new Font(std::move(state)));
-    const FT_Size_Metrics &metrics = font->m_state->face->size->metrics;
+    const FT_Size_Metrics& metrics = font->m_state->face->size->metrics;
     font->m_pixelHeight = pixels;
     font->m_ascent = roundedPixels(metrics.ascender);
     font->m_descent = roundedPixels(-metrics.descender);
@@ -219,7 +219,7 @@ int Font::measureText(std::string_view text) const
     return roundedPixels(advance);
 }
 
-int Font::drawText(Image &image, int x, int y, std::string_view text, TextBackground background,
+int Font::drawText(Image& image, int x, int y, std::string_view text, TextBackground background,
                    Rgb colour) const
 {
     if (text.empty())
@@ -252,7 +252,7 @@ int Font::drawText(Image &image, int x, int y, std::string_view text, TextBackgr
     if (m_flags & kFontUnderline)
         line(face->underline_position, face->underline_thickness);
     if (m_flags & kFontStrikeOut) {
-        const auto *os2 = static_cast<const TT_OS2 *>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+        const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
         if (os2 && os2->yStrikeoutSize > 0)
             line(os2->yStrikeoutPosition, os2->yStrikeoutSize);
         else

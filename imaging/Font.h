@@ -35,11 +35,11 @@ public:
     // and opens the face at pointsToPixels(points) pixels per em. A weight
     // or slant the installed face lacks is synthesised. Fails when points is
     // not positive or no face can be loaded.
-    static Result<std::shared_ptr<Font>> open(const std::string &faceName, int points, int flags);
+    static Result<std::shared_ptr<Font>> open(const std::string& faceName, int points, int flags);
 
     ~Font();
-    Font(const Font &) = delete;
-    Font &operator=(const Font &) = delete;
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
 
     int pixelHeight() const { return m_pixelHeight; }
     int ascent() const { return m_ascent; }
@@ -48,7 +48,7 @@ public:
     int cellHeight() const { return m_ascent + m_descent; }
     int flags() const { return m_flags; }
     // The family fontconfig chose, e.g. "DejaVu Sans".
-    const std::string &family() const { return m_family; }
+    const std::string& family() const { return m_family; }
 
     // The advance width of the text in pixels. Text is UTF-8; bytes that are
     // not valid UTF-8 are read as Windows-1252.
@@ -58,7 +58,7 @@ public:
     // `colour`, anti-aliased; with OpaqueWhite the cell (text width x cell
     // height) is filled white first. Pixels outside the image are clipped.
     // Returns the advance width, by which a caller's cursor moves on.
-    int drawText(Image &image, int x, int y, std::string_view text, TextBackground background,
+    int drawText(Image& image, int x, int y, std::string_view text, TextBackground background,
                  Rgb colour = {}) const;
 
 private:

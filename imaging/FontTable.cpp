@@ -4,7 +4,7 @@ namespace pf::imaging {
 
 FontTable::FontTable() : m_slots(10, 0) {}
 
-FontHandle FontTable::openFont(int number, const std::string &faceName, int points, int flags)
+FontHandle FontTable::openFont(int number, const std::string& faceName, int points, int flags)
 {
     if (number < -1 || number > (1 << 20)) {
         m_lastError = "font number " + std::to_string(number) + " is not usable";

@@ -23,14 +23,14 @@ public:
     // Opens faceName at `points` with the font flags (0x100 bold, 0x200
     // italic, 4 underline, 8 strike-out, 0x10 proof quality) into the slot.
     // The handle, or 0 on failure (0 is then stored in the slot).
-    FontHandle openFont(int number, const std::string &faceName, int points, int flags);
+    FontHandle openFont(int number, const std::string& faceName, int points, int flags);
     // The handle stored in that slot; 0 for an empty or unknown slot.
     FontHandle fontHandleOf(int number) const;
     // The font behind a handle; empty for 0 or an unknown handle. The font
     // may be used on any thread.
     std::shared_ptr<const Font> fontByHandle(FontHandle handle) const;
     int tableSize() const { return static_cast<int>(m_slots.size()); }
-    const std::string &lastError() const { return m_lastError; }
+    const std::string& lastError() const { return m_lastError; }
 
 private:
     std::vector<FontHandle> m_slots;

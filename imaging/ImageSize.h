@@ -7,7 +7,7 @@ namespace pf::imaging {
 struct ImageSize {
     int width = 0;
     int height = 0;
-    friend bool operator==(const ImageSize &, const ImageSize &) = default;
+    friend bool operator==(const ImageSize&, const ImageSize&) = default;
 };
 
 // Asks a decoder for a picture at least minWidth x minHeight pixels large.

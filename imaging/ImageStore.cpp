@@ -50,21 +50,21 @@ ImageStore::ImageStore()
     registerEncoder(jpegEncoder());
 }
 
-void ImageStore::registerDecoder(const ImageDecoder &decoder)
+void ImageStore::registerDecoder(const ImageDecoder& decoder)
 {
     if (!decoder.accepts || !decoder.decode)
         return;
-    for (const ImageDecoder &known : m_decoders)
+    for (const ImageDecoder& known : m_decoders)
         if (known.decode == decoder.decode)
             return;
     m_decoders.push_back(decoder);
 }
 
-void ImageStore::registerEncoder(const ImageEncoder &encoder)
+void ImageStore::registerEncoder(const ImageEncoder& encoder)
 {
     if (!encoder.encode || encoder.key == kBmpKey)
         return;
-    for (const ImageEncoder &known : m_encoders)
+    for (const ImageEncoder& known : m_encoders)
         if (known.key == encoder.key)
             return;
     m_encoders.push_back(encoder);
@@ -75,12 +75,12 @@ void ImageStore::clearDecoders()
     m_decoders.clear();
 }
 
-ImageStore::Slot *ImageStore::find(int number)
+ImageStore::Slot* ImageStore::find(int number)
 {
-    return const_cast<Slot *>(std::as_const(*this).find(number));
+    return const_cast<Slot*>(std::as_const(*this).find(number));
 }
 
-const ImageStore::Slot *ImageStore::find(int number) const
+const ImageStore::Slot* ImageStore::find(int number) const
 {
     if (isSlotNumber(number)) {
         const auto found = m_slots.find(number);
@@ -90,7 +90,7 @@ const ImageStore::Slot *ImageStore::find(int number) const
     return found == m_unnumbered.end() ? nullptr : &found->second;
 }
 
-ImageStore::Slot *ImageStore::take(int &number)
+ImageStore::Slot* ImageStore::take(int& number)
 {
     if (number == kUnnumbered) {
         if (m_nextHandle == INT32_MAX)
@@ -108,7 +108,7 @@ ImageStore::Slot *ImageStore::take(int &number)
     return found == m_unnumbered.end() ? nullptr : &found->second;
 }
 
-ImageHandle ImageStore::put(Slot &slot, int number, Image image)
+ImageHandle ImageStore::put(Slot& slot, int number, Image image)
 {
     slot.image = std::move(image);
     if (number >= kFirstIdentity)
@@ -136,15 +136,15 @@ Result<Image> ImageStore::decode(std::span<const std::uint8_t> bytes, SizeHint h
         return decodeBmp(bytes);
     if (looksLikeIco(bytes))
         return decodeIco(bytes);
-    for (const ImageDecoder &decoder : m_decoders)
+    for (const ImageDecoder& decoder : m_decoders)
         if (decoder.accepts(bytes))
             return decoder.decode(bytes, hint);
     return fail("not a picture in a known format");
 }
 
-ImageHandle ImageStore::loadImageFile(int slot, const std::string &path, SizeHint hint)
+ImageHandle ImageStore::loadImageFile(int slot, const std::string& path, SizeHint hint)
 {
-    Slot *record = take(slot);
+    Slot* record = take(slot);
     if (!record) {
         m_current = kNoCurrent;
         return failWith("image number " + std::to_string(slot) + " is not usable");
@@ -176,7 +176,7 @@ ImageHandle ImageStore::createBlankImage(int slot, int width, int height)
     Image blank;
     try {
         blank = Image(width, height);
-    } catch (const std::bad_alloc &) {
+    } catch (const std::bad_alloc&) {
         return failWith("not enough memory for a new picture");
     }
     return storeImage(slot, std::move(blank));
@@ -186,7 +186,7 @@ ImageHandle ImageStore::storeImage(int slot, Image image)
 {
     if (image.empty())
         return failWith("an empty picture cannot be stored");
-    Slot *record = take(slot);
+    Slot* record = take(slot);
     if (!record)
         return failWith("image number " + std::to_string(slot) + " is not usable");
     m_current = slot;
@@ -212,19 +212,19 @@ ImageHandle ImageStore::selectImage(int slot)
 
 int ImageStore::currentImageWidth() const
 {
-    const Slot *slot = find(m_current);
+    const Slot* slot = find(m_current);
     return slot ? slot->image.width() : 0;
 }
 
 int ImageStore::currentImageHeight() const
 {
-    const Slot *slot = find(m_current);
+    const Slot* slot = find(m_current);
     return slot ? slot->image.height() : 0;
 }
 
-int ImageStore::saveImageFile(int slot, const std::string &path, EncoderKey key, int quality)
+int ImageStore::saveImageFile(int slot, const std::string& path, EncoderKey key, int quality)
 {
-    const Image *picture = image(slot);
+    const Image* picture = image(slot);
     if (!picture)
         return failWith("image " + std::to_string(slot) + " is empty");
     if (path.empty())
@@ -235,7 +235,7 @@ int ImageStore::saveImageFile(int slot, const std::string &path, EncoderKey key,
     } else {
         const auto encoder =
             std::find_if(m_encoders.begin(), m_encoders.end(),
-                         [key](const ImageEncoder &known) { return known.key == key; });
+                         [key](const ImageEncoder& known) { return known.key == key; });
         if (encoder == m_encoders.end())
             return failWith("no encoder for this file type");
         written = encoder->encode(path, *picture, quality);
@@ -247,7 +247,7 @@ int ImageStore::saveImageFile(int slot, const std::string &path, EncoderKey key,
 
 ImageHandle ImageStore::scaleImage(int slot, int width, int height)
 {
-    Slot *record = find(slot);
+    Slot* record = find(slot);
     if (!record || record->handle == 0)
         return failWith("image " + std::to_string(slot) + " is empty");
     if (width == record->image.width() && height == record->image.height())
@@ -262,7 +262,7 @@ ImageHandle ImageStore::scaleImage(int slot, int width, int height)
 
 ImageHandle ImageStore::rotateImageCopy(int slot, int angle)
 {
-    const Image *source = image(slot);
+    const Image* source = image(slot);
     if (!source)
         return failWith("image " + std::to_string(slot) + " is empty");
     Image turned = rotateImage(*source, angle);
@@ -271,41 +271,41 @@ ImageHandle ImageStore::rotateImageCopy(int slot, int angle)
     return storeImage(kUnnumbered, std::move(turned));
 }
 
-const Image *ImageStore::image(int slot) const
+const Image* ImageStore::image(int slot) const
 {
-    const Slot *record = find(slot);
+    const Slot* record = find(slot);
     return record && record->handle != 0 ? &record->image : nullptr;
 }
 
-Image *ImageStore::image(int slot)
+Image* ImageStore::image(int slot)
 {
-    return const_cast<Image *>(std::as_const(*this).image(slot));
+    return const_cast<Image*>(std::as_const(*this).image(slot));
 }
 
-const Image *ImageStore::imageByHandle(ImageHandle handle) const
+const Image* ImageStore::imageByHandle(ImageHandle handle) const
 {
     if (handle == 0)
         return nullptr;
     if (const auto found = m_unnumbered.find(handle); found != m_unnumbered.end())
         return &found->second.image;
-    for (const auto &[number, slot] : m_slots)
+    for (const auto& [number, slot] : m_slots)
         if (slot.handle == handle)
             return &slot.image;
     return nullptr;
 }
 
-Image *ImageStore::imageByHandle(ImageHandle handle)
+Image* ImageStore::imageByHandle(ImageHandle handle)
 {
-    return const_cast<Image *>(std::as_const(*this).imageByHandle(handle));
+    return const_cast<Image*>(std::as_const(*this).imageByHandle(handle));
 }
 
 ImageHandle ImageStore::handleOf(int slot) const
 {
-    const Slot *record = find(slot);
+    const Slot* record = find(slot);
     return record ? record->handle : 0;
 }
 
-Image *ImageStore::currentImage()
+Image* ImageStore::currentImage()
 {
     return image(m_current);
 }

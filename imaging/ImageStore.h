@@ -53,7 +53,7 @@ constexpr EncoderKey kJpegKey = makeEncoderKey("JPEG");
 
 // A decoder the store asks, in registration order, after BMP and icon.
 struct ImageDecoder {
-    const char *name = "";
+    const char* name = "";
     bool (*accepts)(std::span<const std::uint8_t> bytes) = nullptr;
     Result<Image> (*decode)(std::span<const std::uint8_t> bytes, SizeHint hint) = nullptr;
     Result<ImageSize> (*probe)(std::span<const std::uint8_t> bytes) = nullptr;
@@ -62,7 +62,7 @@ struct ImageDecoder {
 // An encoder found by its key when saving.
 struct ImageEncoder {
     EncoderKey key = 0;
-    Status (*encode)(const std::string &path, const Image &image, int quality) = nullptr;
+    Status (*encode)(const std::string& path, const Image& image, int quality) = nullptr;
 };
 
 ImageDecoder jpegDecoder();
@@ -77,8 +77,8 @@ public:
 
     // Registering a decoder (same decode function) or an encoder (same key)
     // a second time has no effect.
-    void registerDecoder(const ImageDecoder &decoder);
-    void registerEncoder(const ImageEncoder &encoder);
+    void registerDecoder(const ImageDecoder& decoder);
+    void registerEncoder(const ImageEncoder& encoder);
     // Empties the decoder list (start-up does this before registering).
     void clearDecoders();
 
@@ -86,7 +86,7 @@ public:
     // registered decoders. The slot becomes current and loses its previous
     // picture first, so a failed load leaves it empty. The hint lets a JPEG
     // decode at a reduced scale (see SizeHint).
-    ImageHandle loadImageFile(int slot, const std::string &path, SizeHint hint = {});
+    ImageHandle loadImageFile(int slot, const std::string& path, SizeHint hint = {});
     // The same from memory; on failure the slot keeps what it held and the
     // current image does not change.
     ImageHandle loadImageData(int slot, std::span<const std::uint8_t> data, SizeHint hint = {});
@@ -103,7 +103,7 @@ public:
     int currentImageHeight() const;
     // Key 0 writes a 24-bit BMP; other keys go to the registered encoder
     // (quality 0..10 matters to JPEG only). 1 on success, 0 on failure.
-    int saveImageFile(int slot, const std::string &path, EncoderKey key, int quality);
+    int saveImageFile(int slot, const std::string& path, EncoderKey key, int quality);
 
     // Scales the slot's picture in place (see scaleImage). The same size
     // returns the present handle and changes nothing, the current image
@@ -117,19 +117,19 @@ public:
     ImageHandle rotateImageCopy(int slot, int angle);
 
     // The picture in a slot or unnumbered image; nullptr when empty.
-    const Image *image(int slot) const;
-    Image *image(int slot);
+    const Image* image(int slot) const;
+    Image* image(int slot);
     // The picture a handle names (as shown by image controls); nullptr when
     // the handle is stale.
-    const Image *imageByHandle(ImageHandle handle) const;
-    Image *imageByHandle(ImageHandle handle);
+    const Image* imageByHandle(ImageHandle handle) const;
+    Image* imageByHandle(ImageHandle handle);
     ImageHandle handleOf(int slot) const;
-    Image *currentImage();
+    Image* currentImage();
     ImageHandle currentHandle() const;
     // N: the largest slot number the table holds now.
     int lastSlotNumber() const { return m_lastSlot; }
     // Why the last failing call failed.
-    const std::string &lastError() const { return m_lastError; }
+    const std::string& lastError() const { return m_lastError; }
 
 private:
     struct Slot {
@@ -139,12 +139,12 @@ private:
 
     bool isSlotNumber(int number) const { return number >= 0 && number <= m_lastSlot; }
     // The record for a number: a table slot, or an existing unnumbered image.
-    Slot *find(int number);
-    const Slot *find(int number) const;
+    Slot* find(int number);
+    const Slot* find(int number) const;
     // Takes the slot for a creating call (growing the table; -1 makes a new
     // unnumbered record); nullptr for a number that cannot be a slot.
-    Slot *take(int &number);
-    ImageHandle put(Slot &slot, int number, Image image);
+    Slot* take(int& number);
+    ImageHandle put(Slot& slot, int number, Image image);
     ImageHandle failWith(std::string reason);
     Result<Image> decode(std::span<const std::uint8_t> bytes, SizeHint hint) const;
 

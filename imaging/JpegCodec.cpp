@@ -22,16 +22,16 @@ constexpr int kMaxScans = 500;
 
 struct ScanLimit {
     jpeg_progress_mgr progress{};
-    JpegErrorManager *errors = nullptr;
+    JpegErrorManager* errors = nullptr;
 };
 
 void checkScanCount(j_common_ptr common)
 {
     if (!common->is_decompressor)
         return;
-    auto *info = reinterpret_cast<j_decompress_ptr>(common);
+    auto* info = reinterpret_cast<j_decompress_ptr>(common);
     if (info->input_scan_number > kMaxScans) {
-        auto *limit = reinterpret_cast<ScanLimit *>(info->progress);
+        auto* limit = reinterpret_cast<ScanLimit*>(info->progress);
         detail::jpegAbandon(*limit->errors, "JPEG has more than 500 scans");
     }
 }
@@ -53,7 +53,7 @@ struct Decompressor {
 struct Compressor {
     jpeg_compress_struct info{};
     JpegErrorManager errors;
-    unsigned char *buffer = nullptr;
+    unsigned char* buffer = nullptr;
     unsigned long size = 0;
     bool created = false;
 
@@ -72,7 +72,7 @@ bool isFrameMarker(std::uint8_t marker)
 
 // CMYK to RGB. Adobe writes the ink values inverted (0 = full ink), which
 // libjpeg passes through; plain CMYK stores 255 as full ink.
-void cmykRowToRgb(const std::uint8_t *in, std::uint8_t *out, int width, bool inverted)
+void cmykRowToRgb(const std::uint8_t* in, std::uint8_t* out, int width, bool inverted)
 {
     for (int x = 0; x < width; ++x, in += 4, out += 3) {
         unsigned c = in[0], m = in[1], y = in[2], k = in[3];
@@ -160,7 +160,8 @@ Result<JpegLayout> readJpegLayout(std::span<const std::uint8_t> bytes)
             const int components = has(bytes, at, 8) ? bytes[at + 7] : 0;
             for (int i = 0; i < components && has(bytes, at + 8 + 3 * std::size_t(i), 3); ++i) {
                 const std::uint8_t factors = bytes[at + 8 + 3 * std::size_t(i) + 1];
-                layout.sampling.emplace_back(std::max(1, factors >> 4), std::max(1, factors & 0x0F));
+                layout.sampling.emplace_back(std::max(1, factors >> 4),
+                                             std::max(1, factors & 0x0F));
             }
             frameSeen = true;
         }
@@ -188,12 +189,12 @@ Result<std::size_t> jpegCoefficientBufferBytes(std::span<const std::uint8_t> byt
         return Error{layout.error()};
     if (layout->firstScanComponents == 0)
         return fail("JPEG header ends before the first scan");
-    const bool singleScan = !layout->progressive &&
-                            layout->firstScanComponents == static_cast<int>(layout->sampling.size());
+    const bool singleScan = !layout->progressive && layout->firstScanComponents ==
+                                                        static_cast<int>(layout->sampling.size());
     if (singleScan)
         return std::size_t{0};
     int maxHorizontal = 1, maxVertical = 1;
-    for (const auto &[horizontal, vertical] : layout->sampling) {
+    for (const auto& [horizontal, vertical] : layout->sampling) {
         maxHorizontal = std::max(maxHorizontal, horizontal);
         maxVertical = std::max(maxVertical, vertical);
     }
@@ -201,10 +202,10 @@ Result<std::size_t> jpegCoefficientBufferBytes(std::span<const std::uint8_t> byt
     // coefficients of 2 bytes.
     const std::size_t mcuColumns = static_cast<std::size_t>(
         (layout->size.width + 8 * maxHorizontal - 1) / (8 * maxHorizontal));
-    const std::size_t mcuRows = static_cast<std::size_t>(
-        (layout->size.height + 8 * maxVertical - 1) / (8 * maxVertical));
+    const std::size_t mcuRows =
+        static_cast<std::size_t>((layout->size.height + 8 * maxVertical - 1) / (8 * maxVertical));
     std::size_t blocks = 0;
-    for (const auto &[horizontal, vertical] : layout->sampling)
+    for (const auto& [horizontal, vertical] : layout->sampling)
         blocks += mcuColumns * static_cast<std::size_t>(horizontal) * mcuRows *
                   static_cast<std::size_t>(vertical);
     return blocks * 64 * 2;
@@ -231,7 +232,7 @@ Result<Image> decodeJpeg(std::span<const std::uint8_t> bytes, SizeHint hint)
         return fail("not a JPEG file");
 
     Decompressor jpeg;
-    jpeg_decompress_struct &info = jpeg.info;
+    jpeg_decompress_struct& info = jpeg.info;
     info.err = detail::jpegQuietErrors(jpeg.errors);
     if (!jpegGuarded(jpeg.errors, [&] { jpeg_create_decompress(&info); }))
         return fail(jpeg.errors.message);
@@ -278,7 +279,7 @@ Result<Image> decodeJpeg(std::span<const std::uint8_t> bytes, SizeHint hint)
             inkRow.resize(static_cast<std::size_t>(width) * 4);
         else
             rows.resize(static_cast<std::size_t>(height));
-    } catch (const std::bad_alloc &) {
+    } catch (const std::bad_alloc&) {
         return fail("not enough memory to decode the JPEG");
     }
     for (std::size_t y = 0; y < rows.size(); ++y)
@@ -307,12 +308,12 @@ Result<Image> decodeJpeg(std::span<const std::uint8_t> bytes, SizeHint hint)
     return image;
 }
 
-Result<std::vector<std::uint8_t>> encodeJpeg(const Image &image, int quality)
+Result<std::vector<std::uint8_t>> encodeJpeg(const Image& image, int quality)
 {
     if (image.empty())
         return fail("an empty picture cannot be written as JPEG");
     Compressor jpeg;
-    jpeg_compress_struct &info = jpeg.info;
+    jpeg_compress_struct& info = jpeg.info;
     info.err = detail::jpegQuietErrors(jpeg.errors);
     if (!jpegGuarded(jpeg.errors, [&] { jpeg_create_compress(&info); }))
         return fail(jpeg.errors.message);
@@ -343,12 +344,12 @@ Result<std::vector<std::uint8_t>> encodeJpeg(const Image &image, int quality)
         return fail(jpeg.errors.message);
     try {
         return std::vector<std::uint8_t>(jpeg.buffer, jpeg.buffer + jpeg.size);
-    } catch (const std::bad_alloc &) {
+    } catch (const std::bad_alloc&) {
         return fail("not enough memory to encode the JPEG");
     }
 }
 
-Status writeJpegFile(const std::string &path, const Image &image, int quality)
+Status writeJpegFile(const std::string& path, const Image& image, int quality)
 {
     Result<std::vector<std::uint8_t>> bytes = encodeJpeg(image, quality);
     if (!bytes)

@@ -50,9 +50,9 @@ int jpegScaleFor(ImageSize trueSize, SizeHint hint);
 // standard Huffman tables, baseline or extended sequential, integer slow
 // DCT) at libjpeg quality 10 x quality, quality clamped to 0..10 first
 // (libjpeg raises 0 to 1). Fails on an empty picture or a libjpeg error.
-Result<std::vector<std::uint8_t>> encodeJpeg(const Image &image, int quality);
+Result<std::vector<std::uint8_t>> encodeJpeg(const Image& image, int quality);
 
 // encodeJpeg written to path (created or replaced).
-Status writeJpegFile(const std::string &path, const Image &image, int quality);
+Status writeJpegFile(const std::string& path, const Image& image, int quality);
 
 } // namespace pf::imaging

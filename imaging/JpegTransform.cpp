@@ -31,7 +31,7 @@ struct Segment {
 
 // Walks the marker segments between the start marker and the first scan.
 // visit(segment) returns false to stop early.
-template <typename Visit> Status walkSegments(std::span<const std::uint8_t> jpeg, Visit &&visit)
+template <typename Visit> Status walkSegments(std::span<const std::uint8_t> jpeg, Visit&& visit)
 {
     if (jpeg.size() < 2 || jpeg[0] != 0xFF || jpeg[1] != 0xD8)
         return fail("not a JPEG file");
@@ -64,20 +64,20 @@ template <typename Visit> Status walkSegments(std::span<const std::uint8_t> jpeg
     return fail("JPEG markers run past the end");
 }
 
-bool isExif(std::span<const std::uint8_t> jpeg, const Segment &segment)
+bool isExif(std::span<const std::uint8_t> jpeg, const Segment& segment)
 {
     return segment.marker == 0xE1 && segment.length >= 4 + sizeof kExifId &&
            std::memcmp(jpeg.data() + segment.start + 4, kExifId, sizeof kExifId) == 0;
 }
 
-bool isIcc(std::span<const std::uint8_t> jpeg, const Segment &segment)
+bool isIcc(std::span<const std::uint8_t> jpeg, const Segment& segment)
 {
     return segment.marker == 0xE2 && segment.length >= 4 + sizeof kIccId &&
            std::memcmp(jpeg.data() + segment.start + 4, kIccId, sizeof kIccId) == 0;
 }
 
 // Sets the orientation in one EXIF segment's TIFF block; true when found.
-bool resetOrientationAt(std::uint8_t *tiff, std::size_t size)
+bool resetOrientationAt(std::uint8_t* tiff, std::size_t size)
 {
     const std::span<const std::uint8_t> block(tiff, size);
     if (size < 8)
@@ -113,7 +113,7 @@ bool resetOrientationAt(std::uint8_t *tiff, std::size_t size)
 
 struct TurboHandle {
     tjhandle handle = nullptr;
-    unsigned char *output = nullptr;
+    unsigned char* output = nullptr;
     ~TurboHandle()
     {
         if (output)
@@ -125,16 +125,16 @@ struct TurboHandle {
 
 } // namespace
 
-bool resetExifOrientation(std::vector<std::uint8_t> &jpeg)
+bool resetExifOrientation(std::vector<std::uint8_t>& jpeg)
 {
     std::vector<Segment> exif;
-    const Status walked = walkSegments(jpeg, [&](const Segment &segment) {
+    const Status walked = walkSegments(jpeg, [&](const Segment& segment) {
         if (isExif(jpeg, segment))
             exif.push_back(segment);
         return true;
     });
     bool found = false;
-    for (const Segment &segment : exif) {
+    for (const Segment& segment : exif) {
         const std::size_t tiff = segment.start + 4 + sizeof kExifId;
         found |= resetOrientationAt(jpeg.data() + tiff, segment.start + segment.length - tiff);
     }
@@ -167,7 +167,7 @@ Result<LosslessTurn> turnJpegLosslessly(std::span<const std::uint8_t> jpeg, int 
             result.outcome = LosslessTurnOutcome::Turned;
             return result;
         }
-    } catch (const std::bad_alloc &) {
+    } catch (const std::bad_alloc&) {
         return fail("not enough memory to copy the JPEG");
     }
 
@@ -191,7 +191,7 @@ Result<LosslessTurn> turnJpegLosslessly(std::span<const std::uint8_t> jpeg, int 
         return fail(std::string("JPEG: ") + tjGetErrorStr2(turbo.handle));
     try {
         result.bytes.assign(turbo.output, turbo.output + outputSize);
-    } catch (const std::bad_alloc &) {
+    } catch (const std::bad_alloc&) {
         return fail("not enough memory for the turned JPEG");
     }
     resetExifOrientation(result.bytes);
@@ -202,7 +202,7 @@ Result<LosslessTurn> turnJpegLosslessly(std::span<const std::uint8_t> jpeg, int 
 Result<JpegMetadata> readJpegMetadata(std::span<const std::uint8_t> jpeg)
 {
     JpegMetadata metadata;
-    const Status walked = walkSegments(jpeg, [&](const Segment &segment) {
+    const Status walked = walkSegments(jpeg, [&](const Segment& segment) {
         if (isExif(jpeg, segment) || isIcc(jpeg, segment) || segment.marker == 0xFE)
             metadata.segments.emplace_back(jpeg.begin() + static_cast<long>(segment.start),
                                            jpeg.begin() +
@@ -215,12 +215,12 @@ Result<JpegMetadata> readJpegMetadata(std::span<const std::uint8_t> jpeg)
 }
 
 Result<std::vector<std::uint8_t>> insertJpegMetadata(std::span<const std::uint8_t> encoded,
-                                                     const JpegMetadata &metadata)
+                                                     const JpegMetadata& metadata)
 {
     // Insert after the start marker and, when present, the JFIF APP0 that
     // must come first.
     std::size_t insertAt = 2;
-    const Status walked = walkSegments(encoded, [&](const Segment &segment) {
+    const Status walked = walkSegments(encoded, [&](const Segment& segment) {
         if (segment.marker == 0xE0 && segment.start == 2)
             insertAt = segment.start + segment.length;
         return false;
@@ -230,14 +230,14 @@ Result<std::vector<std::uint8_t>> insertJpegMetadata(std::span<const std::uint8_
     std::vector<std::uint8_t> out;
     try {
         std::size_t total = encoded.size();
-        for (const auto &segment : metadata.segments)
+        for (const auto& segment : metadata.segments)
             total += segment.size();
         out.reserve(total);
         out.insert(out.end(), encoded.begin(), encoded.begin() + static_cast<long>(insertAt));
-        for (const auto &segment : metadata.segments)
+        for (const auto& segment : metadata.segments)
             out.insert(out.end(), segment.begin(), segment.end());
         out.insert(out.end(), encoded.begin() + static_cast<long>(insertAt), encoded.end());
-    } catch (const std::bad_alloc &) {
+    } catch (const std::bad_alloc&) {
         return fail("not enough memory for the JPEG");
     }
     resetExifOrientation(out);

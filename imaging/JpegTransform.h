@@ -49,10 +49,10 @@ Result<JpegMetadata> readJpegMetadata(std::span<const std::uint8_t> jpeg);
 // inserted after its start marker and JFIF header; in an EXIF segment the
 // orientation tag is set to 1.
 Result<std::vector<std::uint8_t>> insertJpegMetadata(std::span<const std::uint8_t> encoded,
-                                                     const JpegMetadata &metadata);
+                                                     const JpegMetadata& metadata);
 
 // Sets the orientation tag (0x0112) of every EXIF segment of the JPEG to 1,
 // in place. True when a tag was found (and set); the file is not resized.
-bool resetExifOrientation(std::vector<std::uint8_t> &jpeg);
+bool resetExifOrientation(std::vector<std::uint8_t>& jpeg);
 
 } // namespace pf::imaging

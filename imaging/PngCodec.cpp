@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-
 namespace pf::imaging {
 
 namespace {
@@ -46,7 +45,8 @@ Result<Image> decodePng(std::span<const std::uint8_t> bytes)
         return fail("not a PNG file");
     detail::PngIo source{bytes};
     detail::PngReader reader;
-    reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, detail::pngOnError, detail::pngOnWarning);
+    reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, detail::pngOnError,
+                                        detail::pngOnWarning);
     if (!reader.png)
         return fail("not enough memory to read the PNG");
     reader.info = png_create_info_struct(reader.png);
@@ -76,7 +76,7 @@ Result<Image> decodePng(std::span<const std::uint8_t> bytes)
     std::vector<png_bytep> rows;
     try {
         rows.resize(height);
-    } catch (const std::bad_alloc &) {
+    } catch (const std::bad_alloc&) {
         return fail("not enough memory to decode the PNG");
     }
     for (std::size_t y = 0; y < rows.size(); ++y)

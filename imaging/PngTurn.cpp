@@ -30,7 +30,7 @@ struct Samples {
         try {
             bytes.resize(stride() * static_cast<std::size_t>(height));
             rows.resize(static_cast<std::size_t>(height));
-        } catch (const std::bad_alloc &) {
+        } catch (const std::bad_alloc&) {
             return false;
         }
         for (int y = 0; y < height; ++y)
@@ -42,13 +42,13 @@ struct Samples {
 
 // Moves every pixel of source to its place in target (already sized): the
 // same mapping as rotateImage, on pixels of any byte size.
-void turnSamples(const Samples &source, Samples &target, int angle)
+void turnSamples(const Samples& source, Samples& target, int angle)
 {
     const std::size_t size = source.pixelBytes;
     const int w = source.width;
     const int h = source.height;
     for (int y = 0; y < h; ++y) {
-        const std::uint8_t *from = source.rows[static_cast<std::size_t>(y)];
+        const std::uint8_t* from = source.rows[static_cast<std::size_t>(y)];
         for (int x = 0; x < w; ++x, from += size) {
             int column = x;
             int row = y;
@@ -182,7 +182,8 @@ Result<std::vector<std::uint8_t>> turnPng(std::span<const std::uint8_t> png, int
 
     detail::PngIo io{png};
     detail::PngReader reader;
-    reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &io, detail::pngOnError, detail::pngOnWarning);
+    reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &io, detail::pngOnError,
+                                        detail::pngOnWarning);
     if (!reader.png)
         return fail("not enough memory to read the PNG");
     reader.info = png_create_info_struct(reader.png);
@@ -256,12 +257,13 @@ Result<std::vector<std::uint8_t>> turnPng(std::span<const std::uint8_t> png, int
     std::vector<std::uint8_t> output;
     try {
         output.reserve(png.size() + 1024);
-    } catch (const std::bad_alloc &) {
+    } catch (const std::bad_alloc&) {
         return fail("not enough memory for the turned PNG");
     }
     io.output = &output;
     detail::PngWriter writer;
-    writer.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &io, detail::pngOnError, detail::pngOnWarning);
+    writer.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &io, detail::pngOnError,
+                                         detail::pngOnWarning);
     if (!writer.png)
         return fail("not enough memory to write the PNG");
     writer.info = png_create_info_struct(writer.png);

@@ -12,14 +12,14 @@ namespace {
 // writes both stay within a few cache lines.
 constexpr int kTile = 64;
 
-void copyPixel(std::uint8_t *to, const std::uint8_t *from)
+void copyPixel(std::uint8_t* to, const std::uint8_t* from)
 {
     to[0] = from[0];
     to[1] = from[1];
     to[2] = from[2];
 }
 
-void quarterTurn(const Image &source, Image &target, bool clockwise)
+void quarterTurn(const Image& source, Image& target, bool clockwise)
 {
     const int sourceWidth = source.width();
     const int sourceHeight = source.height();
@@ -30,7 +30,7 @@ void quarterTurn(const Image &source, Image &target, bool clockwise)
             const int rowEnd = std::min(rowTile + kTile, target.height());
             const int columnEnd = std::min(columnTile + kTile, target.width());
             for (int r = rowTile; r < rowEnd; ++r) {
-                std::uint8_t *out = target.row(r) + static_cast<std::size_t>(columnTile) * 3;
+                std::uint8_t* out = target.row(r) + static_cast<std::size_t>(columnTile) * 3;
                 const int x = clockwise ? r : sourceWidth - 1 - r;
                 for (int c = columnTile; c < columnEnd; ++c, out += 3) {
                     const int y = clockwise ? sourceHeight - 1 - c : c;
@@ -41,12 +41,12 @@ void quarterTurn(const Image &source, Image &target, bool clockwise)
     }
 }
 
-void halfTurn(const Image &source, Image &target)
+void halfTurn(const Image& source, Image& target)
 {
     const int width = source.width();
     for (int y = 0; y < source.height(); ++y) {
-        const std::uint8_t *in = source.row(y);
-        std::uint8_t *out =
+        const std::uint8_t* in = source.row(y);
+        std::uint8_t* out =
             target.row(source.height() - 1 - y) + static_cast<std::size_t>(width - 1) * 3;
         for (int x = 0; x < width; ++x, in += 3, out -= 3)
             copyPixel(out, in);
@@ -61,7 +61,7 @@ int normaliseAngle(int degrees)
     return remainder < 0 ? remainder + 360 : remainder;
 }
 
-Image rotateImage(const Image &source, int angleDegrees)
+Image rotateImage(const Image& source, int angleDegrees)
 {
     const int angle = normaliseAngle(angleDegrees);
     if (source.empty() || angle % 90 != 0)
@@ -77,7 +77,7 @@ Image rotateImage(const Image &source, int angleDegrees)
         Image target = Image::uninitialised(source.height(), source.width());
         quarterTurn(source, target, angle == 90);
         return target;
-    } catch (const std::bad_alloc &) {
+    } catch (const std::bad_alloc&) {
         return {};
     }
 }

@@ -17,6 +17,6 @@ int normaliseAngle(int degrees);
 // A copy of source turned clockwise by angleDegrees (normalised first). An
 // angle that is not a multiple of 90, an empty source, or a lack of memory
 // gives an empty Image.
-Image rotateImage(const Image &source, int angleDegrees);
+Image rotateImage(const Image& source, int angleDegrees);
 
 } // namespace pf::imaging

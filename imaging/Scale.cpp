@@ -29,7 +29,7 @@ struct AxisFilter {
     std::vector<std::size_t> offset; // into weights
     std::vector<std::uint32_t> weights;
 
-    void add(int start, const std::vector<std::uint32_t> &taps)
+    void add(int start, const std::vector<std::uint32_t>& taps)
     {
         first.push_back(start);
         count.push_back(static_cast<int>(taps.size()));
@@ -40,7 +40,7 @@ struct AxisFilter {
 
 // Scales raw weights (summing to `total`) to 14 bits summing exactly to kOne;
 // the rounding remainder goes to the largest weight.
-std::vector<std::uint32_t> normalise(const std::vector<std::int64_t> &raw, std::int64_t total)
+std::vector<std::uint32_t> normalise(const std::vector<std::int64_t>& raw, std::int64_t total)
 {
     std::vector<std::uint32_t> taps(raw.size());
     std::uint32_t sum = 0;
@@ -96,34 +96,34 @@ AxisFilter makeFilter(int sourceLength, int targetLength)
     return filter;
 }
 
-void accumulateRow(std::uint32_t *__restrict sum, const std::uint8_t *__restrict row,
+void accumulateRow(std::uint32_t* __restrict sum, const std::uint8_t* __restrict row,
                    std::uint32_t weight, std::size_t length)
 {
     for (std::size_t i = 0; i < length; ++i)
         sum[i] += weight * row[i];
 }
 
-void startRow(std::uint32_t *__restrict sum, const std::uint8_t *__restrict row,
+void startRow(std::uint32_t* __restrict sum, const std::uint8_t* __restrict row,
               std::uint32_t weight, std::size_t length)
 {
     for (std::size_t i = 0; i < length; ++i)
         sum[i] = weight * row[i];
 }
 
-void narrowRow(std::uint16_t *__restrict out, const std::uint32_t *__restrict sum,
+void narrowRow(std::uint16_t* __restrict out, const std::uint32_t* __restrict sum,
                std::size_t length)
 {
     for (std::size_t i = 0; i < length; ++i)
         out[i] = static_cast<std::uint16_t>((sum[i] + 32) >> 6);
 }
 
-void horizontalPass(const AxisFilter &filter, const std::uint16_t *in, std::uint8_t *out, int width)
+void horizontalPass(const AxisFilter& filter, const std::uint16_t* in, std::uint8_t* out, int width)
 {
     constexpr std::uint32_t kHalf = 1u << 21;
     for (int x = 0; x < width; ++x, out += 3) {
-        const std::uint32_t *weights =
+        const std::uint32_t* weights =
             filter.weights.data() + filter.offset[static_cast<std::size_t>(x)];
-        const std::uint16_t *pixel =
+        const std::uint16_t* pixel =
             in + static_cast<std::size_t>(filter.first[static_cast<std::size_t>(x)]) * 3;
         std::uint32_t red = kHalf, green = kHalf, blue = kHalf;
         const int taps = filter.count[static_cast<std::size_t>(x)];
@@ -140,7 +140,7 @@ void horizontalPass(const AxisFilter &filter, const std::uint16_t *in, std::uint
 
 } // namespace
 
-Image scaleImage(const Image &source, int width, int height)
+Image scaleImage(const Image& source, int width, int height)
 {
     if (source.empty() || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
         return {};
@@ -157,7 +157,7 @@ Image scaleImage(const Image &source, int width, int height)
 
         for (int y = 0; y < height; ++y) {
             const std::size_t at = static_cast<std::size_t>(y);
-            const std::uint32_t *weights = rows.weights.data() + rows.offset[at];
+            const std::uint32_t* weights = rows.weights.data() + rows.offset[at];
             const int firstRow = rows.first[at];
             startRow(sum.data(), source.row(firstRow), weights[0], sourceLength);
             for (int k = 1; k < rows.count[at]; ++k)
@@ -166,7 +166,7 @@ Image scaleImage(const Image &source, int width, int height)
             horizontalPass(columns, narrowed.data(), target.row(y), width);
         }
         return target;
-    } catch (const std::bad_alloc &) {
+    } catch (const std::bad_alloc&) {
         return {};
     }
 }

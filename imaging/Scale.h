@@ -15,6 +15,6 @@ namespace pf::imaging {
 // A width x height copy of source. The same size gives an untouched copy.
 // Returns an empty Image when a side is outside 1..kMaxSide, the source is
 // empty, or memory runs out.
-Image scaleImage(const Image &source, int width, int height);
+Image scaleImage(const Image& source, int width, int height);
 
 } // namespace pf::imaging

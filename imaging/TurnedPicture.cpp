@@ -17,7 +17,7 @@ namespace {
 // The top of the 0..10 quality scale: libjpeg quality 100.
 constexpr int kTopQuality = 10;
 
-bool isIccSegment(const std::vector<std::uint8_t> &segment)
+bool isIccSegment(const std::vector<std::uint8_t>& segment)
 {
     static constexpr char kIccId[] = "ICC_PROFILE"; // with its zero: 12 bytes
     return segment.size() >= 18 && segment[1] == 0xE2 &&
@@ -30,10 +30,10 @@ bool isIccSegment(const std::vector<std::uint8_t> &segment)
 // profile's colour space lies 16 bytes into the profile (ICC.1, section
 // 7.2.6), which begins in the chunk numbered 1 after the identifier, the
 // chunk number and the chunk count.
-void keepOnlyRgbProfiles(JpegMetadata &metadata)
+void keepOnlyRgbProfiles(JpegMetadata& metadata)
 {
     bool rgb = false;
-    for (const auto &segment : metadata.segments)
+    for (const auto& segment : metadata.segments)
         if (isIccSegment(segment) && segment[16] == 1 && segment.size() >= 18 + 20)
             rgb = std::memcmp(segment.data() + 18 + 16, "RGB ", 4) == 0;
     if (!rgb)
@@ -83,7 +83,7 @@ Result<TurnedPicture> turnBmp(std::span<const std::uint8_t> bytes, int angle)
 
 } // namespace
 
-const char *formatName(PictureFormat format)
+const char* formatName(PictureFormat format)
 {
     switch (format) {
     case PictureFormat::Jpeg:

@@ -24,7 +24,7 @@ namespace pf::imaging {
 enum class PictureFormat { Jpeg, Png, Bmp };
 
 // "JPEG", "PNG", "BMP".
-const char *formatName(PictureFormat format);
+const char* formatName(PictureFormat format);
 
 struct TurnedPicture {
     std::vector<std::uint8_t> bytes; // the whole turned file

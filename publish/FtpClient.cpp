@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <charconv>
 #include <fcntl.h>
-#include <set>
 #include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -94,8 +94,7 @@ struct Conversation {
             // The last line of a reply has no "-" after the code.
             const bool lastLine = line.size() == 3 || line[3] != '-';
             if (lastLine && conversation.awaiting != Awaiting::Nothing) {
-                const int number =
-                    (code[0] - '0') * 100 + (code[1] - '0') * 10 + (code[2] - '0');
+                const int number = (code[0] - '0') * 100 + (code[1] - '0') * 10 + (code[2] - '0');
                 if (conversation.awaiting == Awaiting::FolderCreation)
                     conversation.folderCreationReply = number;
                 else
@@ -224,7 +223,8 @@ std::optional<FtpEndpoint> parseFtpHost(std::string_view hostText, int defaultPo
         }
     } else {
         const std::size_t colon = hostText.find(':');
-        if (colon != std::string_view::npos && hostText.find(':', colon + 1) == std::string_view::npos) {
+        if (colon != std::string_view::npos &&
+            hostText.find(':', colon + 1) == std::string_view::npos) {
             endpoint.host = std::string(hostText.substr(0, colon));
             portText = hostText.substr(colon + 1);
             if (portText.empty())
@@ -331,8 +331,8 @@ FtpResult FtpSession::run(const Request& request)
 
     // A connection cached for another server or user is no use here, and
     // what we learnt about its folders does not hold for the new one.
-    const std::string key = endpoint->host + '\n' + std::to_string(endpoint->port) + '\n' +
-                            request.user;
+    const std::string key =
+        endpoint->host + '\n' + std::to_string(endpoint->port) + '\n' + request.user;
     if (key != state.connectionKey) {
         state.connectionKey = key;
         state.entryPath.clear();
@@ -397,7 +397,8 @@ FtpResult FtpSession::run(const Request& request)
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_USERNAME, request.user.c_str());
     curl_easy_setopt(easy, CURLOPT_PASSWORD, request.password.c_str());
-    curl_easy_setopt(easy, CURLOPT_FTPPORT, "-"); // active mode, on the control connection's address
+    curl_easy_setopt(easy, CURLOPT_FTPPORT,
+                     "-"); // active mode, on the control connection's address
     curl_easy_setopt(easy, CURLOPT_FTP_USE_EPRT, 1L);
     curl_easy_setopt(easy, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
     curl_easy_setopt(easy, CURLOPT_TRANSFERTEXT, 0L);
@@ -503,10 +504,9 @@ FtpResult createRemoteFolder(const std::string& host, const std::string& user,
 }
 
 FtpResult uploadFileWithProgress(const std::string& host, const std::string& user,
-                                 const std::string& password, int port,
-                                 const std::string& folder, const std::string& localPath,
-                                 const std::string& remoteName, TransferProgress* progress,
-                                 FtpSession* session)
+                                 const std::string& password, int port, const std::string& folder,
+                                 const std::string& localPath, const std::string& remoteName,
+                                 TransferProgress* progress, FtpSession* session)
 {
     return runFtpOperation(host, user, password, port, folder, localPath, remoteName, progress,
                            FtpOperation::UploadWithProgress, session);

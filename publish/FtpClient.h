@@ -120,10 +120,9 @@ FtpResult createRemoteFolder(const std::string& host, const std::string& user,
 // passes of 2048, 2048 and 904 bytes and a 4096-byte one 2048, 2048 and 0;
 // progress receives 34, 67, 100 for three passes, 50 and 100 for two.
 FtpResult uploadFileWithProgress(const std::string& host, const std::string& user,
-                                 const std::string& password, int port,
-                                 const std::string& folder, const std::string& localPath,
-                                 const std::string& remoteName, TransferProgress* progress,
-                                 FtpSession* session = nullptr);
+                                 const std::string& password, int port, const std::string& folder,
+                                 const std::string& localPath, const std::string& remoteName,
+                                 TransferProgress* progress, FtpSession* session = nullptr);
 
 struct FtpSession::Request {
     std::string host;

@@ -55,9 +55,8 @@ UploadReport uploadGallery(const ConnectionSettings& connection, const std::stri
                 continue;
             host.setStatusText("Upload :" + entry.name);
             const FtpResult result = call([&](FtpSession* session) {
-                return uploadFileWithProgress(connection.host, connection.user,
-                                              connection.password, options.port, base,
-                                              localFolder + entry.name,
+                return uploadFileWithProgress(connection.host, connection.user, connection.password,
+                                              options.port, base, localFolder + entry.name,
                                               std::string(folder) + '/' + entry.name, &host,
                                               session);
             });

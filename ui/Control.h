@@ -78,7 +78,10 @@ struct Font {
 
 // The font every control starts with: the desktop's sans-serif face at 8
 // points, as form windows use.
-inline Font defaultControlFont() { return Font{"sans", 8, false}; }
+inline Font defaultControlFont()
+{
+    return Font{"sans", 8, false};
+}
 
 // Made as a chain from the kind and place:
 //     ControlSpec(ControlKind::Button, {480, 450, 120, 24})

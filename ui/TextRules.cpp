@@ -28,9 +28,15 @@ std::string replaceBreaks(std::string_view text, std::string_view lineBreak)
 
 } // namespace
 
-std::string withLfBreaks(std::string_view text) { return replaceBreaks(text, "\n"); }
+std::string withLfBreaks(std::string_view text)
+{
+    return replaceBreaks(text, "\n");
+}
 
-std::string withCrLfBreaks(std::string_view text) { return replaceBreaks(text, "\r\n"); }
+std::string withCrLfBreaks(std::string_view text)
+{
+    return replaceBreaks(text, "\r\n");
+}
 
 std::optional<int> parseWholeNumber(std::string_view text)
 {

@@ -37,7 +37,7 @@ Image photoLike(int width, int height)
     Image image = Image::uninitialised(width, height);
     std::uint32_t noise = 2463534242u;
     for (int y = 0; y < height; ++y) {
-        std::uint8_t *row = image.row(y);
+        std::uint8_t* row = image.row(y);
         const double v = static_cast<double>(y) / height;
         for (int x = 0; x < width; ++x, row += 3) {
             const double u = static_cast<double>(x) / width;
@@ -59,7 +59,7 @@ Image photoLike(int width, int height)
     return image;
 }
 
-double bestSeconds(int runs, const std::function<void()> &work)
+double bestSeconds(int runs, const std::function<void()>& work)
 {
     double best = 1e30;
     for (int i = 0; i < runs; ++i) {
@@ -87,7 +87,7 @@ bool toolsInstalled()
     return std::system("command -v djpeg >/dev/null 2>&1 && command -v cjpeg >/dev/null 2>&1") == 0;
 }
 
-void benchPicture(const char *label, int width, int height, int runs, const std::string &folder)
+void benchPicture(const char* label, int width, int height, int runs, const std::string& folder)
 {
     const Image source = photoLike(width, height);
     const std::vector<std::uint8_t> jpeg = encodeJpeg(source, 9).value();
@@ -143,7 +143,7 @@ void benchPicture(const char *label, int width, int height, int runs, const std:
     if (toolsInstalled()) {
         const std::string input = folder + "/source.jpg";
         std::ofstream(input, std::ios::binary)
-            .write(reinterpret_cast<const char *>(jpeg.data()),
+            .write(reinterpret_cast<const char*>(jpeg.data()),
                    static_cast<std::streamsize>(jpeg.size()));
         const int eighths = jpegScaleFor(ImageSize{width, height}, SizeHint{400, viewHeight});
         const std::string command = "djpeg -scale " + std::to_string(eighths) + "/8 '" + input +
@@ -158,7 +158,7 @@ void benchPicture(const char *label, int width, int height, int runs, const std:
 
 } // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const std::string folder =

@@ -134,8 +134,8 @@ int main(int argc, char** argv)
          }},
         {"curl tool, all files in one call", "",
          [&]() {
-             std::vector<std::string> arguments = {"curl", "-s", "-S", "--ftp-port", "-",
-                                                   "--ftp-create-dirs", "-u", userPassword};
+             std::vector<std::string> arguments = {
+                 "curl", "-s", "-S", "--ftp-port", "-", "--ftp-create-dirs", "-u", userPassword};
              for (const std::string& name : names) {
                  arguments.push_back("-T");
                  arguments.push_back(gallery + "bilder/" + name);

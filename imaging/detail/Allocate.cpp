@@ -15,7 +15,7 @@ std::size_t pixelMemoryBudget()
     return static_cast<std::size_t>(pages) / 2 * static_cast<std::size_t>(pageSize);
 }
 
-Status checkSize(int width, int height, const char *format, std::size_t budget)
+Status checkSize(int width, int height, const char* format, std::size_t budget)
 {
     if (width <= 0 || height <= 0)
         return fail(std::string(format) + " picture has no pixels (width or height is 0)");
@@ -30,13 +30,13 @@ Status checkSize(int width, int height, const char *format, std::size_t budget)
     return {};
 }
 
-Result<Image> allocateImage(int width, int height, const char *format)
+Result<Image> allocateImage(int width, int height, const char* format)
 {
     if (Status size = checkSize(width, height, format); !size)
         return fail(size.error());
     try {
         return Image::uninitialised(width, height);
-    } catch (const std::bad_alloc &) {
+    } catch (const std::bad_alloc&) {
         return fail(std::string("not enough memory for a ") + std::to_string(width) + " x " +
                     std::to_string(height) + " picture");
     }

@@ -17,10 +17,10 @@ std::size_t pixelMemoryBudget();
 
 // Checks that width x height is a picture this program can hold: sides in
 // 1..kMaxSide and 3 bytes a pixel within the budget.
-Status checkSize(int width, int height, const char *format,
+Status checkSize(int width, int height, const char* format,
                  std::size_t budget = pixelMemoryBudget());
 
 // An uninitialised picture of that size, or the reason there is none.
-Result<Image> allocateImage(int width, int height, const char *format);
+Result<Image> allocateImage(int width, int height, const char* format);
 
 } // namespace pf::imaging::detail

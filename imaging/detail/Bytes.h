@@ -47,13 +47,13 @@ inline std::uint32_t be32(Bytes bytes, std::size_t offset)
            static_cast<std::uint32_t>(bytes[offset + 3]);
 }
 
-inline void putLe16(std::uint8_t *out, std::uint16_t value)
+inline void putLe16(std::uint8_t* out, std::uint16_t value)
 {
     out[0] = static_cast<std::uint8_t>(value);
     out[1] = static_cast<std::uint8_t>(value >> 8);
 }
 
-inline void putLe32(std::uint8_t *out, std::uint32_t value)
+inline void putLe32(std::uint8_t* out, std::uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
         out[i] = static_cast<std::uint8_t>(value >> (8 * i));

@@ -12,7 +12,7 @@ namespace pf::imaging::detail {
 
 namespace {
 
-std::string describe(const std::string &what, const std::string &path, int error)
+std::string describe(const std::string& what, const std::string& path, int error)
 {
     return what + " \"" + path + "\": " + std::strerror(error);
 }
@@ -28,7 +28,7 @@ struct Descriptor {
 
 } // namespace
 
-Result<std::vector<std::uint8_t>> readFile(const std::string &path, std::size_t maxBytes)
+Result<std::vector<std::uint8_t>> readFile(const std::string& path, std::size_t maxBytes)
 {
     if (path.empty())
         return fail("no file name given");
@@ -44,7 +44,7 @@ Result<std::vector<std::uint8_t>> readFile(const std::string &path, std::size_t 
     std::vector<std::uint8_t> bytes;
     try {
         bytes.resize(std::min<std::size_t>(static_cast<std::size_t>(info.st_size), maxBytes));
-    } catch (const std::bad_alloc &) {
+    } catch (const std::bad_alloc&) {
         return fail("not enough memory to read \"" + path + "\"");
     }
     std::size_t done = 0;
@@ -63,7 +63,7 @@ Result<std::vector<std::uint8_t>> readFile(const std::string &path, std::size_t 
     return bytes;
 }
 
-Status writeFile(const std::string &path, std::span<const std::uint8_t> bytes)
+Status writeFile(const std::string& path, std::span<const std::uint8_t> bytes)
 {
     if (path.empty())
         return fail("no file name given");

@@ -8,7 +8,7 @@ namespace {
 
 [[noreturn]] void leave(j_common_ptr common)
 {
-    auto *errors = reinterpret_cast<JpegErrorManager *>(common->err);
+    auto* errors = reinterpret_cast<JpegErrorManager*>(common->err);
     (*common->err->format_message)(common, errors->message);
     std::longjmp(errors->jump, 1);
 }
@@ -25,9 +25,9 @@ void printNothing(j_common_ptr) {}
 
 } // namespace
 
-jpeg_error_mgr *jpegQuietErrors(JpegErrorManager &errors)
+jpeg_error_mgr* jpegQuietErrors(JpegErrorManager& errors)
 {
-    jpeg_error_mgr *manager = jpeg_std_error(&errors.manager);
+    jpeg_error_mgr* manager = jpeg_std_error(&errors.manager);
     manager->error_exit = leave;
     manager->emit_message = stayQuiet;
     manager->output_message = printNothing;
@@ -35,7 +35,7 @@ jpeg_error_mgr *jpegQuietErrors(JpegErrorManager &errors)
     return manager;
 }
 
-void jpegAbandon(JpegErrorManager &errors, const char *message)
+void jpegAbandon(JpegErrorManager& errors, const char* message)
 {
     std::strncpy(errors.message, message, sizeof errors.message - 1);
     std::longjmp(errors.jump, 1);

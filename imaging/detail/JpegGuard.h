@@ -20,13 +20,13 @@ struct JpegErrorManager {
 
 // Installs the silent error handlers (no printing, no exit) and returns the
 // pointer to store in the codec's err field.
-jpeg_error_mgr *jpegQuietErrors(JpegErrorManager &errors);
+jpeg_error_mgr* jpegQuietErrors(JpegErrorManager& errors);
 
 // Jumps back to the active guard with our own message.
-[[noreturn]] void jpegAbandon(JpegErrorManager &errors, const char *message);
+[[noreturn]] void jpegAbandon(JpegErrorManager& errors, const char* message);
 
 // Runs body; false when libjpeg raised an error (errors.message says which).
-template <typename Body> bool jpegGuarded(JpegErrorManager &errors, Body &&body)
+template <typename Body> bool jpegGuarded(JpegErrorManager& errors, Body&& body)
 {
     if (setjmp(errors.jump) != 0)
         return false;

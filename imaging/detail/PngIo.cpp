@@ -8,7 +8,7 @@ namespace pf::imaging::detail {
 
 void pngOnError(png_structp png, png_const_charp message)
 {
-    auto *io = static_cast<PngIo *>(png_get_error_ptr(png));
+    auto* io = static_cast<PngIo*>(png_get_error_ptr(png));
     std::snprintf(io->message, sizeof io->message, "PNG: %s", message);
     png_longjmp(png, 1);
 }
@@ -17,7 +17,7 @@ void pngOnWarning(png_structp, png_const_charp) {}
 
 void pngReadFromMemory(png_structp png, png_bytep out, std::size_t count)
 {
-    auto *io = static_cast<PngIo *>(png_get_io_ptr(png));
+    auto* io = static_cast<PngIo*>(png_get_io_ptr(png));
     if (count > io->input.size() - io->at)
         png_error(png, "data is truncated");
     std::memcpy(out, io->input.data() + io->at, count);
@@ -26,11 +26,11 @@ void pngReadFromMemory(png_structp png, png_bytep out, std::size_t count)
 
 void pngWriteToMemory(png_structp png, png_bytep data, std::size_t count)
 {
-    auto *io = static_cast<PngIo *>(png_get_io_ptr(png));
+    auto* io = static_cast<PngIo*>(png_get_io_ptr(png));
     bool stored = true;
     try {
         io->output->insert(io->output->end(), data, data + count);
-    } catch (const std::bad_alloc &) {
+    } catch (const std::bad_alloc&) {
         stored = false;
     }
     // png_error jumps; nothing with a destructor may be alive here.

@@ -18,9 +18,9 @@ namespace pf::imaging::detail {
 // address as both the error pointer and the io pointer.
 struct PngIo {
     std::span<const std::uint8_t> input;
-    std::size_t at = 0;                         // next input byte
-    std::vector<std::uint8_t> *output = nullptr; // written bytes go here
-    char message[256] = {};                     // "PNG: <libpng's reason>"
+    std::size_t at = 0;                          // next input byte
+    std::vector<std::uint8_t>* output = nullptr; // written bytes go here
+    char message[256] = {};                      // "PNG: <libpng's reason>"
 };
 
 [[noreturn]] void pngOnError(png_structp png, png_const_charp message);
@@ -36,8 +36,8 @@ struct PngReader {
     png_infop info = nullptr;
     png_infop endInfo = nullptr;
     PngReader() = default;
-    PngReader(const PngReader &) = delete;
-    PngReader &operator=(const PngReader &) = delete;
+    PngReader(const PngReader&) = delete;
+    PngReader& operator=(const PngReader&) = delete;
     ~PngReader() { png_destroy_read_struct(&png, &info, &endInfo); }
 };
 
@@ -45,15 +45,15 @@ struct PngWriter {
     png_structp png = nullptr;
     png_infop info = nullptr;
     PngWriter() = default;
-    PngWriter(const PngWriter &) = delete;
-    PngWriter &operator=(const PngWriter &) = delete;
+    PngWriter(const PngWriter&) = delete;
+    PngWriter& operator=(const PngWriter&) = delete;
     ~PngWriter() { png_destroy_write_struct(&png, &info); }
 };
 
 // libpng longjmps to the setjmp in png_jmpbuf; the body holds only trivially
 // destructible locals, so the jump skips no destructor. False when libpng
 // raised an error (PngIo::message says which).
-template <typename Body> bool pngGuarded(png_structp png, Body &&body)
+template <typename Body> bool pngGuarded(png_structp png, Body&& body)
 {
     if (setjmp(png_jmpbuf(png)) != 0)
         return false;

@@ -18,7 +18,10 @@ namespace pf::app::testing {
 
 class AppTest : public ::testing::Test {
 protected:
-    AppTest() : window(std::string(kWindowTitle), kClientWidth, kClientHeight), program(window, options()) {}
+    AppTest()
+        : window(std::string(kWindowTitle), kClientWidth, kClientHeight), program(window, options())
+    {
+    }
 
     ProgramOptions options() const
     {

@@ -16,8 +16,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // Locked while a build works, given back afterwards.
-constexpr ui::ControlId kLocked[] = {93, 25, 53, 63, 64, 65, 69, 70, 72, 33, 34, 4, 6, 9, 11, 88,
-                                     92, 91, 50, 46, 47, 89, 90, 66, 67, 68, 73, 76, 75, 102, 7};
+constexpr ui::ControlId kLocked[] = {93, 25, 53, 63, 64, 65, 69, 70,  72, 33, 34,
+                                     4,  6,  9,  11, 88, 92, 91, 50,  46, 47, 89,
+                                     90, 66, 67, 68, 73, 76, 75, 102, 7};
 
 class BuildFromFormTest : public AppTest {
 protected:
@@ -64,8 +65,9 @@ TEST_F(BuildFromFormTest, BuildLocksTheFormAndRestoresIt)
     window.answerMessage(ui::MessageAnswer::No); // "Datei": do not open the gallery
     runScript();
 
-    EXPECT_EQ(messageTexts(), std::vector<std::string>{
-                                  "Datei: Erstellung abgeschlossen!\rMöchten Sie sich die Galerie ansehen?"});
+    EXPECT_EQ(messageTexts(),
+              std::vector<std::string>{
+                  "Datei: Erstellung abgeschlossen!\rMöchten Sie sich die Galerie ansehen?"});
     for (ui::ControlId id : kLocked)
         EXPECT_TRUE(window.isEnabled(id)) << id;
     EXPECT_FALSE(window.isEnabled(10));
@@ -84,7 +86,8 @@ TEST_F(BuildFromFormTest, YesOpensTheFinishedGallery)
     window.waitForIdle();
     window.answerMessage(ui::MessageAnswer::Yes);
     runScript();
-    EXPECT_EQ(window.openedAddresses(), std::vector<std::string>{"file://" + output() + "html/vorsch0.html"});
+    EXPECT_EQ(window.openedAddresses(),
+              std::vector<std::string>{"file://" + output() + "html/vorsch0.html"});
 }
 
 TEST_F(BuildFromFormTest, CancelStopsBeforeTheNextPicture)
@@ -144,8 +147,8 @@ TEST_F(BuildFromFormTest, PublishingSendsTheGalleryWithTheLoginOfThePanel)
     ASSERT_TRUE(server.started());
     fillForm();
     window.click(53);
-    for (const auto& [field, text] : {std::pair{57, server.hostText()}, {58, server.user()},
-                                      {59, server.password()}}) {
+    for (const auto& [field, text] :
+         {std::pair{57, server.hostText()}, {58, server.user()}, {59, server.password()}}) {
         window.focus(field);
         window.type(field, text);
     }

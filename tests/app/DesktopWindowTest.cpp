@@ -3,9 +3,9 @@
 // mouse, and closed.
 
 #include "app/MainWindow.h"
-#include "imaging/JpegCodec.h"
 #include "files/AtomicFile.h"
 #include "imaging/Decode.h"
+#include "imaging/JpegCodec.h"
 #include "tests/app/RampPicture.h"
 #include "tests/files/TempFolder.h"
 #include "tests/ui/XServer.h"

@@ -102,7 +102,7 @@ TEST_F(AppTest, SpinTextsFollowTheirValuesAndTheTableSizeIsSampled)
         EXPECT_EQ(program.state.rows, 9);
         EXPECT_EQ(program.state.columns, 2);
     });
-    window.type(50, "");  // emptied to type a new number: left alone
+    window.type(50, "");   // emptied to type a new number: left alone
     window.type(69, "12"); // beyond the range: the value stops at 10
     runScript();
     EXPECT_EQ(window.text(70), "9");

@@ -24,8 +24,11 @@ TEST_F(AppTest, FolderFillsTheListJpegThenBmpThenPng)
     std::vector<std::vector<std::string>> rows;
     for (int row = 0; row < window.itemCount(4); ++row)
         rows.push_back({window.cell(4, row, 0), window.cell(4, row, 1)});
-    const std::vector<std::vector<std::string>> expected = {
-        {"a.jpg", "0.98"}, {"d.JPG", "2.00"}, {"x.jpg", "-0.00"}, {"c.bmp", "0.00"}, {"b.png", "1.50"}};
+    const std::vector<std::vector<std::string>> expected = {{"a.jpg", "0.98"},
+                                                            {"d.JPG", "2.00"},
+                                                            {"x.jpg", "-0.00"},
+                                                            {"c.bmp", "0.00"},
+                                                            {"b.png", "1.50"}};
     EXPECT_EQ(rows, expected);
     EXPECT_EQ(program.state.sourceMode, gallery::SourceMode::Folder);
     EXPECT_EQ(program.state.sourceFolder, temp / "quelle/");

@@ -17,7 +17,6 @@
 namespace pf::app::testing {
 namespace {
 
-
 std::string asText(const std::vector<std::uint8_t>& bytes)
 {
     return {bytes.begin(), bytes.end()};

@@ -59,7 +59,8 @@ TEST_F(AppTest, SaveWritesTheThreeFieldsAndClearedFieldsStayEmptyNextTime)
     goToStep2With("/tmp/galerie/");
     window.click(53);
     // Entering a field empties it; what is typed then stays.
-    for (const auto& [field, text] : {std::pair{57, "ftp.example.org"}, {58, "anna"}, {59, "geheim"}}) {
+    for (const auto& [field, text] :
+         {std::pair{57, "ftp.example.org"}, {58, "anna"}, {59, "geheim"}}) {
         window.focus(field);
         window.type(field, text);
     }

@@ -54,7 +54,8 @@ TEST_F(AppTest, FirstStatesAfterStartUp)
         ui::ControlId id;
         int minimum, maximum, value;
     };
-    for (const Spin spin : {Spin{90, 1, 8, 1}, Spin{50, 0, 5, 0}, Spin{69, 1, 10, 4}, Spin{70, 1, 10, 6}}) {
+    for (const Spin spin :
+         {Spin{90, 1, 8, 1}, Spin{50, 0, 5, 0}, Spin{69, 1, 10, 4}, Spin{70, 1, 10, 6}}) {
         SCOPED_TRACE("spin " + std::to_string(spin.id));
         EXPECT_EQ(window.range(spin.id), (std::pair{spin.minimum, spin.maximum}));
         EXPECT_EQ(window.value(spin.id), spin.value);
@@ -94,7 +95,8 @@ TEST_F(AppTest, WindowPicturesAndFonts)
         ui::ControlId id;
         int width, height;
     };
-    for (const Shown shown : {Shown{1, 685, 60}, Shown{14, 60, 32}, Shown{6, 100, 32}, Shown{17, 150, 150}}) {
+    for (const Shown shown :
+         {Shown{1, 685, 60}, Shown{14, 60, 32}, Shown{6, 100, 32}, Shown{17, 150, 150}}) {
         SCOPED_TRACE("control " + std::to_string(shown.id));
         const imaging::Image* picture = window.picture(shown.id);
         ASSERT_NE(picture, nullptr);

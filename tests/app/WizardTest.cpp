@@ -21,7 +21,8 @@ struct NextCase {
 const NextCase kNextCases[] = {
     {"empty list", 0, "/tmp/galerie/", "Fehler: Sie haben keine Bilder geladen!", WizardStep::Step1,
      "/tmp/galerie/"},
-    {"empty list and no folder", 0, "", "Fehler: Sie haben keine Bilder geladen!", WizardStep::Step1, ""},
+    {"empty list and no folder", 0, "", "Fehler: Sie haben keine Bilder geladen!",
+     WizardStep::Step1, ""},
     {"absolute folder", 2, "/tmp/galerie/", "", WizardStep::Step2, "/tmp/galerie/"},
     {"the root", 1, "/", "", WizardStep::Step2, "/"},
     {"missing final slash", 1, "/tmp/galerie", "", WizardStep::Step1, "/tmp/galerie/"},
@@ -53,7 +54,8 @@ TEST_F(AppTest, NextChecksPicturesAndSaveFolder)
         std::vector<std::string> shown;
         for (const auto& message : fresh.messages())
             shown.push_back(message.title + ": " + message.text);
-        EXPECT_EQ(shown, *c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+        EXPECT_EQ(shown,
+                  *c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
         EXPECT_EQ(session.step, c.step);
         EXPECT_EQ(fresh.text(29), c.folderAfter);
         EXPECT_EQ(fresh.isVisible(49), c.step == WizardStep::Step2);

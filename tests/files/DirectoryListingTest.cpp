@@ -15,11 +15,12 @@ TEST(DirectoryListing, PatternMatching)
         const char* pattern;
         bool matches;
     } const cases[] = {
-        {"a.jpg", "*.jpg", true},     {"D.JPG", "*.jpg", true},     {"a.jpeg", "*.jpg", false},
-        {"x.jpg.bak", "*.jpg", false}, {"README", "*.*", true},      {"README", "", true},
+        {"a.jpg", "*.jpg", true},       {"D.JPG", "*.jpg", true},
+        {"a.jpeg", "*.jpg", false},     {"x.jpg.bak", "*.jpg", false},
+        {"README", "*.*", true},        {"README", "", true},
         {"img1.png", "img?.png", true}, {"img12.png", "img?.png", false},
-        {"abcabcx", "*abc*x", true},  {".", "*.*", true},           {"..", "*.jpg", false},
-        {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaab", "*a*a*a*a*a*a*c", false},
+        {"abcabcx", "*abc*x", true},    {".", "*.*", true},
+        {"..", "*.jpg", false},         {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaab", "*a*a*a*a*a*a*c", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " ~ " + c.pattern);
@@ -57,7 +58,8 @@ TEST(DirectoryListing, NumberedListingWalksEntriesThenCloses)
     DirectoryListings listings;
 
     // With and without the trailing "/" the same folder is searched.
-    for (const std::string& path : {folder.path(), folder.path().substr(0, folder.path().size() - 1)}) {
+    for (const std::string& path :
+         {folder.path(), folder.path().substr(0, folder.path().size() - 1)}) {
         SCOPED_TRACE(path);
         ASSERT_NE(listings.openDirectoryListing(0, path, "*.jpg"), 0);
         EXPECT_EQ(listings.nextListingEntry(), 1);

@@ -91,8 +91,8 @@ TEST(FileOperations, MakeDirectoryAndCopyFile)
 {
     TempFolder folder;
     EXPECT_NE(makeDirectory(folder / "html"), 0);
-    EXPECT_EQ(makeDirectory(folder / "html"), 0);   // exists
-    EXPECT_EQ(makeDirectory(folder / "a/b"), 0);    // parent missing
+    EXPECT_EQ(makeDirectory(folder / "html"), 0); // exists
+    EXPECT_EQ(makeDirectory(folder / "a/b"), 0);  // parent missing
     EXPECT_EQ(makeDirectory(""), 0);
 
     folder.write("style.css", "body{}");

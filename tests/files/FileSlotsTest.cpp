@@ -1,5 +1,5 @@
-#include "files/AtomicFile.h"
 #include "files/FileSlots.h"
+#include "files/AtomicFile.h"
 #include "tests/files/TempFolder.h"
 
 #include <gtest/gtest.h>

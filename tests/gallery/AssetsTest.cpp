@@ -117,7 +117,10 @@ TEST(Assets, JpegPicturesAreBaselineJfif)
     }
 }
 
-std::string asText(std::span<const unsigned char> bytes) { return {bytes.begin(), bytes.end()}; }
+std::string asText(std::span<const unsigned char> bytes)
+{
+    return {bytes.begin(), bytes.end()};
+}
 
 TEST(Assets, WritesTheFixedPicturesAndTheStyleSheetCopy)
 {

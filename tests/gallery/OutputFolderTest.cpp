@@ -45,9 +45,13 @@ TEST(OutputFolder, FindsSourcePicturesInsideTheFoldersThatAreEmptied)
          {SourceMode::Folder, temp / "out/bilder/urlaub/", {}},
          std::nullopt},
         {"folder is roh", {SourceMode::Folder, temp / "out/roh/", {}}, temp / "out/roh"},
-        {"folder reached through a link", {SourceMode::Folder, temp / "link/", {}}, temp / "out/roh"},
+        {"folder reached through a link",
+         {SourceMode::Folder, temp / "link/", {}},
+         temp / "out/roh"},
         {"a picked file in html",
-         {SourceMode::SingleFiles, "", {{temp / "fotos/a.jpg", "", "", ""}, {temp / "out/./html/b.jpg", "", "", ""}}},
+         {SourceMode::SingleFiles,
+          "",
+          {{temp / "fotos/a.jpg", "", "", ""}, {temp / "out/./html/b.jpg", "", "", ""}}},
          temp / "out/html"},
     };
     for (const Case& c : cases) {

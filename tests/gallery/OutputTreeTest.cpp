@@ -1,5 +1,5 @@
-#include "gallery/GallerySettings.h"
 #include "gallery/OutputTree.h"
+#include "gallery/GallerySettings.h"
 #include "gallery/PictureList.h"
 
 #include <gtest/gtest.h>

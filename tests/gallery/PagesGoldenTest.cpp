@@ -46,8 +46,9 @@ std::string firstDifference(const std::string& expected, const std::string& actu
         std::string shown;
         for (std::size_t i = at < 20 ? 0 : at - 20; i < text.size() && i < at + 20; ++i) {
             const char c = text[i];
-            shown += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n")
-                                                                : std::string(1, c);
+            shown += c == '\r'   ? std::string("\\r")
+                     : c == '\n' ? std::string("\\n")
+                                 : std::string(1, c);
         }
         return shown;
     };
@@ -131,11 +132,10 @@ std::vector<GoldenCase> goldenCases()
          {}},
         {"raw-data-folder",
          [](GallerySettings& s) { s.includeRawData = true; },
-         PictureList{SourceMode::Folder,
-                     "/fotos/urlaub/",
-                     {{"Strand am Meer.jpg", "", "", ""},
-                      {"Düne.png", "", "", ""},
-                      {"c.bmp", "", "", ""}}},
+         PictureList{
+             SourceMode::Folder,
+             "/fotos/urlaub/",
+             {{"Strand am Meer.jpg", "", "", ""}, {"Düne.png", "", "", ""}, {"c.bmp", "", "", ""}}},
          {}},
         {"raw-data-single-files",
          [](GallerySettings& s) { s.includeRawData = true; },
@@ -190,8 +190,7 @@ TEST(OverviewPage, LinksEveryPageBeyondOneHundredAndOne)
                         "border=\"1\"></a>&nbsp;</center></body></html>"),
               std::string::npos);
     // The row is the same on every page, so it can be built once.
-    EXPECT_EQ(overviewPage(settings, 150, 149, pageLinkRow(149)),
-              overviewPage(settings, 150, 149));
+    EXPECT_EQ(overviewPage(settings, 150, 149, pageLinkRow(149)), overviewPage(settings, 150, 149));
 }
 
 } // namespace

@@ -46,10 +46,10 @@ TEST(PictureSizes, FollowTheSizeTable)
         {{32767, 10}, ViewSize::W400, ThumbSize::W80, true, {400, 1}, {80, 1}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.loaded.width << " x " << c.loaded.height << " view "
-                                        << static_cast<int>(c.viewSize) << " thumb "
-                                        << static_cast<int>(c.thumbSize) << " keep "
-                                        << c.keepSmallPictures);
+        SCOPED_TRACE(testing::Message()
+                     << c.loaded.width << " x " << c.loaded.height << " view "
+                     << static_cast<int>(c.viewSize) << " thumb " << static_cast<int>(c.thumbSize)
+                     << " keep " << c.keepSmallPictures);
         const PictureSizes sizes =
             computePictureSizes(c.loaded, c.viewSize, c.thumbSize, c.keepSmallPictures);
         EXPECT_EQ(sizes.view, c.view);

@@ -13,7 +13,7 @@ TEST(PictureSources, SizeInKb)
     struct Case {
         std::int64_t bytes;
         const char* text;
-    } const cases[] = {{1536, "1.50"}, {1000, "0.98"}, {0, "0.00"}, {-1, "-0.00"},
+    } const cases[] = {{1536, "1.50"}, {1000, "0.98"},           {0, "0.00"}, {-1, "-0.00"},
                        {-2, "-0.00"},  {1024 * 1024, "1024.00"}, {5, "0.00"}, {6, "0.01"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
@@ -23,8 +23,8 @@ TEST(PictureSources, SizeInKb)
 
 TEST(PictureSources, FolderListsJpegThenBmpThenPngWithFoldersToo)
 {
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("pf-sources-" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("pf-sources-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder / "x.jpg");
     for (const char* name : {"b.png", "a.jpg", "c.bmp", "d.JPG", "notes.txt"})
         std::ofstream(folder / name) << std::string(1536, 'x');

@@ -46,7 +46,8 @@ TEST(RawCopyNames, EqualNamesFromDifferentFilesBecomeDistinct)
     }
 
     // A folder holds no two equal names: rows keep theirs.
-    const PictureList folder{SourceMode::Folder, "/f/", {{"a.jpg", "", "", ""}, {"b.png", "", "", ""}}};
+    const PictureList folder{
+        SourceMode::Folder, "/f/", {{"a.jpg", "", "", ""}, {"b.png", "", "", ""}}};
     EXPECT_EQ(rawCopyNames(folder), (std::vector<std::string>{"a.jpg", "b.png"}));
 }
 

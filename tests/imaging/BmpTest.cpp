@@ -10,13 +10,13 @@ namespace {
 
 using testing::Bytes;
 
-void put16(Bytes &out, std::size_t at, unsigned value)
+void put16(Bytes& out, std::size_t at, unsigned value)
 {
     out[at] = static_cast<std::uint8_t>(value);
     out[at + 1] = static_cast<std::uint8_t>(value >> 8);
 }
 
-void put32(Bytes &out, std::size_t at, std::uint32_t value)
+void put32(Bytes& out, std::size_t at, std::uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
         out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
@@ -34,7 +34,7 @@ struct DibSpec {
 };
 
 // The info header, masks and palette of a DIB.
-Bytes dibHeader(const DibSpec &layout, bool icon = false)
+Bytes dibHeader(const DibSpec& layout, bool icon = false)
 {
     Bytes out(static_cast<std::size_t>(layout.headerSize), 0);
     put32(out, 0, static_cast<std::uint32_t>(layout.headerSize));
@@ -65,7 +65,7 @@ Bytes dibHeader(const DibSpec &layout, bool icon = false)
     return out;
 }
 
-Bytes bmpFile(const DibSpec &layout)
+Bytes bmpFile(const DibSpec& layout)
 {
     const Bytes dib = dibHeader(layout);
     Bytes out(14, 0);
@@ -82,7 +82,7 @@ constexpr Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 
     kBlack{0, 0, 0};
 
 struct BmpCase {
-    const char *name;
+    const char* name;
     DibSpec layout;
     std::vector<std::vector<Rgb>> expected; // rows top-down
 };
@@ -158,7 +158,7 @@ TEST(Bmp, DecodesEveryVariant)
           .pixels = {255, 0, 0, 255, 255, 255, 0, 0, /**/ 0, 0, 255, 0, 255, 0, 0, 0}},
          redGreenOverBlueWhite},
     };
-    for (const BmpCase &test : cases) {
+    for (const BmpCase& test : cases) {
         SCOPED_TRACE(test.name);
         Result<Image> decoded = decodeImage(bmpFile(test.layout));
         ASSERT_TRUE(decoded) << decoded.error();
@@ -218,7 +218,7 @@ TEST(Ico, DecodesTheFirstEntryOnly)
     Bytes file(6 + 2 * 16, 0);
     put16(file, 2, 1);
     put16(file, 4, 2);
-    auto entry = [&](std::size_t index, const Bytes &image, std::size_t offset) {
+    auto entry = [&](std::size_t index, const Bytes& image, std::size_t offset) {
         const std::size_t at = 6 + 16 * index;
         file[at] = 2;
         file[at + 1] = 2;

@@ -24,12 +24,12 @@ struct BrokenCase {
     std::string reasonContains = {};
 };
 
-Bytes prefix(const Bytes &bytes, std::size_t length)
+Bytes prefix(const Bytes& bytes, std::size_t length)
 {
     return Bytes(bytes.begin(), bytes.begin() + static_cast<long>(std::min(length, bytes.size())));
 }
 
-std::size_t findMarker(const Bytes &bytes, std::uint8_t marker)
+std::size_t findMarker(const Bytes& bytes, std::uint8_t marker)
 {
     for (std::size_t i = 0; i + 1 < bytes.size(); ++i)
         if (bytes[i] == 0xFF && bytes[i + 1] == marker)
@@ -37,7 +37,7 @@ std::size_t findMarker(const Bytes &bytes, std::uint8_t marker)
     return bytes.size();
 }
 
-std::size_t findChunk(const Bytes &bytes, const char *type)
+std::size_t findChunk(const Bytes& bytes, const char* type)
 {
     for (std::size_t i = 8; i + 4 <= bytes.size(); ++i)
         if (std::memcmp(bytes.data() + i, type, 4) == 0)
@@ -45,7 +45,7 @@ std::size_t findChunk(const Bytes &bytes, const char *type)
     return bytes.size();
 }
 
-void putBig32(Bytes &bytes, std::size_t at, std::uint32_t value)
+void putBig32(Bytes& bytes, std::size_t at, std::uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
         bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
@@ -174,7 +174,7 @@ std::vector<BrokenCase> brokenCases()
 
 TEST(BrokenInput, EveryDecoderFailsCleanly)
 {
-    for (const BrokenCase &test : brokenCases()) {
+    for (const BrokenCase& test : brokenCases()) {
         SCOPED_TRACE(test.name);
         Result<Image> decoded = decodeImage(test.bytes, SizeHint{100, 100});
         if (test.expect == Expect::Fails) {

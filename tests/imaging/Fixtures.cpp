@@ -37,7 +37,7 @@ Image distinctPixels(int width, int height)
     return image;
 }
 
-int maxDifference(const Image &a, const Image &b)
+int maxDifference(const Image& a, const Image& b)
 {
     if (a.width() != b.width() || a.height() != b.height())
         return 1000;
@@ -47,13 +47,13 @@ int maxDifference(const Image &a, const Image &b)
     return worst;
 }
 
-Bytes makeJpeg(int width, int height, const Bytes &samples, const JpegOptions &options)
+Bytes makeJpeg(int width, int height, const Bytes& samples, const JpegOptions& options)
 {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
     jpeg_create_compress(&info);
-    unsigned char *buffer = nullptr;
+    unsigned char* buffer = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&info, &buffer, &size);
     info.image_width = static_cast<JDIMENSION>(width);
@@ -85,7 +85,7 @@ Bytes makeJpeg(int width, int height, const Bytes &samples, const JpegOptions &o
     return bytes;
 }
 
-Bytes makeJpeg(const Image &image, const JpegOptions &options)
+Bytes makeJpeg(const Image& image, const JpegOptions& options)
 {
     JpegOptions rgb = options;
     rgb.components = 3;
@@ -97,7 +97,7 @@ namespace {
 
 void appendToVector(png_structp png, png_bytep data, std::size_t length)
 {
-    auto *out = static_cast<Bytes *>(png_get_io_ptr(png));
+    auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
     out->insert(out->end(), data, data + length);
 }
 
@@ -105,7 +105,7 @@ void flushNothing(png_structp) {}
 
 } // namespace
 
-Bytes makePng(int width, int height, const std::vector<int> &samples, const PngOptions &options)
+Bytes makePng(int width, int height, const std::vector<int>& samples, const PngOptions& options)
 {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -155,7 +155,7 @@ Bytes makePng(int width, int height, const std::vector<int> &samples, const PngO
     std::vector<Bytes> rows(static_cast<std::size_t>(height), Bytes(rowBytes, 0));
     const int perRow = width * channels;
     for (int y = 0; y < height; ++y) {
-        Bytes &row = rows[static_cast<std::size_t>(y)];
+        Bytes& row = rows[static_cast<std::size_t>(y)];
         for (int i = 0; i < perRow; ++i) {
             const int value = samples[static_cast<std::size_t>(y * perRow + i)];
             if (options.bitDepth == 16) {
@@ -172,7 +172,7 @@ Bytes makePng(int width, int height, const std::vector<int> &samples, const PngO
         }
     }
     std::vector<png_bytep> pointers;
-    for (Bytes &row : rows)
+    for (Bytes& row : rows)
         pointers.push_back(row.data());
     png_write_image(png, pointers.data());
     png_write_end(png, nullptr);
@@ -180,22 +180,22 @@ Bytes makePng(int width, int height, const std::vector<int> &samples, const PngO
     return out;
 }
 
-Bytes readBytes(const std::string &path)
+Bytes readBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void writeBytes(const std::string &path, const Bytes &bytes)
+void writeBytes(const std::string& path, const Bytes& bytes)
 {
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char *>(bytes.data()),
+    out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string makeTempFolder()
 {
-    const char *base = std::getenv("TMPDIR");
+    const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/pf-imaging-XXXXXX";
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("cannot make a temporary folder");

@@ -21,7 +21,7 @@ Image gradient(int width, int height);
 Image distinctPixels(int width, int height);
 
 // Largest absolute channel difference between two same-sized pictures.
-int maxDifference(const Image &a, const Image &b);
+int maxDifference(const Image& a, const Image& b);
 
 struct JpegOptions {
     int components = 3; // 1 grey, 3 RGB, 4 CMYK
@@ -32,8 +32,8 @@ struct JpegOptions {
 };
 
 // samples: width * height * components bytes, rows top-down.
-Bytes makeJpeg(int width, int height, const Bytes &samples, const JpegOptions &options = {});
-Bytes makeJpeg(const Image &image, const JpegOptions &options = {});
+Bytes makeJpeg(int width, int height, const Bytes& samples, const JpegOptions& options = {});
+Bytes makeJpeg(const Image& image, const JpegOptions& options = {});
 
 struct PngOptions {
     int colourType = 2; // PNG_COLOR_TYPE_*
@@ -44,10 +44,10 @@ struct PngOptions {
 };
 
 // samples: one value per channel (0..2^depth-1), rows top-down.
-Bytes makePng(int width, int height, const std::vector<int> &samples, const PngOptions &options);
+Bytes makePng(int width, int height, const std::vector<int>& samples, const PngOptions& options);
 
-Bytes readBytes(const std::string &path);
-void writeBytes(const std::string &path, const Bytes &bytes);
+Bytes readBytes(const std::string& path);
+void writeBytes(const std::string& path, const Bytes& bytes);
 
 // A fresh empty folder under the test temp folder, removed by the caller.
 std::string makeTempFolder();

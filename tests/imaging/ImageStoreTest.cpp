@@ -17,7 +17,7 @@ class ImageStoreTest : public ::testing::Test {
 protected:
     void SetUp() override { m_folder = testing::makeTempFolder(); }
     void TearDown() override { std::filesystem::remove_all(m_folder); }
-    std::string path(const std::string &name) const { return m_folder + "/" + name; }
+    std::string path(const std::string& name) const { return m_folder + "/" + name; }
 
     std::string m_folder;
     ImageStore m_store;

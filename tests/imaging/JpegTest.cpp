@@ -42,7 +42,7 @@ TEST(Jpeg, EncoderWritesLibjpegDefaults)
 }
 
 struct ColourCase {
-    const char *name;
+    const char* name;
     testing::JpegOptions options;
 };
 
@@ -59,7 +59,7 @@ TEST(Jpeg, DecodesEveryColourLayoutAndCoding)
         {"Adobe CMYK, inverted inks", {.components = 4, .adobeMarker = true}},
         {"plain CMYK", {.components = 4, .adobeMarker = false}},
     };
-    for (const ColourCase &test : cases) {
+    for (const ColourCase& test : cases) {
         SCOPED_TRACE(test.name);
         Bytes samples;
         for (int i = 0; i < kWidth * kHeight; ++i) {
@@ -135,13 +135,13 @@ TEST(Jpeg, HintPicksTheSmallestScaleThatStaysLargeEnough)
         {{801, 601}, {101, 0}, 1, {101, 76}}, // ceil(801 / 8) = 101
         {{801, 601}, {102, 0}, 2, {201, 151}},
     };
-    for (const Case &test : cases) {
+    for (const Case& test : cases) {
         SCOPED_TRACE(test.hint.minWidth);
         EXPECT_EQ(jpegScaleFor(test.trueSize, test.hint), test.eighths);
     }
     // The decoder honours it, with libjpeg rounding sides up.
     const Bytes bytes = encodeJpeg(testing::gradient(801, 601), 8).value();
-    for (const Case &test : cases) {
+    for (const Case& test : cases) {
         if (test.trueSize.width != 801)
             continue;
         Result<Image> decoded = decodeJpeg(bytes, test.hint);
@@ -194,14 +194,14 @@ TEST(Jpeg, CoefficientBufferOnlyForFilesOfSeveralScans)
     // each 4 luma blocks and one block of each chroma component.
     const Image picture = testing::gradient(24, 16);
     struct Case {
-        const char *name;
+        const char* name;
         testing::JpegOptions options;
         std::size_t bytes;
     } const cases[] = {
         {"baseline", {}, 0},
         {"progressive", {.progressive = true}, 12 * 64 * 2},
     };
-    for (const Case &test : cases) {
+    for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         const Result<std::size_t> buffer =
             jpegCoefficientBufferBytes(testing::makeJpeg(picture, test.options));

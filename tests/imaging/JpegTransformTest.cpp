@@ -16,7 +16,7 @@ using testing::Bytes;
 // An APP1 EXIF segment whose IFD0 holds a make tag and the orientation.
 Bytes exifSegment(bool littleEndian, int orientation)
 {
-    auto u16 = [&](Bytes &out, unsigned value) {
+    auto u16 = [&](Bytes& out, unsigned value) {
         if (littleEndian)
             out.insert(out.end(),
                        {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8)});
@@ -24,7 +24,7 @@ Bytes exifSegment(bool littleEndian, int orientation)
             out.insert(out.end(),
                        {static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)});
     };
-    auto u32 = [&](Bytes &out, std::uint32_t value) {
+    auto u32 = [&](Bytes& out, std::uint32_t value) {
         if (littleEndian) {
             u16(out, value & 0xFFFF);
             u16(out, value >> 16);
@@ -60,7 +60,7 @@ Bytes exifSegment(bool littleEndian, int orientation)
     return segment;
 }
 
-Bytes segmentOf(std::uint8_t marker, const std::string &payload)
+Bytes segmentOf(std::uint8_t marker, const std::string& payload)
 {
     Bytes segment;
     segment.reserve(4 + payload.size());
@@ -73,22 +73,22 @@ Bytes segmentOf(std::uint8_t marker, const std::string &payload)
 }
 
 // Inserts segments right after the JFIF header of an encoded JPEG.
-Bytes withSegments(const Bytes &jpeg, const std::vector<Bytes> &segments)
+Bytes withSegments(const Bytes& jpeg, const std::vector<Bytes>& segments)
 {
     Bytes out(jpeg.begin(), jpeg.begin() + 20); // SOI + 18-byte APP0
-    for (const Bytes &segment : segments)
+    for (const Bytes& segment : segments)
         out.insert(out.end(), segment.begin(), segment.end());
     out.insert(out.end(), jpeg.begin() + 20, jpeg.end());
     return out;
 }
 
 // The orientation value of the first EXIF segment, or -1.
-int orientationOf(const Bytes &jpeg)
+int orientationOf(const Bytes& jpeg)
 {
     Result<JpegMetadata> metadata = readJpegMetadata(jpeg);
     if (!metadata)
         return -1;
-    for (const Bytes &segment : metadata->segments) {
+    for (const Bytes& segment : metadata->segments) {
         if (segment[1] != 0xE1)
             continue;
         const bool little = segment[10] == 'I';
@@ -131,7 +131,7 @@ TEST(JpegTransform, ReportsWhenPartialBlocksWouldMove)
         int angle;
         LosslessTurnOutcome outcome;
     };
-    for (const Case &test :
+    for (const Case& test :
          {Case{90, LosslessTurnOutcome::NotPerfect}, Case{180, LosslessTurnOutcome::NotPerfect},
           Case{270, LosslessTurnOutcome::Turned}}) {
         SCOPED_TRACE(test.angle);
@@ -155,7 +155,7 @@ TEST(JpegTransform, TurnKeepsMarkersAndResetsOrientation)
         Result<LosslessTurn> turned = turnJpegLosslessly(jpeg, 90);
         ASSERT_TRUE(turned) << turned.error();
         EXPECT_EQ(orientationOf(turned->bytes), 1);
-        const Bytes &out = turned->bytes;
+        const Bytes& out = turned->bytes;
         const std::string comment = "made here";
         EXPECT_NE(std::search(out.begin(), out.end(), comment.begin(), comment.end()), out.end());
     }

@@ -11,7 +11,7 @@ namespace {
 using testing::Bytes;
 
 struct PngCase {
-    const char *name;
+    const char* name;
     testing::PngOptions options;
     std::vector<int> samples;  // a 2 x 2 picture
     std::vector<Rgb> expected; // top-left, top-right, bottom-left, bottom-right
@@ -70,7 +70,7 @@ TEST(Png, EveryColourTypeAndDepthLoadsAsEightBitRgb)
          {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
          {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}}},
     };
-    for (const PngCase &test : cases) {
+    for (const PngCase& test : cases) {
         SCOPED_TRACE(test.name);
         Result<Image> decoded = decodeImage(testing::makePng(2, 2, test.samples, test.options));
         ASSERT_TRUE(decoded) << decoded.error();

@@ -50,7 +50,7 @@ TEST(Rotate, EveryAngleMapsPixelsExactly)
              return std::pair{W - 1 - x, H - 1 - y};
          }},
     };
-    for (const Case &test : cases) {
+    for (const Case& test : cases) {
         SCOPED_TRACE(test.angle);
         const Image turned = rotateImage(source, test.angle);
         ASSERT_EQ(turned.width(), test.width);

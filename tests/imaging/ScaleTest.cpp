@@ -16,7 +16,7 @@ Image checkerboard(int width, int height)
     return image;
 }
 
-double meanOf(const Image &image)
+double meanOf(const Image& image)
 {
     double sum = 0;
     for (std::size_t i = 0; i < image.byteSize(); ++i)
@@ -51,7 +51,7 @@ TEST(Scale, ConstantPictureStaysConstantAtEverySize)
         for (int x = 0; x < flat.width(); ++x)
             flat.setPixel(x, y, Rgb{17, 200, 255});
     const std::pair<int, int> sizes[] = {{1, 1}, {13, 7}, {96, 60}, {98, 62}, {400, 17}, {3, 300}};
-    for (const auto &[width, height] : sizes) {
+    for (const auto& [width, height] : sizes) {
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
         const Image scaled = scaleImage(flat, width, height);
         ASSERT_EQ(scaled.width(), width);

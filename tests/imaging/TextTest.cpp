@@ -11,7 +11,7 @@ namespace pf::imaging {
 namespace {
 
 // Counts pixels that differ from the background colour.
-int inked(const Image &image, Rgb background)
+int inked(const Image& image, Rgb background)
 {
     int count = 0;
     for (int y = 0; y < image.height(); ++y)
@@ -97,7 +97,7 @@ TEST(Font, OneFontServesSeveralThreads)
                 same[t] += image.samePixels(reference);
             }
         });
-    for (std::thread &thread : threads)
+    for (std::thread& thread : threads)
         thread.join();
     for (int count : same)
         EXPECT_EQ(count, 25);
@@ -142,7 +142,7 @@ TEST_F(DrawingTest, BackgroundFlagChoosesBoxOrNoBox)
         m_drawing.moveTextCursor(36, 2);
         m_drawing.drawTextAtCursor("3");
         m_drawing.endDrawing();
-        const Image &image = *m_store.image(95);
+        const Image& image = *m_store.image(95);
         int white = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)

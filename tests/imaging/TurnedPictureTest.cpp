@@ -65,7 +65,7 @@ Bytes exifSegment(int orientation)
             0};
 }
 
-Bytes segment(std::uint8_t marker, const std::string &payload)
+Bytes segment(std::uint8_t marker, const std::string& payload)
 {
     Bytes out{0xFF, marker, static_cast<std::uint8_t>((payload.size() + 2) >> 8),
               static_cast<std::uint8_t>(payload.size() + 2)};
@@ -74,7 +74,7 @@ Bytes segment(std::uint8_t marker, const std::string &payload)
 }
 
 // Chunk 1 of 1 of an ICC profile whose header names the colour space.
-Bytes iccSegment(const std::string &colourSpace)
+Bytes iccSegment(const std::string& colourSpace)
 {
     std::string payload("ICC_PROFILE\0\1\1", 14);
     payload += std::string(16, '\0') + colourSpace + "XYZ " + std::string(8, '\0');
@@ -82,10 +82,10 @@ Bytes iccSegment(const std::string &colourSpace)
 }
 
 // The JPEG with the segments inserted right after its JFIF header.
-Bytes withSegments(Bytes jpeg, const std::vector<Bytes> &segments)
+Bytes withSegments(Bytes jpeg, const std::vector<Bytes>& segments)
 {
     std::size_t at = 2 + 2 + ((jpeg[4] << 8) | jpeg[5]);
-    for (const Bytes &s : segments) {
+    for (const Bytes& s : segments) {
         jpeg.insert(jpeg.begin() + static_cast<long>(at), s.begin(), s.end());
         at += s.size();
     }
@@ -107,7 +107,7 @@ TEST(TurnedPicture, JpegKeepsItsMetadataWithOrientationNormal)
                           {48, 18, 90, false},
                           {48, 18, 270, true},
                           {48, 18, 180, false}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " by " +
                      std::to_string(c.angle));
         const Image source = testing::gradient(c.width, c.height);
@@ -175,13 +175,13 @@ struct RawPng {
 };
 
 struct ReadSource {
-    const Bytes *bytes;
+    const Bytes* bytes;
     std::size_t at;
 };
 
 void readChunk(png_structp png, png_bytep out, std::size_t count)
 {
-    auto *source = static_cast<ReadSource *>(png_get_io_ptr(png));
+    auto* source = static_cast<ReadSource*>(png_get_io_ptr(png));
     if (source->at + count > source->bytes->size())
         png_error(png, "truncated");
     std::memcpy(out, source->bytes->data() + source->at, count);
@@ -189,7 +189,7 @@ void readChunk(png_structp png, png_bytep out, std::size_t count)
 }
 
 // The stored samples as they are, without any colour transformation.
-RawPng readRawPng(const Bytes &bytes)
+RawPng readRawPng(const Bytes& bytes)
 {
     RawPng raw;
     ReadSource source{&bytes, 0};
@@ -214,19 +214,19 @@ RawPng readRawPng(const Bytes &bytes)
     (void)png_set_interlace_handling(png);
     png_read_update_info(png, info);
     rows.assign(static_cast<std::size_t>(raw.height), Bytes(png_get_rowbytes(png, info)));
-    for (Bytes &row : rows)
+    for (Bytes& row : rows)
         pointers.push_back(row.data());
     png_read_image(png, pointers.data());
     const int channels = png_get_channels(png, info);
     png_destroy_read_struct(&png, &info, nullptr);
-    for (const Bytes &row : rows)
+    for (const Bytes& row : rows)
         for (int i = 0; i < raw.width * channels; ++i)
             raw.samples.push_back(raw.bitDepth == 16 ? (row[2 * i] << 8) | row[2 * i + 1] : row[i]);
     return raw;
 }
 
 // The chunk types of a PNG file in order, and the pHYs payload.
-std::vector<std::string> chunkTypes(const Bytes &png, Bytes *physical = nullptr)
+std::vector<std::string> chunkTypes(const Bytes& png, Bytes* physical = nullptr)
 {
     std::vector<std::string> types;
     for (std::size_t at = 8; at + 8 <= png.size();) {
@@ -243,14 +243,14 @@ std::vector<std::string> chunkTypes(const Bytes &png, Bytes *physical = nullptr)
     return types;
 }
 
-Bytes chunk(const std::string &type, const Bytes &data)
+Bytes chunk(const std::string& type, const Bytes& data)
 {
     const auto length = static_cast<std::uint32_t>(data.size());
     Bytes out{static_cast<std::uint8_t>(length >> 24), static_cast<std::uint8_t>(length >> 16),
               static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)};
     out.insert(out.end(), type.begin(), type.end());
     out.insert(out.end(), data.begin(), data.end());
-    uLong crc = crc32(0, reinterpret_cast<const Bytef *>(type.data()), 4);
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type.data()), 4);
     crc = crc32(crc, data.data(), static_cast<uInt>(data.size()));
     out.insert(out.end(),
                {static_cast<std::uint8_t>(crc >> 24), static_cast<std::uint8_t>(crc >> 16),
@@ -259,7 +259,7 @@ Bytes chunk(const std::string &type, const Bytes &data)
 }
 
 // Samples turned clockwise by angle, for channels values a pixel.
-std::vector<int> turnedSamples(const std::vector<int> &samples, int width, int height, int channels,
+std::vector<int> turnedSamples(const std::vector<int>& samples, int width, int height, int channels,
                                int angle)
 {
     const bool quarter = angle == 90 || angle == 270;
@@ -284,7 +284,7 @@ std::vector<int> turnedSamples(const std::vector<int> &samples, int width, int h
 TEST(TurnedPicture, PngKeepsItsSamplesAndChunks)
 {
     struct Case {
-        const char *name;
+        const char* name;
         int channels;
         testing::PngOptions options;
     };
@@ -303,7 +303,7 @@ TEST(TurnedPicture, PngKeepsItsSamplesAndChunks)
     };
     const int width = 7;
     const int height = 3;
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         const int levels = c.options.colourType == PNG_COLOR_TYPE_PALETTE
                                ? 6
                                : (c.options.bitDepth == 16 ? 65536 : 1 << c.options.bitDepth);
@@ -317,7 +317,7 @@ TEST(TurnedPicture, PngKeepsItsSamplesAndChunks)
                                chunk("pHYs", {0, 0, 0, 2, 0, 0, 0, 3, 1}), chunk("prVa", {1, 2, 3}),
                                chunk("prVA", {4, 5, 6})};
         std::size_t at = 33;
-        for (const Bytes &e : extra) {
+        for (const Bytes& e : extra) {
             file.insert(file.begin() + static_cast<long>(at), e.begin(), e.end());
             at += e.size();
         }
@@ -341,7 +341,7 @@ TEST(TurnedPicture, PngKeepsItsSamplesAndChunks)
 
             Bytes physical;
             const std::vector<std::string> types = chunkTypes(turned->bytes, &physical);
-            auto has = [&](const char *type) {
+            auto has = [&](const char* type) {
                 return std::find(types.begin(), types.end(), type) != types.end();
             };
             EXPECT_TRUE(has("tEXt"));
@@ -365,7 +365,7 @@ TEST(TurnedPicture, RefusesWhatItCannotTurnFaithfully)
     const Bytes icon = {0, 0, 1, 0, 1, 0, 16, 16, 0, 0, 1, 0, 32, 0};
     const std::string text = "kein Bild";
     struct Case {
-        const char *name;
+        const char* name;
         Bytes bytes;
         int angle;
     };
@@ -374,7 +374,7 @@ TEST(TurnedPicture, RefusesWhatItCannotTurnFaithfully)
                           {"icon", icon, 90},
                           {"truncated PNG", truncatedPng, 90},
                           {"BMP by 45 degrees", *bmp, 45}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Result<TurnedPicture> turned = turnEncodedPicture(c.bytes, c.angle);
         EXPECT_FALSE(turned);

@@ -55,7 +55,10 @@ protected:
         delete s_server;
         s_server = nullptr;
     }
-    void SetUp() override { ASSERT_TRUE(s_server->started()) << "the test FTP server did not start"; }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_server->started()) << "the test FTP server did not start";
+    }
 
     static FtpTestServer& server() { return *s_server; }
     FtpResult makeFolder(const std::string& folder, const std::string& name,
@@ -68,8 +71,8 @@ protected:
                      RecordingProgress* progress, const std::string& folder = "",
                      FtpSession* session = nullptr)
     {
-        return uploadFileWithProgress(server().hostText(), server().user(), server().password(),
-                                      21, folder, local, remote, progress, session);
+        return uploadFileWithProgress(server().hostText(), server().user(), server().password(), 21,
+                                      folder, local, remote, progress, session);
     }
 
     static FtpTestServer* s_server;
@@ -263,7 +266,8 @@ TEST_F(FtpClientTest, SharedSessionLogsInOnceAndKeepsTheWorkingFolder)
     EXPECT_EQ(upload(server().scratch() + "shared.bin", "sub/last.bin", nullptr, "site", &session),
               1);
     // A folder that cannot be entered yet means the login folder, until it exists.
-    EXPECT_EQ(upload(server().scratch() + "shared.bin", "early.bin", nullptr, "later", &session), 1);
+    EXPECT_EQ(upload(server().scratch() + "shared.bin", "early.bin", nullptr, "later", &session),
+              1);
     EXPECT_TRUE(std::filesystem::exists(server().root() + "early.bin"));
     EXPECT_EQ(makeFolder("", "later", &session), 1);
     EXPECT_EQ(upload(server().scratch() + "shared.bin", "late.bin", nullptr, "later", &session), 1);

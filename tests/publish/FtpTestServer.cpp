@@ -1,10 +1,10 @@
 #include "tests/publish/FtpTestServer.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <netinet/in.h>
@@ -59,15 +59,16 @@ FtpTestServer::FtpTestServer()
     const std::string portFile = m_folder + "/port";
     const std::string logFile = m_folder + "/server.log";
     const std::string rootFolder = root();
-    const char* argv[] = {"/usr/bin/python3", script.c_str(), rootFolder.c_str(), m_user.c_str(),
-                          m_password.c_str(), portFile.c_str(), nullptr};
+    const char* argv[] = {
+        "/usr/bin/python3", script.c_str(), rootFolder.c_str(), m_user.c_str(), m_password.c_str(),
+        portFile.c_str(),   nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    const int spawned = posix_spawn(&m_pid, argv[0], &actions, nullptr,
-                                    const_cast<char* const*>(argv), environ);
+    const int spawned =
+        posix_spawn(&m_pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         m_pid = -1;
@@ -109,7 +110,10 @@ void FtpTestServer::stop()
     m_pid = -1;
 }
 
-std::string FtpTestServer::hostText() const { return "127.0.0.1:" + std::to_string(m_port); }
+std::string FtpTestServer::hostText() const
+{
+    return "127.0.0.1:" + std::to_string(m_port);
+}
 
 int FtpTestServer::loginCount() const
 {

@@ -114,12 +114,23 @@ TEST_P(GalleryUploadTest, SendsBilderThenHtmlIntoTheFoldersItMade)
     const UploadReport report = uploadGallery(login(), m_gallery, host, options());
 
     const std::vector<std::string> expected = {
-        kWelcome, "show",
-        "status Upload :img0.jpg", "34", "67", "100",
-        "status Upload :Img1.jpg", "50", "100",
-        "status Upload :imgklein0.jpg", "50", "100",
+        kWelcome,
+        "show",
+        "status Upload :img0.jpg",
+        "34",
+        "67",
+        "100",
+        "status Upload :Img1.jpg",
+        "50",
+        "100",
+        "status Upload :imgklein0.jpg",
+        "50",
+        "100",
         "status Upload :view0.html", // empty: no pass, -1, but the server gets the empty file
-        "status Upload :vorsch0.html", "34", "67", "100",
+        "status Upload :vorsch0.html",
+        "34",
+        "67",
+        "100",
         "hide"};
     EXPECT_EQ(host.events, expected);
     EXPECT_TRUE(report.connected);
@@ -189,17 +200,17 @@ TEST_P(GalleryUploadTest, ServerStoppingMidwayFailsTheRestWithoutHanging)
     };
     const UploadReport report = uploadGallery(login(), m_gallery, host, options());
     EXPECT_TRUE(report.connected);
-    EXPECT_EQ(report.filesSent, 4); // img0, Img1, imgklein0 and page100
+    EXPECT_EQ(report.filesSent, 4);        // img0, Img1, imgklein0 and page100
     EXPECT_EQ(report.filesFailed, 25 - 4); // the empty view0.html, then page101 onwards
 
     // The broken file's passes still run to the end; the later files find no
     // server and run no pass at all.
-    const auto broken = std::find(host.events.begin(), host.events.end(),
-                                  "status Upload :page101.html");
+    const auto broken =
+        std::find(host.events.begin(), host.events.end(), "status Upload :page101.html");
     ASSERT_NE(broken, host.events.end());
     EXPECT_EQ(std::vector<std::string>(broken + 1, broken + 12),
-              (std::vector<std::string>{"10", "20", "30", "40", "50", "60", "70", "80", "90",
-                                        "100", "status Upload :page102.html"}));
+              (std::vector<std::string>{"10", "20", "30", "40", "50", "60", "70", "80", "90", "100",
+                                        "status Upload :page102.html"}));
     EXPECT_EQ(host.events.back(), "hide");
     EXPECT_EQ(host.events[host.events.size() - 2], "status Upload :vorsch0.html");
 }

@@ -1,5 +1,5 @@
-#include "publish/ConnectionSettings.h"
 #include "publish/SettingsFile.h"
+#include "publish/ConnectionSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,8 @@ class SettingsFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pf-settings-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "pf-settings-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         m_folder = pattern + "/";
     }
@@ -51,8 +52,8 @@ TEST_F(SettingsFileTest, ReadsTheLinesOfTheFileFormat)
     const std::string defaultPassword = "Kennwort";
     const Case cases[] = {
         {"capital key, no blanks around =", "FTPHOST=abc\r\n", "abc", defaultUser, defaultPassword},
-        {"leading blanks dropped, trailing kept", "   ftphost   =   abc  \r\n", "abc  ", defaultUser,
-         defaultPassword},
+        {"leading blanks dropped, trailing kept", "   ftphost   =   abc  \r\n", "abc  ",
+         defaultUser, defaultPassword},
         {"nothing after = is the empty text", "ftphost =\r\nftpuser=\r\n", "", "", defaultPassword},
         {"group line in the first column ends the search",
          "[ftp]\r\nftphost = a\r\nftpuser = b\r\nftppass = c\r\n", "Hostname", defaultUser,
@@ -81,8 +82,7 @@ TEST_F(SettingsFileTest, ReadsTheLinesOfTheFileFormat)
          defaultUser, defaultPassword},
         {"Windows-1252 from the older program", "ftppass = K\xe4se\r\n", "Hostname", defaultUser,
          "K\xc3\xa4se"},
-        {"UTF-8 stays UTF-8", "ftppass = K\xc3\xa4se\r\n", "Hostname", defaultUser,
-         "K\xc3\xa4se"},
+        {"UTF-8 stays UTF-8", "ftppass = K\xc3\xa4se\r\n", "Hostname", defaultUser, "K\xc3\xa4se"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

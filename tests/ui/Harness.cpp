@@ -25,13 +25,19 @@ std::vector<Event> Harness::events(std::size_t count)
     return taken;
 }
 
-std::vector<Event> Harness::eventsSoon() { return events(0); }
+std::vector<Event> Harness::eventsSoon()
+{
+    return events(0);
+}
 
 namespace {
 
 class ScriptedHarness final : public Harness {
 public:
-    ScriptedHarness(const std::string& title, int width, int height) : m_window(title, width, height) {}
+    ScriptedHarness(const std::string& title, int width, int height)
+        : m_window(title, width, height)
+    {
+    }
     Window& window() override { return m_window; }
     void showWindow() override { m_window.show(); }
     void click(ControlId id) override { m_window.click(id); }
@@ -159,8 +165,8 @@ private:
         // Events from one xdotool run reach the server in order, so the click
         // lands where the pointer went; "--sync" would wait forever for a
         // move to where the pointer already is.
-        xdotool({"mousemove", "--window", xid(), std::to_string(x), std::to_string(y), "click",
-                 "1"});
+        xdotool(
+            {"mousemove", "--window", xid(), std::to_string(x), std::to_string(y), "click", "1"});
     }
 
     std::unique_ptr<FltkWindow> m_window;
@@ -169,7 +175,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<Harness> makeHarness(Backend backend, const std::string& title, int width, int height)
+std::unique_ptr<Harness> makeHarness(Backend backend, const std::string& title, int width,
+                                     int height)
 {
     if (backend == Backend::Scripted)
         return std::make_unique<ScriptedHarness>(title, width, height);

@@ -13,7 +13,8 @@ class Scripted : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(window.createControl(1, ControlSpec(ControlKind::Button, {0, 0, 80, 20}).withText("Los")));
+        ASSERT_TRUE(window.createControl(
+            1, ControlSpec(ControlKind::Button, {0, 0, 80, 20}).withText("Los")));
         ASSERT_TRUE(window.createControl(2, ControlSpec(ControlKind::Field, {0, 30, 80, 20})));
         ASSERT_TRUE(window.createControl(
             3, ControlSpec(ControlKind::DropDownList, {0, 60, 80, 100}).withItems({"a", "b"})));

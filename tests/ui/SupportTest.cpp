@@ -50,8 +50,8 @@ class FakeOpener : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("pf-opener-" + std::to_string(::getpid()));
+        m_dir =
+            std::filesystem::temp_directory_path() / ("pf-opener-" + std::to_string(::getpid()));
         std::filesystem::create_directories(m_dir);
         const auto script = m_dir / "xdg-open";
         std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '"

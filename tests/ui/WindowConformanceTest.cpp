@@ -45,8 +45,9 @@ imaging::Image testPicture(int width, int height)
     imaging::Image picture(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            picture.setPixel(x, y, {static_cast<std::uint8_t>(x * 255 / width), 90,
-                                    static_cast<std::uint8_t>(y * 255 / height)});
+            picture.setPixel(x, y,
+                             {static_cast<std::uint8_t>(x * 255 / width), 90,
+                              static_cast<std::uint8_t>(y * 255 / height)});
     return picture;
 }
 
@@ -93,7 +94,8 @@ void buildSampleForm(Window& window)
                        .withChecked());
     make(kSpin, ControlSpec(K::Spin, {200, 245, 50, 20}).withRange(1, 8).withValue(3));
     make(kSlider, ControlSpec(K::Slider, {200, 275, 120, 22}).withRange(0, 10).withValue(7));
-    make(kProgress, ControlSpec(K::ProgressBar, {200, 310, 200, 10}).withRange(0, 100).withValue(35));
+    make(kProgress,
+         ControlSpec(K::ProgressBar, {200, 310, 200, 10}).withRange(0, 100).withValue(35));
     make(kGroupBox, ControlSpec(K::GroupBox, {440, 250, 230, 90}));
     make(kPanel, ControlSpec(K::Panel, {0, 370, 684, 30}));
     make(kPanelButton, ControlSpec(K::Button, {280, 3, 140, 22})
@@ -151,7 +153,8 @@ TEST_P(WindowConformance, ControlsStartInTheStateTheyWereMadeWith)
     EXPECT_EQ(window().swatchColour(kSwatch), (imaging::Rgb{255, 255, 255}));
     EXPECT_EQ(window().font(kButton), defaultControlFont());
     EXPECT_EQ(window().bounds(kDropDown), (Rect{320, 50, 100, 100}));
-    EXPECT_EQ(window().bounds(kPicture), (Rect{440, 60, 80, 60})) << "an image takes its picture's size";
+    EXPECT_EQ(window().bounds(kPicture), (Rect{440, 60, 80, 60}))
+        << "an image takes its picture's size";
     for (ControlId id = kList; id <= kPanelButton; ++id) {
         SCOPED_TRACE(id);
         EXPECT_TRUE(window().hasControl(id));
@@ -177,8 +180,8 @@ TEST_P(WindowConformance, SettersRoundTripAndKeepValuesInsideTheirRange)
         int set;
         int expected;
     };
-    const Case values[] = {{kSlider, 11, 10}, {kSlider, -3, 0}, {kProgress, 100, 100},
-                           {kProgress, 101, 100}, {kSpin, 0, 1}, {kSpin, 8, 8}};
+    const Case values[] = {{kSlider, 11, 10},     {kSlider, -3, 0}, {kProgress, 100, 100},
+                           {kProgress, 101, 100}, {kSpin, 0, 1},    {kSpin, 8, 8}};
     for (const Case& c : values) {
         SCOPED_TRACE(testing::Message() << "control " << c.id << " set to " << c.set);
         window().setValue(c.id, c.set);
@@ -298,7 +301,8 @@ TEST_P(WindowConformance, RequestsOnMissingControlsDoNothing)
 
 TEST_P(WindowConformance, CreatingAnExistingNumberReplacesTheControl)
 {
-    ASSERT_TRUE(window().createControl(kPicture, ControlSpec(ControlKind::Image, {460, 115, 180, 180})));
+    ASSERT_TRUE(
+        window().createControl(kPicture, ControlSpec(ControlKind::Image, {460, 115, 180, 180})));
     EXPECT_EQ(window().bounds(kPicture), (Rect{460, 115, 180, 180}));
     window().setPicture(kPicture, testPicture(98, 130));
     EXPECT_EQ(window().bounds(kPicture), (Rect{460, 115, 98, 130}));

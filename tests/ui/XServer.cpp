@@ -64,8 +64,8 @@ bool ensureXServer(std::string& problem)
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24",
-                                     "-nolisten", "tcp"};
+    std::vector<std::string> args = {"Xvfb", "-displayfd",  "3",         "-screen",
+                                     "0",    "1024x768x24", "-nolisten", "tcp"};
     std::vector<char*> argv;
     for (auto& arg : args)
         argv.push_back(arg.data());
@@ -143,8 +143,8 @@ namespace {
 std::vector<unsigned long> lookForWindows(const std::string& title, bool& sound)
 {
     std::string output;
-    const int code = runProgram(
-        {"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, &output, true);
+    const int code = runProgram({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"},
+                                &output, true);
     std::vector<unsigned long> windows;
     sound = code == 0 || (code == 1 && output.find("Error") == std::string::npos);
     if (code != 0)

@@ -42,7 +42,8 @@ Fl_Fontsize fittedSize(const Fl_Label* label, int w, int h, Fl_Align align)
                 std::size_t end = text.find_first_of(" \n", start);
                 if (end == std::string::npos)
                     end = text.size();
-                widestWord = std::max(widestWord, fl_width(text.data() + start, static_cast<int>(end - start)));
+                widestWord = std::max(widestWord,
+                                      fl_width(text.data() + start, static_cast<int>(end - start)));
                 start = end + 1;
             }
             int wrappedWidth = w;
@@ -74,7 +75,10 @@ void measurePlainLabel(const Fl_Label* label, int& w, int& h)
 
 } // namespace
 
-void registerPlainLabel() { Fl::set_labeltype(kPlainLabel, drawPlainLabel, measurePlainLabel); }
+void registerPlainLabel()
+{
+    Fl::set_labeltype(kPlainLabel, drawPlainLabel, measurePlainLabel);
+}
 
 // ---- DefaultButton ----------------------------------------------------------
 
@@ -292,8 +296,8 @@ void ListView::draw_cell(TableContext context, int row, int column, int x, int y
         fl_font(m_font, m_size);
         fl_color(active_r() ? FL_FOREGROUND_COLOR : fl_inactive(FL_FOREGROUND_COLOR));
         if (column >= 0 && column < static_cast<int>(m_columns.size()))
-            fl_draw(m_columns[static_cast<std::size_t>(column)].heading.c_str(), x + 4, y, w - 6,
-                    h, FL_ALIGN_LEFT, nullptr, 0);
+            fl_draw(m_columns[static_cast<std::size_t>(column)].heading.c_str(), x + 4, y, w - 6, h,
+                    FL_ALIGN_LEFT, nullptr, 0);
         fl_pop_clip();
         return;
     }
@@ -359,7 +363,10 @@ void SpinBox::setRange(int minimum, int maximum)
     m_value = clampToRange(m_value, minimum, maximum);
 }
 
-void SpinBox::setValue(int value) { m_value = clampToRange(value, m_minimum, m_maximum); }
+void SpinBox::setValue(int value)
+{
+    m_value = clampToRange(value, m_minimum, m_maximum);
+}
 
 void SpinBox::setText(const std::string& text)
 {
@@ -367,7 +374,10 @@ void SpinBox::setText(const std::string& text)
     takeTypedText();
 }
 
-std::string SpinBox::text() const { return m_input->value(); }
+std::string SpinBox::text() const
+{
+    return m_input->value();
+}
 
 void SpinBox::takeTypedText()
 {

@@ -89,8 +89,7 @@ public:
     int handle(int event) override;
 
 protected:
-    void draw_cell(TableContext context, int row, int column, int x, int y, int w,
-                   int h) override;
+    void draw_cell(TableContext context, int row, int column, int x, int y, int w, int h) override;
 
 private:
     std::vector<Column> m_columns;

@@ -58,7 +58,10 @@ std::string literalButtonCaption(std::string_view text)
 // (DejaVu Sans) runs about a tenth wider, with a taller lower case, than the
 // faces such form layouts were drawn for, and the smaller size gives the same
 // look in the same room.
-int pointsToPixels(int points) { return static_cast<int>(std::lround(points * 96.0 / 72.0 * 0.9)); }
+int pointsToPixels(int points)
+{
+    return static_cast<int>(std::lround(points * 96.0 / 72.0 * 0.9));
+}
 
 // FLTK names fonts by index; each face and weight gets one, made on first use.
 // Xft reads a leading 'B' as bold and ' ' as regular, and fontconfig finds
@@ -133,8 +136,8 @@ struct FltkControl {
     ControlStyle style = ControlStyle::None;
     ControlId parent = kNoControl;
     Fl_Widget* widget = nullptr;
-    Rect bounds; // as created, in the parent's coordinates
-    std::uint64_t order = 0; // creation order: later controls lie on top
+    Rect bounds;                // as created, in the parent's coordinates
+    std::uint64_t order = 0;    // creation order: later controls lie on top
     Fl_Input_* input = nullptr; // a field, or a spin's edit part
     ListView* list = nullptr;
     SpinBox* spin = nullptr;
@@ -244,8 +247,8 @@ void FltkWindow::Impl::onWidget(Fl_Widget*, void* data)
         self.checkOption(*control);
         break;
     case ControlKind::Slider:
-        control->value = static_cast<int>(
-            std::lround(static_cast<Fl_Valuator*>(control->widget)->value()));
+        control->value =
+            static_cast<int>(std::lround(static_cast<Fl_Valuator*>(control->widget)->value()));
         break;
     default:
         break;
@@ -466,8 +469,14 @@ void FltkWindow::show()
     Fl::check();
 }
 
-bool FltkWindow::isShown() const { return m_impl->window->shown() && m_impl->window->visible(); }
-std::string FltkWindow::title() const { return m_impl->title; }
+bool FltkWindow::isShown() const
+{
+    return m_impl->window->shown() && m_impl->window->visible();
+}
+std::string FltkWindow::title() const
+{
+    return m_impl->title;
+}
 
 void FltkWindow::setTitle(std::string_view title)
 {
@@ -475,7 +484,10 @@ void FltkWindow::setTitle(std::string_view title)
     m_impl->window->copy_label(m_impl->title.c_str());
 }
 
-Rect FltkWindow::clientArea() const { return {0, 0, m_impl->width, m_impl->height}; }
+Rect FltkWindow::clientArea() const
+{
+    return {0, 0, m_impl->width, m_impl->height};
+}
 
 void FltkWindow::setWindowEnabled(bool enabled)
 {
@@ -486,7 +498,10 @@ void FltkWindow::setWindowEnabled(bool enabled)
     }
 }
 
-bool FltkWindow::isWindowEnabled() const { return m_impl->enabled; }
+bool FltkWindow::isWindowEnabled() const
+{
+    return m_impl->enabled;
+}
 
 void FltkWindow::raise()
 {
@@ -545,7 +560,8 @@ Status FltkWindow::createControl(ControlId id, const ControlSpec& controlSpec)
             return fail("the parent of control " + std::to_string(id) + " is not a panel");
     }
     if (hasRange(controlSpec.kind) && controlSpec.maximum < controlSpec.minimum)
-        return fail("control " + std::to_string(id) + " has a range whose maximum is below its minimum");
+        return fail("control " + std::to_string(id) +
+                    " has a range whose maximum is below its minimum");
     m_impl->destroy(id);
 
     auto control = std::make_unique<FltkControl>();
@@ -561,7 +577,9 @@ Status FltkWindow::createControl(ControlId id, const ControlSpec& controlSpec)
     c.bounds = controlSpec.bounds;
     c.minimum = controlSpec.minimum;
     c.maximum = controlSpec.maximum;
-    c.value = hasRange(controlSpec.kind) ? clampToRange(controlSpec.value, controlSpec.minimum, controlSpec.maximum) : 0;
+    c.value = hasRange(controlSpec.kind)
+                  ? clampToRange(controlSpec.value, controlSpec.minimum, controlSpec.maximum)
+                  : 0;
 
     Fl_Group* parent = m_impl->parentGroup(c);
     const int x = controlSpec.bounds.x + (parent == m_impl->window.get() ? 0 : parent->x());
@@ -623,7 +641,8 @@ Status FltkWindow::createControl(ControlId id, const ControlSpec& controlSpec)
             choice->replace(index, item.c_str());
             const_cast<Fl_Menu_Item*>(choice->menu())[index].labeltype(kPlainLabel);
         }
-        if (controlSpec.value >= 0 && controlSpec.value < static_cast<int>(controlSpec.items.size()))
+        if (controlSpec.value >= 0 &&
+            controlSpec.value < static_cast<int>(controlSpec.items.size()))
             choice->value(controlSpec.value);
         else
             choice->value(static_cast<const Fl_Menu_Item*>(nullptr));
@@ -668,8 +687,9 @@ Status FltkWindow::createControl(ControlId id, const ControlSpec& controlSpec)
             plain->onFocus = focusReporter;
             input = plain;
         }
-        input->value(hasStyle(controlSpec.style, ControlStyle::MultiLine) ? withLfBreaks(controlSpec.text).c_str()
-                                                                  : controlSpec.text.c_str());
+        input->value(hasStyle(controlSpec.style, ControlStyle::MultiLine)
+                         ? withLfBreaks(controlSpec.text).c_str()
+                         : controlSpec.text.c_str());
         input->when(FL_WHEN_CHANGED);
         input->callback(Impl::onWidget, &c);
         c.input = input;
@@ -686,7 +706,8 @@ Status FltkWindow::createControl(ControlId id, const ControlSpec& controlSpec)
         button->copy_label(literalButtonCaption(controlSpec.text).c_str());
         button->callback(Impl::onWidget, &c);
         if (controlSpec.kind == ControlKind::Option) {
-            if (hasStyle(controlSpec.style, ControlStyle::StartsGroup) || m_impl->lastOptionGroup == 0)
+            if (hasStyle(controlSpec.style, ControlStyle::StartsGroup) ||
+                m_impl->lastOptionGroup == 0)
                 m_impl->lastOptionGroup = m_impl->nextOptionGroup++;
             c.optionGroup = m_impl->lastOptionGroup;
         }
@@ -754,7 +775,8 @@ Status FltkWindow::createControl(ControlId id, const ControlSpec& controlSpec)
     m_impl->fitTexts();
     if (controlSpec.kind == ControlKind::ProgressBar)
         setValue(id, stored->value);
-    if ((controlSpec.kind == ControlKind::CheckBox || controlSpec.kind == ControlKind::Option) && controlSpec.checked)
+    if ((controlSpec.kind == ControlKind::CheckBox || controlSpec.kind == ControlKind::Option) &&
+        controlSpec.checked)
         setChecked(id, true);
     return {};
 }
@@ -765,7 +787,10 @@ void FltkWindow::destroyControl(ControlId id)
     m_impl->fitTexts();
 }
 
-bool FltkWindow::hasControl(ControlId id) const { return m_impl->find(id) != nullptr; }
+bool FltkWindow::hasControl(ControlId id) const
+{
+    return m_impl->find(id) != nullptr;
+}
 
 Rect FltkWindow::bounds(ControlId id) const
 {
@@ -894,7 +919,8 @@ void FltkWindow::setChecked(ControlId id, bool checked)
 bool FltkWindow::isChecked(ControlId id) const
 {
     const FltkControl* control = m_impl->find(id);
-    if (!control || (control->kind != ControlKind::CheckBox && control->kind != ControlKind::Option))
+    if (!control ||
+        (control->kind != ControlKind::CheckBox && control->kind != ControlKind::Option))
         return false;
     return static_cast<const Fl_Button*>(control->widget)->value() != 0;
 }
@@ -1036,7 +1062,8 @@ void FltkWindow::clearRows(ControlId id)
 void FltkWindow::setPicture(ControlId id, const imaging::Image& picture)
 {
     FltkControl* control = m_impl->find(id);
-    if (!control || (control->kind != ControlKind::Image && control->kind != ControlKind::ImageButton))
+    if (!control ||
+        (control->kind != ControlKind::Image && control->kind != ControlKind::ImageButton))
         return;
     control->widget->image(nullptr);
     control->widget->deimage(nullptr);
@@ -1114,8 +1141,14 @@ void FltkWindow::setFocus(ControlId id)
     m_impl->reportFocus = true;
 }
 
-void FltkWindow::setDeleteShortcut(bool on) { m_impl->deleteShortcut = on; }
-bool FltkWindow::deleteShortcut() const { return m_impl->deleteShortcut; }
+void FltkWindow::setDeleteShortcut(bool on)
+{
+    m_impl->deleteShortcut = on;
+}
+bool FltkWindow::deleteShortcut() const
+{
+    return m_impl->deleteShortcut;
+}
 
 // ---- Events -----------------------------------------------------------------
 
@@ -1233,6 +1266,9 @@ std::optional<imaging::Rgb> FltkWindow::chooseColour(std::string_view title, ima
     return imaging::Rgb{red, green, blue};
 }
 
-Status FltkWindow::openAddress(std::string_view address) { return startDesktopOpener(address); }
+Status FltkWindow::openAddress(std::string_view address)
+{
+    return startDesktopOpener(address);
+}
 
 } // namespace pf::ui

@@ -81,12 +81,10 @@ public:
                              MessageButtons buttons) override;
     std::optional<std::string> chooseFolder(std::string_view title,
                                             std::string_view startFolder) override;
-    std::vector<std::string> chooseFiles(std::string_view title,
-                                         const FileFilter& filter) override;
+    std::vector<std::string> chooseFiles(std::string_view title, const FileFilter& filter) override;
     std::optional<std::string> chooseFile(std::string_view title,
                                           const FileFilter& filter) override;
-    std::optional<imaging::Rgb> chooseColour(std::string_view title,
-                                             imaging::Rgb start) override;
+    std::optional<imaging::Rgb> chooseColour(std::string_view title, imaging::Rgb start) override;
     Status openAddress(std::string_view address) override;
 
     struct Impl;

@@ -99,7 +99,8 @@ MessageAnswer runMessageDialog(Fl_Window* owner, const std::string& title, const
     window.size_range(width, height, width, height);
 
     if (owner && owner->shown())
-        window.position(owner->x() + (owner->w() - width) / 2, owner->y() + (owner->h() - height) / 2);
+        window.position(owner->x() + (owner->w() - width) / 2,
+                        owner->y() + (owner->h() - height) / 2);
     else {
         int sx = 0;
         int sy = 0;

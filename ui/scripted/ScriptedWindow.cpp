@@ -112,7 +112,10 @@ ScriptedWindow::~ScriptedWindow() = default;
 
 // ---- Queued actions and answers -------------------------------------------
 
-void ScriptedWindow::click(ControlId id) { m_actions.push_back({Action::Kind::Click, id, 0, {}, {}}); }
+void ScriptedWindow::click(ControlId id)
+{
+    m_actions.push_back({Action::Kind::Click, id, 0, {}, {}});
+}
 
 void ScriptedWindow::clickRow(ControlId id, int row)
 {
@@ -124,7 +127,10 @@ void ScriptedWindow::type(ControlId id, std::string text)
     m_actions.push_back({Action::Kind::Type, id, 0, std::move(text), {}});
 }
 
-void ScriptedWindow::focus(ControlId id) { m_actions.push_back({Action::Kind::Focus, id, 0, {}, {}}); }
+void ScriptedWindow::focus(ControlId id)
+{
+    m_actions.push_back({Action::Kind::Focus, id, 0, {}, {}});
+}
 
 void ScriptedWindow::choose(ControlId id, int item)
 {
@@ -136,20 +142,35 @@ void ScriptedWindow::move(ControlId id, int value)
     m_actions.push_back({Action::Kind::Move, id, value, {}, {}});
 }
 
-void ScriptedWindow::pressDelete() { m_actions.push_back({Action::Kind::Delete, kNoControl, 0, {}, {}}); }
+void ScriptedWindow::pressDelete()
+{
+    m_actions.push_back({Action::Kind::Delete, kNoControl, 0, {}, {}});
+}
 
-void ScriptedWindow::requestClose() { m_actions.push_back({Action::Kind::Close, kNoControl, 0, {}, {}}); }
+void ScriptedWindow::requestClose()
+{
+    m_actions.push_back({Action::Kind::Close, kNoControl, 0, {}, {}});
+}
 
 void ScriptedWindow::run(std::function<void(ScriptedWindow&)> step)
 {
     m_actions.push_back({Action::Kind::Run, kNoControl, 0, {}, std::move(step)});
 }
 
-void ScriptedWindow::waitForIdle() { m_actions.push_back({Action::Kind::Idle, kNoControl, 0, {}, {}}); }
+void ScriptedWindow::waitForIdle()
+{
+    m_actions.push_back({Action::Kind::Idle, kNoControl, 0, {}, {}});
+}
 
-std::size_t ScriptedWindow::pendingActions() const { return m_actions.size(); }
+std::size_t ScriptedWindow::pendingActions() const
+{
+    return m_actions.size();
+}
 
-void ScriptedWindow::answerMessage(MessageAnswer answer) { m_messageAnswers.push_back(answer); }
+void ScriptedWindow::answerMessage(MessageAnswer answer)
+{
+    m_messageAnswers.push_back(answer);
+}
 
 void ScriptedWindow::answerFolder(std::optional<std::string> folder)
 {
@@ -217,13 +238,34 @@ std::vector<std::string> ScriptedWindow::items(ControlId id) const
 
 // ---- The window -------------------------------------------------------------
 
-void ScriptedWindow::show() { m_shown = true; }
-bool ScriptedWindow::isShown() const { return m_shown; }
-std::string ScriptedWindow::title() const { return m_title; }
-void ScriptedWindow::setTitle(std::string_view title) { m_title = std::string(title); }
-Rect ScriptedWindow::clientArea() const { return m_clientArea; }
-void ScriptedWindow::setWindowEnabled(bool enabled) { m_enabled = enabled; }
-bool ScriptedWindow::isWindowEnabled() const { return m_enabled; }
+void ScriptedWindow::show()
+{
+    m_shown = true;
+}
+bool ScriptedWindow::isShown() const
+{
+    return m_shown;
+}
+std::string ScriptedWindow::title() const
+{
+    return m_title;
+}
+void ScriptedWindow::setTitle(std::string_view title)
+{
+    m_title = std::string(title);
+}
+Rect ScriptedWindow::clientArea() const
+{
+    return m_clientArea;
+}
+void ScriptedWindow::setWindowEnabled(bool enabled)
+{
+    m_enabled = enabled;
+}
+bool ScriptedWindow::isWindowEnabled() const
+{
+    return m_enabled;
+}
 void ScriptedWindow::raise() {}
 
 void ScriptedWindow::showPictureFor(const imaging::Image& picture,
@@ -258,7 +300,8 @@ Status ScriptedWindow::createControl(ControlId id, const ControlSpec& controlSpe
             return fail("the parent of control " + std::to_string(id) + " is not a panel");
     }
     if (hasRange(controlSpec.kind) && controlSpec.maximum < controlSpec.minimum)
-        return fail("control " + std::to_string(id) + " has a range whose maximum is below its minimum");
+        return fail("control " + std::to_string(id) +
+                    " has a range whose maximum is below its minimum");
     destroyControl(id);
 
     auto control = std::make_unique<Control>();
@@ -266,11 +309,14 @@ Status ScriptedWindow::createControl(ControlId id, const ControlSpec& controlSpe
     control->style = controlSpec.style;
     control->parent = controlSpec.parent;
     control->bounds = controlSpec.bounds;
-    control->text = hasStyle(controlSpec.style, ControlStyle::MultiLine) ? withCrLfBreaks(controlSpec.text)
-                                                                 : controlSpec.text;
+    control->text = hasStyle(controlSpec.style, ControlStyle::MultiLine)
+                        ? withCrLfBreaks(controlSpec.text)
+                        : controlSpec.text;
     control->minimum = controlSpec.minimum;
     control->maximum = controlSpec.maximum;
-    control->value = hasRange(controlSpec.kind) ? clampToRange(controlSpec.value, controlSpec.minimum, controlSpec.maximum) : 0;
+    control->value = hasRange(controlSpec.kind)
+                         ? clampToRange(controlSpec.value, controlSpec.minimum, controlSpec.maximum)
+                         : 0;
     if (controlSpec.kind == ControlKind::Spin)
         control->text = std::to_string(control->value);
     control->items = controlSpec.items;
@@ -285,7 +331,8 @@ Status ScriptedWindow::createControl(ControlId id, const ControlSpec& controlSpe
         control->optionGroup = m_lastOptionGroup;
     }
     m_controls[id] = std::move(control);
-    if ((controlSpec.kind == ControlKind::CheckBox || controlSpec.kind == ControlKind::Option) && controlSpec.checked)
+    if ((controlSpec.kind == ControlKind::CheckBox || controlSpec.kind == ControlKind::Option) &&
+        controlSpec.checked)
         setChecked(id, true);
     return {};
 }
@@ -305,7 +352,10 @@ void ScriptedWindow::destroyControl(ControlId id)
         m_focus = kNoControl;
 }
 
-bool ScriptedWindow::hasControl(ControlId id) const { return find(id) != nullptr; }
+bool ScriptedWindow::hasControl(ControlId id) const
+{
+    return find(id) != nullptr;
+}
 
 Rect ScriptedWindow::bounds(ControlId id) const
 {
@@ -518,7 +568,8 @@ void ScriptedWindow::clearRows(ControlId id)
 void ScriptedWindow::setPicture(ControlId id, const imaging::Image& picture)
 {
     Control* control = find(id);
-    if (control && (control->kind == ControlKind::Image || control->kind == ControlKind::ImageButton))
+    if (control &&
+        (control->kind == ControlKind::Image || control->kind == ControlKind::ImageButton))
         control->picture = picture.clone();
 }
 
@@ -532,8 +583,7 @@ void ScriptedWindow::setSwatchColour(ControlId id, imaging::Rgb colour)
 imaging::Rgb ScriptedWindow::swatchColour(ControlId id) const
 {
     const Control* control = find(id);
-    return control && control->kind == ControlKind::ColourSwatch ? control->swatch
-                                                                 : imaging::Rgb{};
+    return control && control->kind == ControlKind::ColourSwatch ? control->swatch : imaging::Rgb{};
 }
 
 void ScriptedWindow::setTooltip(ControlId id, std::string_view text)
@@ -560,7 +610,10 @@ Font ScriptedWindow::font(ControlId id) const
     return control ? control->font : Font{};
 }
 
-ControlId ScriptedWindow::focusedControl() const { return find(m_focus) ? m_focus : kNoControl; }
+ControlId ScriptedWindow::focusedControl() const
+{
+    return find(m_focus) ? m_focus : kNoControl;
+}
 
 void ScriptedWindow::setFocus(ControlId id)
 {
@@ -569,8 +622,14 @@ void ScriptedWindow::setFocus(ControlId id)
         m_focus = id;
 }
 
-void ScriptedWindow::setDeleteShortcut(bool on) { m_deleteShortcut = on; }
-bool ScriptedWindow::deleteShortcut() const { return m_deleteShortcut; }
+void ScriptedWindow::setDeleteShortcut(bool on)
+{
+    m_deleteShortcut = on;
+}
+bool ScriptedWindow::deleteShortcut() const
+{
+    return m_deleteShortcut;
+}
 
 // ---- Events -----------------------------------------------------------------
 
@@ -785,7 +844,8 @@ MessageAnswer ScriptedWindow::messageBox(std::string_view title, std::string_vie
 std::optional<std::string> ScriptedWindow::chooseFolder(std::string_view title,
                                                         std::string_view startFolder)
 {
-    auto answer = nextAnswer(m_folderAnswers, m_unanswered, dialogKindName(DialogKind::Folder), title);
+    auto answer =
+        nextAnswer(m_folderAnswers, m_unanswered, dialogKindName(DialogKind::Folder), title);
     std::optional<std::string> folder = answer ? *answer : std::nullopt;
     if (folder && folder->size() > 1 && folder->back() == '/')
         folder->pop_back();
@@ -798,9 +858,11 @@ std::optional<std::string> ScriptedWindow::chooseFolder(std::string_view title,
     return folder;
 }
 
-std::vector<std::string> ScriptedWindow::chooseFiles(std::string_view title, const FileFilter& filter)
+std::vector<std::string> ScriptedWindow::chooseFiles(std::string_view title,
+                                                     const FileFilter& filter)
 {
-    auto answer = nextAnswer(m_filesAnswers, m_unanswered, dialogKindName(DialogKind::Files), title);
+    auto answer =
+        nextAnswer(m_filesAnswers, m_unanswered, dialogKindName(DialogKind::Files), title);
     std::vector<std::string> files = answer ? std::move(*answer) : std::vector<std::string>{};
     DialogRecord record;
     record.kind = DialogKind::Files;
@@ -811,7 +873,8 @@ std::vector<std::string> ScriptedWindow::chooseFiles(std::string_view title, con
     return files;
 }
 
-std::optional<std::string> ScriptedWindow::chooseFile(std::string_view title, const FileFilter& filter)
+std::optional<std::string> ScriptedWindow::chooseFile(std::string_view title,
+                                                      const FileFilter& filter)
 {
     auto answer = nextAnswer(m_fileAnswers, m_unanswered, dialogKindName(DialogKind::File), title);
     std::optional<std::string> file = answer ? *answer : std::nullopt;
@@ -826,7 +889,8 @@ std::optional<std::string> ScriptedWindow::chooseFile(std::string_view title, co
 
 std::optional<imaging::Rgb> ScriptedWindow::chooseColour(std::string_view title, imaging::Rgb start)
 {
-    auto answer = nextAnswer(m_colourAnswers, m_unanswered, dialogKindName(DialogKind::Colour), title);
+    auto answer =
+        nextAnswer(m_colourAnswers, m_unanswered, dialogKindName(DialogKind::Colour), title);
     std::optional<imaging::Rgb> colour = answer ? *answer : std::nullopt;
     DialogRecord record;
     record.kind = DialogKind::Colour;

@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t length)
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t length)
 {
     const std::span<const std::uint8_t> bytes(data, length);
     const pf::Result<pf::imaging::ImageSize> declared = pf::imaging::probeImageSize(bytes);

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Fails when clang-format would change any C++ file of the repository;
+# `scripts/check-format.sh --fix` rewrites them instead.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+mapfile -t sources < <(git ls-files '*.cpp' '*.h')
+if [[ "${1:-}" == "--fix" ]]; then
+    clang-format-14 -i "${sources[@]}"
+else
+    clang-format-14 --dry-run -Werror "${sources[@]}"
+fi
