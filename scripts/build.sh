@@ -5,7 +5,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=$1
 shift
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+    # Several checkouts of the project share one cache: paths are hashed
+    # relative to the checkout, and the build folder's own path is left out.
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+fi
 if [[ ! -f "$dir/build.ninja" ]]; then
-    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+    cmake -S . -B "$dir" -G Ninja "${launcher[@]+"${launcher[@]}"}" "$@" >/dev/null
 fi
 cmake --build "$dir" -- -j"$(nproc)"
