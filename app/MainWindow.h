@@ -2,7 +2,7 @@
 // The main window: its title, size and fonts, and buildMainWindow, which
 // creates every control of the control table with its first state.
 
-#include "imaging/ImageStore.h"
+#include "imaging/store/ImageStore.h"
 #include "ui/Window.h"
 
 #include <string_view>

@@ -5,7 +5,7 @@
 
 #include "app/ApplicationState.h"
 #include "app/PreviewCache.h"
-#include "imaging/ImageStore.h"
+#include "imaging/store/ImageStore.h"
 #include "publish/ConnectionSettings.h"
 #include "ui/Window.h"
 

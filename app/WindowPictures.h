@@ -4,7 +4,7 @@
 // picture. Start-up loads them into fixed image slots, where the window's
 // controls and the About handler find them.
 
-#include "imaging/ImageStore.h"
+#include "imaging/store/ImageStore.h"
 
 namespace pf::app {
 

@@ -8,7 +8,7 @@
 // Usage: bench_upload [files] [bytes per file] [rounds]
 
 #include "publish/GalleryUpload.h"
-#include "tests/publish/FtpTestServer.h"
+#include "tests/support/FtpTestServer.h"
 
 #include <algorithm>
 #include <chrono>

@@ -6,7 +6,7 @@
 #include "app/EventLoop.h"
 #include "app/MainWindow.h"
 #include "app/Program.h"
-#include "tests/files/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "ui/scripted/ScriptedWindow.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "app/BuildHandler.h"
 #include "app/WindowBuildHost.h"
 #include "imaging/JpegCodec.h"
-#include "tests/publish/FtpTestServer.h"
+#include "tests/support/FtpTestServer.h"
 
 #include <filesystem>
 

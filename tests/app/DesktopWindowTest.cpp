@@ -7,8 +7,8 @@
 #include "imaging/Decode.h"
 #include "imaging/JpegCodec.h"
 #include "tests/app/RampPicture.h"
-#include "tests/files/TempFolder.h"
-#include "tests/ui/XServer.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/XServer.h"
 
 #include <gtest/gtest.h>
 

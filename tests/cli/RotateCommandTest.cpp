@@ -6,7 +6,7 @@
 #include "imaging/Bmp.h"
 #include "imaging/Decode.h"
 #include "imaging/JpegCodec.h"
-#include "tests/files/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "files/DirectoryListing.h"
-#include "tests/files/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

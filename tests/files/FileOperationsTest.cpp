@@ -1,5 +1,5 @@
 #include "files/FileOperations.h"
-#include "tests/files/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "files/FileSlots.h"
 #include "files/AtomicFile.h"
-#include "tests/files/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -7,7 +7,7 @@
 #include "gallery/OverviewPage.h"
 #include "gallery/PictureSizes.h"
 #include "imaging/Decode.h"
-#include "tests/files/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

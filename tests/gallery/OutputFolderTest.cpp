@@ -1,6 +1,6 @@
 #include "gallery/OutputFolder.h"
 
-#include "tests/files/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "gallery/RawCopies.h"
 
-#include "tests/files/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "imaging/ImageStore.h"
+#include "imaging/store/ImageStore.h"
 #include "imaging/Bmp.h"
 #include "imaging/Colour.h"
 #include "imaging/JpegCodec.h"

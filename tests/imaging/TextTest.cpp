@@ -1,7 +1,7 @@
-#include "imaging/DrawingState.h"
 #include "imaging/Font.h"
-#include "imaging/FontTable.h"
-#include "imaging/ImageStore.h"
+#include "imaging/store/DrawingState.h"
+#include "imaging/store/FontTable.h"
+#include "imaging/store/ImageStore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "publish/FtpClient.h"
 
-#include "tests/publish/FtpTestServer.h"
+#include "tests/support/FtpTestServer.h"
 
 #include <gtest/gtest.h>
 

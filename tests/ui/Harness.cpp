@@ -1,6 +1,6 @@
 #include "tests/ui/Harness.h"
 
-#include "tests/ui/XServer.h"
+#include "tests/support/XServer.h"
 #include "ui/fltk/FltkWindow.h"
 #include "ui/scripted/ScriptedWindow.h"
 

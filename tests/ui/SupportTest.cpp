@@ -1,5 +1,5 @@
 #include "common/DesktopOpener.h"
-#include "tests/ui/XServer.h"
+#include "tests/support/XServer.h"
 #include "ui/TextRules.h"
 
 #include <gtest/gtest.h>

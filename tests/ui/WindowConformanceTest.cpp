@@ -2,8 +2,8 @@
 // the same on ScriptedWindow and on the real FltkWindow (driven by real
 // mouse and keyboard input on a private X server).
 
+#include "tests/support/XServer.h"
 #include "tests/ui/Harness.h"
-#include "tests/ui/XServer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,6 @@
 #pragma once
+// Part of imaging/store/: the numbered interface over the Image values,
+// used by the window program (app/) and its tests; the build uses the values.
 // ImageStore: the numbered image slots the application addresses pictures by,
 // a thin layer over the Image values and the coder functions.
 //

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 namespace pf::files::testing {
@@ -13,7 +14,9 @@ public:
     TempFolder()
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "pf-files-XXXXXX").string();
-        m_path = ::mkdtemp(pattern.data());
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("mkdtemp failed for " + pattern);
+        m_path = pattern;
     }
     ~TempFolder()
     {

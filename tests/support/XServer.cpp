@@ -1,4 +1,4 @@
-#include "tests/ui/XServer.h"
+#include "tests/support/XServer.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

@@ -1,4 +1,4 @@
-#include "imaging/FontTable.h"
+#include "imaging/store/FontTable.h"
 
 namespace pf::imaging {
 

@@ -1,4 +1,4 @@
-#include "tests/publish/FtpTestServer.h"
+#include "tests/support/FtpTestServer.h"
 
 #include <cerrno>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "imaging/DrawingState.h"
+#include "imaging/store/DrawingState.h"
 
 namespace pf::imaging {
 

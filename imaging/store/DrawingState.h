@@ -1,4 +1,6 @@
 #pragma once
+// Part of imaging/store/: the numbered interface over the Image values,
+// used by the window program (app/) and its tests; the build uses the values.
 // DrawingState: text drawing on the store's current image, as the window
 // program and the page-number pictures use it:
 //
@@ -12,8 +14,8 @@
 // beginDrawing does nothing while no drawing is in progress.
 
 #include "imaging/Colour.h"
-#include "imaging/FontTable.h"
-#include "imaging/ImageStore.h"
+#include "imaging/store/FontTable.h"
+#include "imaging/store/ImageStore.h"
 
 #include <memory>
 #include <string_view>
