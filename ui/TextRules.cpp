@@ -1,6 +1,5 @@
 #include "ui/TextRules.h"
 
-#include <algorithm>
 #include <charconv>
 
 namespace pf::ui {
@@ -53,11 +52,6 @@ std::optional<int> parseWholeNumber(std::string_view text)
     if (error != std::errc() || end != text.data() + text.size())
         return std::nullopt;
     return value;
-}
-
-int clampToRange(int value, int minimum, int maximum)
-{
-    return std::clamp(value, minimum, std::max(minimum, maximum));
 }
 
 } // namespace pf::ui

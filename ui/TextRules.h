@@ -14,7 +14,5 @@ std::string withCrLfBreaks(std::string_view text);
 // A spin's typed text as a number: optional blanks, an optional sign and
 // decimal digits, nothing else; nothing for any other text or an overflow.
 std::optional<int> parseWholeNumber(std::string_view text);
-// value kept inside minimum..maximum.
-int clampToRange(int value, int minimum, int maximum);
 
 } // namespace pf::ui

@@ -41,8 +41,6 @@ TEST(TextRules, OnlyWholeNumbersAreSpinValues)
     EXPECT_EQ(parseWholeNumber("-3"), -3);
     for (const char* text : {"", " ", "x", "1x", "1.5", "99999999999"})
         EXPECT_FALSE(parseWholeNumber(text)) << text;
-    EXPECT_EQ(clampToRange(11, 0, 10), 10);
-    EXPECT_EQ(clampToRange(-1, 0, 10), 0);
 }
 
 // A stand-in for xdg-open on PATH that writes down the arguments it got.

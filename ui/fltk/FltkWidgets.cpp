@@ -1,6 +1,6 @@
 #include "ui/fltk/FltkWidgets.h"
 
-#include "ui/TextRules.h"
+#include "ui/ControlRules.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Image.H>
@@ -381,8 +381,7 @@ std::string SpinBox::text() const
 
 void SpinBox::takeTypedText()
 {
-    if (auto number = parseWholeNumber(m_input->value()))
-        m_value = clampToRange(*number, m_minimum, m_maximum);
+    m_value = spinValueAfterText(m_input->value(), m_value, m_minimum, m_maximum);
 }
 
 void SpinBox::stepCallback(Fl_Widget* widget, void* data)

@@ -12,6 +12,7 @@
 // reports a close request, so a scripted session always ends; a timed wait
 // then waits for wake() or its timeout as the real one does.
 
+#include "ui/ControlRules.h"
 #include "ui/Window.h"
 
 #include <condition_variable>
@@ -185,7 +186,18 @@ private:
     const Control* find(ControlId id) const;
     bool reachable(const Control& control) const;
     std::optional<Event> takeAction(bool blocking);
+    // One function per kind of action; perform() hands each action to its own.
     void perform(Action& action);
+    void performClose(const Action& action);
+    void performDelete(const Action& action);
+    void performClick(const Action& action, Control& control);
+    void performClickRow(const Action& action, Control& control);
+    void performType(const Action& action, Control& control);
+    void performFocus(const Action& action, Control& control);
+    void performChoose(const Action& action, Control& control);
+    void performMove(const Action& action, Control& control);
+    // Moves the focus; FocusGained when a field or spin newly takes it.
+    void moveFocusTo(ControlId id);
     void checkOption(ControlId id);
     void dropAction(const Action& action, const char* reason);
 
@@ -196,8 +208,7 @@ private:
     bool m_deleteShortcut = false;
     bool m_scriptEnded = false;
     ControlId m_focus = kNoControl;
-    int m_nextOptionGroup = 1;
-    int m_lastOptionGroup = 0;
+    OptionGroups m_optionGroups;
     std::uint64_t m_creationCounter = 0;
     std::map<ControlId, std::unique_ptr<Control>> m_controls;
 
