@@ -2,6 +2,7 @@
 
 #include "cli/Options.h"
 #include "cli/TerminalBuildHost.h"
+#include "common/Reasons.h"
 #include "files/FileOperations.h"
 #include "gallery/BuildGallery.h"
 #include "gallery/PictureSources.h"
@@ -238,7 +239,7 @@ Result<BuildRequest> parseBuildRequest(const std::vector<std::string>& arguments
         settings.styleSheetPath = absolutePath(*sheet, workingFolder);
         settings.useStyleSheet = true;
         if (files::fileSizeByName(settings.styleSheetPath) < 0)
-            return fail("style sheet \"" + settings.styleSheetPath + "\" is not a readable file");
+            return fail(Reason::StyleSheetNotReadable, settings.styleSheetPath);
     }
 
     if (options.has("replace"))
@@ -256,13 +257,13 @@ Result<BuildRequest> parseBuildRequest(const std::vector<std::string>& arguments
     if (options.operands.size() == 1 && files::fileSizeByName(first) == -2) {
         request.pictures = gallery::scanFolderPictures(first);
         if (request.pictures.empty())
-            return fail("no *.jpg, *.bmp or *.png pictures in \"" + first + "\"");
+            return fail(Reason::NoPicturesInFolder, first);
     } else {
         std::vector<std::string> paths;
         for (const std::string& operand : options.operands) {
             const std::string path = absolutePath(operand, workingFolder);
             if (files::fileSizeByName(path) < 0)
-                return fail("\"" + path + "\" is not a picture file");
+                return fail(Reason::NotAPictureFile, path);
             paths.push_back(path);
         }
         request.pictures = gallery::pictureListFromFiles(paths);

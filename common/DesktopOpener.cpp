@@ -1,5 +1,7 @@
 #include "common/DesktopOpener.h"
 
+#include "common/Reasons.h"
+
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -32,11 +34,11 @@ std::vector<pid_t>& runningOpeners()
 Status checkOpenerAddress(std::string_view address)
 {
     if (address.empty())
-        return fail("no address to open");
+        return fail(Reason::NoAddressToOpen);
     if (address.find('\0') != std::string_view::npos)
-        return fail("the address contains a NUL byte");
+        return fail(Reason::AddressHasNulByte);
     if (address.front() == '-')
-        return fail("an address must not begin with \"-\"");
+        return fail(Reason::AddressBeginsWithDash);
     return {};
 }
 
@@ -52,7 +54,7 @@ Status startDesktopOpener(std::string_view address)
     pid_t pid = 0;
     const int error = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
     if (error != 0)
-        return fail("cannot start xdg-open: " + std::string(std::strerror(error)));
+        return fail(Reason::CannotStartOpener, systemErrorText(error));
     std::lock_guard lock(openersMutex());
     runningOpeners().push_back(pid);
     return {};

@@ -1,5 +1,7 @@
 #include "files/AtomicFile.h"
 
+#include "common/Reasons.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,9 +15,10 @@ namespace pf::files {
 
 namespace {
 
-std::string describe(const std::string& what, const std::string& path)
+// The reason with the path and the German words for the current errno.
+std::string describe(Reason reason, const std::string& path)
 {
-    return what + " \"" + path + "\": " + std::strerror(errno);
+    return reasonText(reason, {path, systemErrorText(errno)});
 }
 
 } // namespace
@@ -26,38 +29,38 @@ Status writeFileAtomically(const std::string& path, std::span<const std::uint8_t
     struct stat existing {};
     if (::stat(path.c_str(), &existing) == 0) {
         if (S_ISDIR(existing.st_mode))
-            return fail("\"" + path + "\" is a folder");
+            return fail(Reason::PathIsFolder, path);
         if (!forceMode)
             mode = existing.st_mode & 07777;
     }
     std::string temporary = path + ".XXXXXX";
     const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (descriptor < 0)
-        return fail(describe("cannot create a temporary file beside", path));
+        return fail(describe(Reason::CannotCreateTemporaryBeside, path));
     const auto abandon = [&](const std::string& reason) -> Status {
         ::close(descriptor);
         ::unlink(temporary.c_str());
         return fail(reason);
     };
     if (::fchmod(descriptor, mode) != 0)
-        return abandon(describe("cannot set the permissions of", temporary));
+        return abandon(describe(Reason::CannotSetPermissions, temporary));
     std::size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t n = ::write(descriptor, bytes.data() + written, bytes.size() - written);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return abandon(describe("cannot write", temporary));
+            return abandon(describe(Reason::CannotWrite, temporary));
         written += static_cast<std::size_t>(n);
     }
     if (::fsync(descriptor) != 0)
-        return abandon(describe("cannot flush", temporary));
+        return abandon(describe(Reason::CannotFlush, temporary));
     if (::close(descriptor) != 0) {
         ::unlink(temporary.c_str());
-        return fail(describe("cannot close", temporary));
+        return fail(describe(Reason::CannotClose, temporary));
     }
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        const std::string reason = describe("cannot replace", path);
+        const std::string reason = describe(Reason::CannotReplace, path);
         ::unlink(temporary.c_str());
         return fail(reason);
     }
@@ -68,11 +71,11 @@ Result<std::vector<std::uint8_t>> readWholeFile(const std::string& path)
 {
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0)
-        return fail(describe("cannot open", path));
+        return fail(describe(Reason::CannotOpen, path));
     struct stat info {};
     if (::fstat(descriptor, &info) != 0 || S_ISDIR(info.st_mode)) {
         ::close(descriptor);
-        return fail("\"" + path + "\" is not a readable file");
+        return fail(Reason::NotAReadableFile, path);
     }
     // Read straight into the result; a file that grows while being read is
     // taken whole all the same.
@@ -85,7 +88,7 @@ Result<std::vector<std::uint8_t>> readWholeFile(const std::string& path)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            const std::string reason = describe("cannot read", path);
+            const std::string reason = describe(Reason::CannotRead, path);
             ::close(descriptor);
             return fail(reason);
         }

@@ -1,5 +1,6 @@
 #include "gallery/BuildGallery.h"
 
+#include "common/Reasons.h"
 #include "files/AtomicFile.h"
 #include "gallery/Assets.h"
 #include "gallery/MemoryBudget.h"
@@ -310,10 +311,13 @@ BuildOutcome buildGallery(const GallerySettings& settings, const PictureList& pi
     try {
         return build(settings, pictures, host, options);
     } catch (const std::exception& error) {
-        // Running out of memory for the build's own lists is the only way
-        // here; the form has been restored by then.
-        host.showMessage(Notice::Problems, texts::kErrorTitle,
-                         std::string("Die Galerie konnte nicht erstellt werden: ") + error.what());
+        // Running out of memory for the build's own lists is the only
+        // expected way here; the form has been restored by then.
+        const bool noMemory = dynamic_cast<const std::bad_alloc*>(&error) != nullptr;
+        host.showMessage(
+            Notice::Problems, texts::kErrorTitle,
+            "Die Galerie konnte nicht erstellt werden: " +
+                reasonText(noMemory ? Reason::NoMemoryForBuild : Reason::UnexpectedFault));
         return BuildOutcome::Failed;
     }
 }

@@ -1,5 +1,7 @@
 #include "gallery/GallerySettings.h"
 
+#include "common/Reasons.h"
+
 #include <cctype>
 #include <string_view>
 
@@ -59,29 +61,29 @@ Status checkGallerySettings(const GallerySettings& settings)
 {
     if (settings.outputFolder.empty() || settings.outputFolder.front() != '/' ||
         settings.outputFolder.back() != '/')
-        return fail("the output folder must be an absolute path ending with \"/\"");
+        return fail(Reason::OutputFolderNotAbsolute);
     if (!inRange(static_cast<int>(settings.viewSize), 0, 4))
-        return fail("view size out of range");
+        return fail(Reason::ViewSizeOutOfRange);
     if (!inRange(static_cast<int>(settings.thumbSize), 0, 2))
-        return fail("thumbnail size out of range");
+        return fail(Reason::ThumbSizeOutOfRange);
     if (!inRange(static_cast<int>(settings.descriptionPosition), 0, 1))
-        return fail("description position out of range");
+        return fail(Reason::DescriptionPositionOutOfRange);
     if (!inRange(settings.descriptionFontSize, 1, 8))
-        return fail("description size must lie in 1..8");
+        return fail(Reason::DescriptionSizeOutOfRange);
     if (!inRange(settings.borderWidth, 0, 5))
-        return fail("border width must lie in 0..5");
+        return fail(Reason::BorderWidthOutOfRange);
     if (!inRange(settings.columns, 1, 10))
-        return fail("columns must lie in 1..10");
+        return fail(Reason::ColumnsOutOfRange);
     if (!inRange(settings.rows, 1, 10))
-        return fail("rows must lie in 1..10");
+        return fail(Reason::RowsOutOfRange);
     if (!inRange(settings.quality, 0, 10))
-        return fail("quality must lie in 0..10");
+        return fail(Reason::QualityOutOfRange);
     if (!isColourText(settings.backgroundColour))
-        return fail("background colour must have the form #RRGGBB");
+        return fail(Reason::BackgroundColourMalformed);
     if (!isColourText(settings.textColour))
-        return fail("text colour must have the form #RRGGBB");
+        return fail(Reason::TextColourMalformed);
     if (settings.useStyleSheet && settings.styleSheetPath.empty())
-        return fail("no style sheet chosen");
+        return fail(Reason::NoStyleSheet);
     return {};
 }
 

@@ -1,5 +1,6 @@
 #include "gallery/PageNumberPictures.h"
 
+#include "common/Reasons.h"
 #include "gallery/Assets.h"
 #include "imaging/Decode.h"
 #include "imaging/JpegCodec.h"
@@ -21,11 +22,11 @@ Result<PageNumberPictures> PageNumberPictures::open()
     Result<imaging::Image> background = imaging::decodeImage(
         {reinterpret_cast<const std::uint8_t*>(carried.data()), carried.size()});
     if (!background)
-        return fail("page-number background: " + background.error());
+        return fail(Reason::PageNumberBackground, background.error());
     Result<std::shared_ptr<imaging::Font>> font =
         imaging::Font::open(kPageNumberFontFace, kPageNumberFontPoints, imaging::kFontBold);
     if (!font)
-        return fail("page-number font: " + font.error());
+        return fail(Reason::PageNumberFont, font.error());
     return PageNumberPictures(std::move(background).value(), std::move(font).value());
 }
 
@@ -33,7 +34,7 @@ Result<std::vector<std::uint8_t>> PageNumberPictures::render(int page) const
 {
     imaging::Image picture = m_background->clone();
     if (picture.empty())
-        return fail("not enough memory for a page-number picture");
+        return fail(Reason::NoMemoryForPageNumber);
     m_font->drawText(picture, kPageNumberTextX, kPageNumberTextY, std::to_string(page),
                      imaging::TextBackground::Transparent, imaging::Rgb{0, 0, 0});
     return imaging::encodeJpeg(picture, kPageNumberQuality);

@@ -1,5 +1,6 @@
 #include "gallery/ViewAndThumbnail.h"
 
+#include "common/Reasons.h"
 #include "gallery/OutputFile.h"
 #include "gallery/OutputTree.h"
 #include "gallery/PictureMemory.h"
@@ -27,7 +28,7 @@ Result<imaging::Image> scaledTo(imaging::Image picture, PixelSize size)
         return picture;
     imaging::Image scaled = imaging::scaleImage(picture, size.width, size.height);
     if (scaled.empty())
-        return fail("not enough memory to scale the picture");
+        return fail(Reason::NoMemoryToScale);
     return scaled;
 }
 
@@ -55,9 +56,9 @@ public:
     {
         struct stat status {};
         if (m_descriptor < 0 || ::fstat(m_descriptor, &status) != 0)
-            return fail(std::strerror(errno));
+            return fail(Reason::SourceUnreadable, systemErrorText(errno));
         if (S_ISDIR(status.st_mode))
-            return fail("it is a folder");
+            return fail(Reason::SourceIsFolder);
         m_size = static_cast<std::uint64_t>(std::max<off_t>(status.st_size, 0));
         return readUpTo(std::min<std::uint64_t>(m_size, kHeaderBytes));
     }
@@ -78,7 +79,7 @@ private:
             if (got < 0 && errno == EINTR)
                 continue;
             if (got < 0)
-                return fail(std::strerror(errno));
+                return fail(Reason::SourceUnreadable, systemErrorText(errno));
             if (got == 0)
                 break; // the file became shorter while it was read
             have += static_cast<std::size_t>(got);
@@ -152,7 +153,7 @@ Result<ViewAndThumbnail> makeViewAndThumbnail(std::span<const std::uint8_t> sour
         result.thumbnail = std::move(thumbnailFile).value();
         return result;
     } catch (const std::bad_alloc&) {
-        return fail("not enough memory for the picture");
+        return fail(Reason::NoMemoryForPicture);
     }
 }
 
@@ -177,7 +178,7 @@ PictureReport writeViewAndThumbnail(const std::string& sourcePath, int picture,
         }
         made = makeViewAndThumbnail(source.bytes(), settings);
     } catch (const std::bad_alloc&) {
-        made = fail("not enough memory for the picture");
+        made = fail(Reason::NoMemoryForPicture);
     }
     if (!made) {
         report.unreadable = made.error();

@@ -1,5 +1,6 @@
 #include "imaging/Bmp.h"
 
+#include "common/Reasons.h"
 #include "imaging/detail/Allocate.h"
 #include "imaging/detail/Bytes.h"
 #include "imaging/detail/FileIo.h"
@@ -73,13 +74,13 @@ struct DibLayout {
 Result<DibLayout> parseDib(Bytes dib, bool icon)
 {
     if (!has(dib, 0, 4))
-        return fail("BMP header is truncated");
+        return fail(Reason::BmpHeaderTruncated);
     const std::uint32_t headerSize = le32(dib, 0);
     const bool core = headerSize == 12;
     if (!core && (headerSize < 16 || headerSize > 4096))
-        return fail("BMP header has an unknown size (" + std::to_string(headerSize) + " bytes)");
+        return fail(Reason::BmpHeaderSizeUnknown, headerSize);
     if (!has(dib, 0, core ? 12 : std::min<std::uint32_t>(headerSize, 40)))
-        return fail("BMP header is truncated");
+        return fail(Reason::BmpHeaderTruncated);
 
     DibLayout layout;
     std::int64_t height = 0;
@@ -101,10 +102,9 @@ Result<DibLayout> parseDib(Bytes dib, bool icon)
     if (icon)
         height /= 2;
     if (layout.width <= 0 || height <= 0)
-        return fail("BMP picture has no pixels (width or height is 0 or negative)");
+        return fail(Reason::BmpNoPixels);
     if (height > kMaxSide || layout.width > kMaxSide)
-        return fail("BMP picture is " + std::to_string(layout.width) + " x " +
-                    std::to_string(height) + " pixels; sides above 32767 are not supported");
+        return fail(Reason::PictureSideTooLarge, "BMP", layout.width, height);
     layout.height = static_cast<int>(height);
 
     const int bits = layout.bitCount;
@@ -112,23 +112,23 @@ Result<DibLayout> parseDib(Bytes dib, bool icon)
     case kRgb:
         if (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16 && bits != 24 &&
             bits != 32)
-            return fail("BMP has an unsupported bit depth (" + std::to_string(bits) + ")");
+            return fail(Reason::BmpBitDepthUnsupported, bits);
         break;
     case kRle8:
         if (bits != 8)
-            return fail("BMP RLE8 data needs 8 bits per pixel");
+            return fail(Reason::BmpRle8Needs8Bits);
         break;
     case kRle4:
         if (bits != 4)
-            return fail("BMP RLE4 data needs 4 bits per pixel");
+            return fail(Reason::BmpRle4Needs4Bits);
         break;
     case kBitFields:
     case kAlphaBitFields:
         if (bits != 16 && bits != 32)
-            return fail("BMP bit-field masks need 16 or 32 bits per pixel");
+            return fail(Reason::BmpBitFieldsNeed16Or32Bits);
         break;
     default:
-        return fail("BMP compression " + std::to_string(layout.compression) + " is not supported");
+        return fail(Reason::BmpCompressionUnsupported, layout.compression);
     }
 
     std::size_t afterHeader = headerSize;
@@ -139,7 +139,7 @@ Result<DibLayout> parseDib(Bytes dib, bool icon)
         if (headerSize < 52)
             afterHeader = maskOffset + (layout.compression == kAlphaBitFields ? 16 : 12);
         if (!has(dib, maskOffset, 12))
-            return fail("BMP bit-field masks are truncated");
+            return fail(Reason::BmpBitFieldsTruncated);
         for (int i = 0; i < 3; ++i)
             layout.channels[static_cast<std::size_t>(i)] =
                 Channel::from(le32(dib, maskOffset + 4 * static_cast<std::size_t>(i)));
@@ -255,7 +255,7 @@ Status decodeRle(const DibLayout& layout, Bytes data, Image& image)
     };
     while (y < height) {
         if (!has(data, at, 2))
-            return fail("BMP RLE data ends before its end marker");
+            return fail(Reason::BmpRleWithoutEndMarker);
         const unsigned count = data[at];
         const unsigned value = data[at + 1];
         at += 2;
@@ -272,14 +272,14 @@ Status decodeRle(const DibLayout& layout, Bytes data, Image& image)
             break;
         } else if (value == 2) { // delta
             if (!has(data, at, 2))
-                return fail("BMP RLE data ends before its end marker");
+                return fail(Reason::BmpRleWithoutEndMarker);
             x += data[at];
             y += data[at + 1];
             at += 2;
         } else { // absolute run of `value` pixels, padded to a 16-bit boundary
             const std::size_t bytes = four ? (value + 1) / 2 : value;
             if (!has(data, at, bytes))
-                return fail("BMP RLE data ends before its end marker");
+                return fail(Reason::BmpRleWithoutEndMarker);
             for (unsigned i = 0; i < value; ++i) {
                 const std::uint8_t byte = data[at + (four ? i / 2 : i)];
                 put(four ? ((i % 2 == 0) ? byte >> 4 : byte & 0x0F) : byte);
@@ -310,7 +310,7 @@ Result<Image> decodePixels(const DibLayout& layout, Bytes pixels)
         8;
     if (pixels.size() / stride < static_cast<std::size_t>(layout.height - 1) ||
         pixels.size() - stride * static_cast<std::size_t>(layout.height - 1) < lastRow)
-        return fail("BMP pixel data is truncated");
+        return fail(Reason::BmpPixelDataTruncated);
     Result<Image> allocated = detail::allocateImage(layout.width, layout.height, "BMP");
     if (!allocated)
         return allocated;
@@ -336,9 +336,9 @@ namespace {
 Result<DibLayout> readBmpLayout(std::span<const std::uint8_t> bytes)
 {
     if (!looksLikeBmp(bytes))
-        return fail("not a BMP file");
+        return fail(Reason::NotABmp);
     if (!has(bytes, 0, kFileHeaderSize))
-        return fail("BMP header is truncated");
+        return fail(Reason::BmpHeaderTruncated);
     return parseDib(bytes.subspan(kFileHeaderSize), false);
 }
 
@@ -359,7 +359,7 @@ Result<Image> decodeBmp(std::span<const std::uint8_t> bytes)
         return fail(layout.error());
     const std::uint32_t pixelOffset = le32(bytes, 10);
     if (pixelOffset >= bytes.size())
-        return fail("BMP pixel data lies past the end of the file");
+        return fail(Reason::BmpPixelDataPastEnd);
     if (Status size = detail::checkSize(layout->width, layout->height, "BMP"); !size)
         return fail(size.error());
     return decodePixels(*layout, bytes.subspan(pixelOffset));
@@ -381,8 +381,8 @@ Result<Image> decodeIconDib(std::span<const std::uint8_t> dib)
     if (!layout)
         return fail(layout.error());
     if (layout->paletteEnd > dib.size())
-        return fail("icon colour table is truncated");
-    if (Status size = detail::checkSize(layout->width, layout->height, "icon"); !size)
+        return fail(Reason::IconColourTableTruncated);
+    if (Status size = detail::checkSize(layout->width, layout->height, "ICO"); !size)
         return fail(size.error());
     return decodePixels(*layout, dib.subspan(layout->paletteEnd));
 }
@@ -392,18 +392,18 @@ Result<Image> decodeIconDib(std::span<const std::uint8_t> dib)
 Result<std::vector<std::uint8_t>> encodeBmp(const Image& image)
 {
     if (image.empty())
-        return fail("an empty picture cannot be written as BMP");
+        return fail(Reason::EmptyPictureAsBmp);
     const std::size_t width = static_cast<std::size_t>(image.width());
     const std::size_t height = static_cast<std::size_t>(image.height());
     const std::size_t stride = 3 * width + width % 4;
     const std::size_t pixelBytes = stride * height;
     if (pixelBytes > 0xFFFFFFFFu - 54)
-        return fail("picture is too large for a BMP file");
+        return fail(Reason::PictureTooLargeForBmp);
     std::vector<std::uint8_t> out;
     try {
         out.assign(54 + pixelBytes, 0);
     } catch (const std::bad_alloc&) {
-        return fail("not enough memory to write the BMP file");
+        return fail(Reason::NoMemoryToWriteBmp);
     }
     std::uint8_t* header = out.data();
     header[0] = 'B';

@@ -1,5 +1,6 @@
 #include "imaging/Decode.h"
 
+#include "common/Reasons.h"
 #include "imaging/Bmp.h"
 #include "imaging/Ico.h"
 #include "imaging/JpegCodec.h"
@@ -17,7 +18,7 @@ constexpr std::size_t kProbePrefix = 64 * 1024;
 Result<Image> decodeImage(std::span<const std::uint8_t> bytes, SizeHint hint)
 {
     if (bytes.empty())
-        return fail("the file is empty");
+        return fail(Reason::EmptyFile);
     if (looksLikeBmp(bytes))
         return decodeBmp(bytes);
     if (looksLikeIco(bytes))
@@ -26,7 +27,7 @@ Result<Image> decodeImage(std::span<const std::uint8_t> bytes, SizeHint hint)
         return decodeJpeg(bytes, hint);
     if (looksLikePng(bytes))
         return decodePng(bytes);
-    return fail("not a picture in a known format (JPEG, PNG, BMP, ICO)");
+    return fail(Reason::UnknownPictureFormat);
 }
 
 Result<Image> readImageFile(const std::string& path, SizeHint hint)
@@ -40,7 +41,7 @@ Result<Image> readImageFile(const std::string& path, SizeHint hint)
 Result<ImageSize> probeImageSize(std::span<const std::uint8_t> bytes)
 {
     if (bytes.empty())
-        return fail("the file is empty");
+        return fail(Reason::EmptyFile);
     if (looksLikeBmp(bytes))
         return probeBmp(bytes);
     if (looksLikeIco(bytes))
@@ -49,7 +50,7 @@ Result<ImageSize> probeImageSize(std::span<const std::uint8_t> bytes)
         return probeJpeg(bytes);
     if (looksLikePng(bytes))
         return probePng(bytes);
-    return fail("not a picture in a known format (JPEG, PNG, BMP, ICO)");
+    return fail(Reason::UnknownPictureFormat);
 }
 
 Result<ImageSize> probeImageSize(const std::string& path)

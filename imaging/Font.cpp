@@ -1,5 +1,6 @@
 #include "imaging/Font.h"
 
+#include "common/Reasons.h"
 #include "common/TextEncoding.h"
 
 #include <algorithm>
@@ -45,7 +46,7 @@ Result<Match> matchFace(const std::string& faceName, int pixels, int flags)
 {
     FcPattern* pattern = FcPatternCreate();
     if (!pattern)
-        return fail("not enough memory to match a font");
+        return fail(Reason::NoMemoryToMatchFont);
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(faceName.c_str()));
     const bool bold = flags & kFontBold;
     const bool italic = flags & kFontItalic;
@@ -59,7 +60,7 @@ Result<Match> matchFace(const std::string& faceName, int pixels, int flags)
     FcPattern* found = FcFontMatch(nullptr, pattern, &result);
     FcPatternDestroy(pattern);
     if (!found)
-        return fail("no font matches \"" + faceName + "\"");
+        return fail(Reason::NoFontMatches, faceName);
 
     Match match;
     FcChar8* text = nullptr;
@@ -79,7 +80,7 @@ Result<Match> matchFace(const std::string& faceName, int pixels, int flags)
     match.embolden = bold && (embolden || weight < FC_WEIGHT_DEMIBOLD);
     match.oblique = italic && slant == FC_SLANT_ROMAN;
     if (match.file.empty())
-        return fail("no font file for \"" + faceName + "\"");
+        return fail(Reason::NoFontFile, faceName);
     return match;
 }
 
@@ -181,7 +182,7 @@ Font::~Font() = default;
 Result<std::shared_ptr<Font>> Font::open(const std::string& faceName, int points, int flags)
 {
     if (points <= 0 || points > 1000)
-        return fail("font size of " + std::to_string(points) + " points is not supported");
+        return fail(Reason::FontSizeUnsupported, points);
     const int pixels = pointsToPixels(points);
     Result<Match> match = matchFace(faceName, pixels, flags);
     if (!match)
@@ -189,11 +190,11 @@ Result<std::shared_ptr<Font>> Font::open(const std::string& faceName, int points
 
     auto state = std::make_unique<State>();
     if (FT_Init_FreeType(&state->library) != 0)
-        return fail("cannot start FreeType");
+        return fail(Reason::CannotStartFreeType);
     if (FT_New_Face(state->library, match->file.c_str(), match->index, &state->face) != 0)
-        return fail("cannot open the font file \"" + match->file + "\"");
+        return fail(Reason::CannotOpenFontFile, match->file);
     if (FT_Set_Pixel_Sizes(state->face, 0, static_cast<FT_UInt>(pixels)) != 0)
-        return fail("cannot size the font \"" + match->family + "\"");
+        return fail(Reason::CannotSizeFont, match->family);
     state->embolden = match->embolden;
     state->oblique = match->oblique;
 

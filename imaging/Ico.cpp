@@ -1,5 +1,6 @@
 #include "imaging/Ico.h"
 
+#include "common/Reasons.h"
 #include "imaging/Bmp.h"
 #include "imaging/PngCodec.h"
 #include "imaging/detail/Bytes.h"
@@ -18,15 +19,15 @@ namespace {
 Result<std::span<const std::uint8_t>> firstEntry(std::span<const std::uint8_t> bytes)
 {
     if (!looksLikeIco(bytes))
-        return fail("not an icon file");
+        return fail(Reason::NotAnIcon);
     if (!has(bytes, 6, 16))
-        return fail("icon directory is truncated");
+        return fail(Reason::IconDirectoryTruncated);
     const std::uint32_t size = le32(bytes, 6 + 8);
     const std::uint32_t offset = le32(bytes, 6 + 12);
     if (offset >= bytes.size())
-        return fail("icon image lies past the end of the file");
+        return fail(Reason::IconImagePastEnd);
     if (size > bytes.size() - offset)
-        return fail("icon image is truncated");
+        return fail(Reason::IconImageTruncated);
     return bytes.subspan(offset, size);
 }
 

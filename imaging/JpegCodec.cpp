@@ -1,5 +1,6 @@
 #include "imaging/JpegCodec.h"
 
+#include "common/Reasons.h"
 #include "imaging/detail/Allocate.h"
 #include "imaging/detail/Bytes.h"
 #include "imaging/detail/FileIo.h"
@@ -32,7 +33,7 @@ void checkScanCount(j_common_ptr common)
     auto* info = reinterpret_cast<j_decompress_ptr>(common);
     if (info->input_scan_number > kMaxScans) {
         auto* limit = reinterpret_cast<ScanLimit*>(info->progress);
-        detail::jpegAbandon(*limit->errors, "JPEG has more than 500 scans");
+        detail::jpegAbandon(*limit->errors, Reason::JpegTooManyScans);
     }
 }
 
@@ -114,7 +115,7 @@ Result<JpegLayout> readJpegLayout(std::span<const std::uint8_t> bytes)
     using detail::be16;
     using detail::has;
     if (!looksLikeJpeg(bytes))
-        return fail("not a JPEG file");
+        return fail(Reason::NotAJpeg);
     JpegLayout layout;
     bool frameSeen = false;
     bool truncated = false;
@@ -152,10 +153,10 @@ Result<JpegLayout> readJpegLayout(std::span<const std::uint8_t> bytes)
         }
         if (isFrameMarker(marker) && !frameSeen) {
             if (length < 8 || !has(bytes, at, 7))
-                return fail("JPEG header is truncated");
+                return fail(Reason::JpegHeaderTruncated);
             layout.size = {be16(bytes, at + 5), be16(bytes, at + 3)};
             if (layout.size.width == 0 || layout.size.height == 0)
-                return fail("JPEG picture has no pixels (width or height is 0)");
+                return fail(Reason::PictureHasNoPixels, "JPEG");
             layout.progressive = (marker & 0x03) == 0x02; // C2, C6, CA, CE
             const int components = has(bytes, at, 8) ? bytes[at + 7] : 0;
             for (int i = 0; i < components && has(bytes, at + 8 + 3 * std::size_t(i), 3); ++i) {
@@ -168,7 +169,7 @@ Result<JpegLayout> readJpegLayout(std::span<const std::uint8_t> bytes)
         at += length;
     }
     if (!frameSeen)
-        return fail(truncated ? "JPEG header is truncated" : "JPEG has no frame header");
+        return fail(truncated ? Reason::JpegHeaderTruncated : Reason::JpegWithoutFrameHeader);
     return layout;
 }
 
@@ -188,7 +189,7 @@ Result<std::size_t> jpegCoefficientBufferBytes(std::span<const std::uint8_t> byt
     if (!layout)
         return Error{layout.error()};
     if (layout->firstScanComponents == 0)
-        return fail("JPEG header ends before the first scan");
+        return fail(Reason::JpegHeaderEndsBeforeScan);
     const bool singleScan = !layout->progressive && layout->firstScanComponents ==
                                                         static_cast<int>(layout->sampling.size());
     if (singleScan)
@@ -229,7 +230,7 @@ int jpegScaleFor(ImageSize trueSize, SizeHint hint)
 Result<Image> decodeJpeg(std::span<const std::uint8_t> bytes, SizeHint hint)
 {
     if (!looksLikeJpeg(bytes))
-        return fail("not a JPEG file");
+        return fail(Reason::NotAJpeg);
 
     Decompressor jpeg;
     jpeg_decompress_struct& info = jpeg.info;
@@ -263,7 +264,7 @@ Result<Image> decodeJpeg(std::span<const std::uint8_t> bytes, SizeHint hint)
     const int width = static_cast<int>(info.output_width);
     const int height = static_cast<int>(info.output_height);
     if (info.output_components != (cmyk ? 4 : 3))
-        return fail("JPEG colour space is not supported");
+        return fail(Reason::JpegColourSpaceUnsupported);
 
     Result<Image> allocated = detail::allocateImage(width, height, "JPEG");
     if (!allocated)
@@ -280,7 +281,7 @@ Result<Image> decodeJpeg(std::span<const std::uint8_t> bytes, SizeHint hint)
         else
             rows.resize(static_cast<std::size_t>(height));
     } catch (const std::bad_alloc&) {
-        return fail("not enough memory to decode the JPEG");
+        return fail(Reason::NoMemoryToDecodeJpeg);
     }
     for (std::size_t y = 0; y < rows.size(); ++y)
         rows[y] = image.row(static_cast<int>(y));
@@ -311,7 +312,7 @@ Result<Image> decodeJpeg(std::span<const std::uint8_t> bytes, SizeHint hint)
 Result<std::vector<std::uint8_t>> encodeJpeg(const Image& image, int quality)
 {
     if (image.empty())
-        return fail("an empty picture cannot be written as JPEG");
+        return fail(Reason::EmptyPictureAsJpeg);
     Compressor jpeg;
     jpeg_compress_struct& info = jpeg.info;
     info.err = detail::jpegQuietErrors(jpeg.errors);
@@ -345,7 +346,7 @@ Result<std::vector<std::uint8_t>> encodeJpeg(const Image& image, int quality)
     try {
         return std::vector<std::uint8_t>(jpeg.buffer, jpeg.buffer + jpeg.size);
     } catch (const std::bad_alloc&) {
-        return fail("not enough memory to encode the JPEG");
+        return fail(Reason::NoMemoryToEncodeJpeg);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "imaging/JpegTransform.h"
 
+#include "common/Reasons.h"
 #include "imaging/Rotate.h"
 #include "imaging/detail/Bytes.h"
 
@@ -34,16 +35,16 @@ struct Segment {
 template <typename Visit> Status walkSegments(std::span<const std::uint8_t> jpeg, Visit&& visit)
 {
     if (jpeg.size() < 2 || jpeg[0] != 0xFF || jpeg[1] != 0xD8)
-        return fail("not a JPEG file");
+        return fail(Reason::NotAJpeg);
     std::size_t at = 2;
     while (at < jpeg.size()) {
         if (jpeg[at] != 0xFF)
-            return fail("JPEG markers are damaged");
+            return fail(Reason::JpegMarkersDamaged);
         std::size_t markerAt = at;
         while (markerAt < jpeg.size() && jpeg[markerAt] == 0xFF)
             ++markerAt; // fill bytes
         if (markerAt >= jpeg.size())
-            return fail("JPEG markers run past the end");
+            return fail(Reason::JpegMarkersPastEnd);
         const std::uint8_t marker = jpeg[markerAt];
         if (marker == 0xDA || marker == 0xD9)
             return {};
@@ -52,16 +53,16 @@ template <typename Visit> Status walkSegments(std::span<const std::uint8_t> jpeg
             continue;
         }
         if (!has(jpeg, markerAt + 1, 2))
-            return fail("JPEG markers run past the end");
+            return fail(Reason::JpegMarkersPastEnd);
         const std::size_t length = be16(jpeg, markerAt + 1);
         if (length < 2 || !has(jpeg, markerAt + 1, length))
-            return fail("JPEG markers run past the end");
+            return fail(Reason::JpegMarkersPastEnd);
         const Segment segment{marker, markerAt - 1, length + 2};
         if (!visit(segment))
             return {};
         at = markerAt + 1 + length;
     }
-    return fail("JPEG markers run past the end");
+    return fail(Reason::JpegMarkersPastEnd);
 }
 
 bool isExif(std::span<const std::uint8_t> jpeg, const Segment& segment)
@@ -146,18 +147,18 @@ Result<LosslessTurn> turnJpegLosslessly(std::span<const std::uint8_t> jpeg, int 
 {
     const int angle = normaliseAngle(angleDegrees);
     if (angle % 90 != 0)
-        return fail("a JPEG can only be turned by multiples of 90 degrees");
+        return fail(Reason::TurnNotMultipleOf90);
     if (jpeg.size() < 2 || jpeg[0] != 0xFF || jpeg[1] != 0xD8)
-        return fail("not a JPEG file");
+        return fail(Reason::NotAJpeg);
 
     TurboHandle turbo;
     turbo.handle = tjInitTransform();
     if (!turbo.handle)
-        return fail("cannot start libjpeg-turbo");
+        return fail(Reason::CannotStartJpegTurbo);
     int width = 0, height = 0, subsampling = 0, colourSpace = 0;
     if (tjDecompressHeader3(turbo.handle, jpeg.data(), static_cast<unsigned long>(jpeg.size()),
                             &width, &height, &subsampling, &colourSpace) != 0)
-        return fail(std::string("JPEG: ") + tjGetErrorStr2(turbo.handle));
+        return fail(Reason::JpegCannotTurnLosslessly);
 
     LosslessTurn result;
     try {
@@ -168,14 +169,14 @@ Result<LosslessTurn> turnJpegLosslessly(std::span<const std::uint8_t> jpeg, int 
             return result;
         }
     } catch (const std::bad_alloc&) {
-        return fail("not enough memory to copy the JPEG");
+        return fail(Reason::NoMemoryForJpeg);
     }
 
     // Edge blocks that are not whole MCUs cannot move exactly: a quarter turn
     // clockwise moves the bottom edge, one counter-clockwise the right edge,
     // a half turn both.
     if (subsampling < 0 || subsampling >= TJ_NUMSAMP)
-        return fail("JPEG subsampling is not supported");
+        return fail(Reason::JpegSubsamplingUnsupported);
     const bool partialRight = width % tjMCUWidth[subsampling] != 0;
     const bool partialBottom = height % tjMCUHeight[subsampling] != 0;
     if ((angle == 90 && partialBottom) || (angle == 270 && partialRight) ||
@@ -188,11 +189,11 @@ Result<LosslessTurn> turnJpegLosslessly(std::span<const std::uint8_t> jpeg, int 
     unsigned long outputSize = 0;
     if (tjTransform(turbo.handle, jpeg.data(), static_cast<unsigned long>(jpeg.size()), 1,
                     &turbo.output, &outputSize, &transform, 0) != 0)
-        return fail(std::string("JPEG: ") + tjGetErrorStr2(turbo.handle));
+        return fail(Reason::JpegCannotTurnLosslessly);
     try {
         result.bytes.assign(turbo.output, turbo.output + outputSize);
     } catch (const std::bad_alloc&) {
-        return fail("not enough memory for the turned JPEG");
+        return fail(Reason::NoMemoryToTurn);
     }
     resetExifOrientation(result.bytes);
     result.outcome = LosslessTurnOutcome::Turned;
@@ -238,7 +239,7 @@ Result<std::vector<std::uint8_t>> insertJpegMetadata(std::span<const std::uint8_
             out.insert(out.end(), segment.begin(), segment.end());
         out.insert(out.end(), encoded.begin() + static_cast<long>(insertAt), encoded.end());
     } catch (const std::bad_alloc&) {
-        return fail("not enough memory for the JPEG");
+        return fail(Reason::NoMemoryForJpeg);
     }
     resetExifOrientation(out);
     return out;

@@ -1,5 +1,6 @@
 #include "imaging/PngCodec.h"
 
+#include "common/Reasons.h"
 #include "imaging/detail/Allocate.h"
 #include "imaging/detail/Bytes.h"
 #include "imaging/detail/PngIo.h"
@@ -26,32 +27,31 @@ bool looksLikePng(std::span<const std::uint8_t> bytes)
 Result<ImageSize> probePng(std::span<const std::uint8_t> bytes)
 {
     if (!looksLikePng(bytes))
-        return fail("not a PNG file");
+        return fail(Reason::NotAPng);
     if (!detail::has(bytes, 8, 16) || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
-        return fail("PNG header is truncated or missing");
+        return fail(Reason::PngHeaderTruncated);
     const std::uint32_t width = detail::be32(bytes, 16);
     const std::uint32_t height = detail::be32(bytes, 20);
     if (width == 0 || height == 0)
-        return fail("PNG picture has no pixels (width or height is 0)");
+        return fail(Reason::PictureHasNoPixels, "PNG");
     if (width > kMaxSide || height > kMaxSide)
-        return fail("PNG picture is " + std::to_string(width) + " x " + std::to_string(height) +
-                    " pixels; sides above 32767 are not supported");
+        return fail(Reason::PictureSideTooLarge, "PNG", width, height);
     return ImageSize{static_cast<int>(width), static_cast<int>(height)};
 }
 
 Result<Image> decodePng(std::span<const std::uint8_t> bytes)
 {
     if (!looksLikePng(bytes))
-        return fail("not a PNG file");
+        return fail(Reason::NotAPng);
     detail::PngIo source{bytes};
     detail::PngReader reader;
     reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, detail::pngOnError,
                                         detail::pngOnWarning);
     if (!reader.png)
-        return fail("not enough memory to read the PNG");
+        return fail(Reason::NoMemoryToReadPng);
     reader.info = png_create_info_struct(reader.png);
     if (!reader.info)
-        return fail("not enough memory to read the PNG");
+        return fail(Reason::NoMemoryToReadPng);
     png_set_read_fn(reader.png, &source, detail::pngReadFromMemory);
 
     png_uint_32 width = 0;
@@ -66,8 +66,7 @@ Result<Image> decodePng(std::span<const std::uint8_t> bytes)
     if (!headerRead)
         return fail(source.message);
     if (width > kMaxSide || height > kMaxSide)
-        return fail("PNG picture is " + std::to_string(width) + " x " + std::to_string(height) +
-                    " pixels; sides above 32767 are not supported");
+        return fail(Reason::PictureSideTooLarge, "PNG", width, height);
     Result<Image> allocated =
         detail::allocateImage(static_cast<int>(width), static_cast<int>(height), "PNG");
     if (!allocated)
@@ -77,7 +76,7 @@ Result<Image> decodePng(std::span<const std::uint8_t> bytes)
     try {
         rows.resize(height);
     } catch (const std::bad_alloc&) {
-        return fail("not enough memory to decode the PNG");
+        return fail(Reason::NoMemoryToDecodePng);
     }
     for (std::size_t y = 0; y < rows.size(); ++y)
         rows[y] = image.row(static_cast<int>(y));
@@ -103,7 +102,7 @@ Result<Image> decodePng(std::span<const std::uint8_t> bytes)
     if (!transformed)
         return fail(source.message);
     if (rowBytes != image.stride())
-        return fail("PNG colour format is not supported");
+        return fail(Reason::PngColourFormatUnsupported);
     if (!detail::pngGuarded(reader.png, [&] { png_read_image(reader.png, rows.data()); }))
         return fail(source.message);
     return image;

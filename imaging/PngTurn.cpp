@@ -1,5 +1,6 @@
 #include "imaging/PngTurn.h"
 
+#include "common/Reasons.h"
 #include "imaging/Image.h"
 #include "imaging/JpegTransform.h"
 #include "imaging/PngCodec.h"
@@ -176,20 +177,20 @@ Result<std::vector<std::uint8_t>> turnPng(std::span<const std::uint8_t> png, int
 {
     const int angle = normaliseAngle(angleDegrees);
     if (angle % 90 != 0)
-        return fail("a picture can only be turned by multiples of 90 degrees");
+        return fail(Reason::TurnNotMultipleOf90);
     if (!looksLikePng(png))
-        return fail("not a PNG file");
+        return fail(Reason::NotAPng);
 
     detail::PngIo io{png};
     detail::PngReader reader;
     reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &io, detail::pngOnError,
                                         detail::pngOnWarning);
     if (!reader.png)
-        return fail("not enough memory to read the PNG");
+        return fail(Reason::NoMemoryToReadPng);
     reader.info = png_create_info_struct(reader.png);
     reader.endInfo = png_create_info_struct(reader.png);
     if (!reader.info || !reader.endInfo)
-        return fail("not enough memory to read the PNG");
+        return fail(Reason::NoMemoryToReadPng);
     png_set_read_fn(reader.png, &io, detail::pngReadFromMemory);
 
     png_uint_32 width = 0;
@@ -215,26 +216,25 @@ Result<std::vector<std::uint8_t>> turnPng(std::span<const std::uint8_t> png, int
     if (!headerRead)
         return fail(io.message);
     if (width > kMaxSide || height > kMaxSide)
-        return fail("PNG picture is " + std::to_string(width) + " x " + std::to_string(height) +
-                    " pixels; sides above 32767 are not supported");
+        return fail(Reason::PictureSideTooLarge, "PNG", width, height);
     // The stored samples and their turned copy are held at once.
     if (static_cast<double>(rowBytes) * height * 2 >
         static_cast<double>(detail::pixelMemoryBudget()))
-        return fail("PNG picture is too large to turn in the memory of this machine");
+        return fail(Reason::PngTooLargeToTurn);
 
     Samples source;
     source.width = static_cast<int>(width);
     source.height = static_cast<int>(height);
     source.pixelBytes = rowBytes / width;
     if (source.pixelBytes == 0 || source.stride() != rowBytes)
-        return fail("PNG sample format is not supported");
+        return fail(Reason::PngSampleFormatUnsupported);
     Samples turned;
     const bool quarter = angle == 90 || angle == 270;
     turned.width = quarter ? source.height : source.width;
     turned.height = quarter ? source.width : source.height;
     turned.pixelBytes = source.pixelBytes;
     if (!source.allocate() || !turned.allocate())
-        return fail("not enough memory to turn the PNG");
+        return fail(Reason::NoMemoryToTurnPng);
 
     if (!detail::pngGuarded(reader.png, [&] {
             png_read_image(reader.png, source.rows.data());
@@ -258,17 +258,17 @@ Result<std::vector<std::uint8_t>> turnPng(std::span<const std::uint8_t> png, int
     try {
         output.reserve(png.size() + 1024);
     } catch (const std::bad_alloc&) {
-        return fail("not enough memory for the turned PNG");
+        return fail(Reason::NoMemoryToTurnPng);
     }
     io.output = &output;
     detail::PngWriter writer;
     writer.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &io, detail::pngOnError,
                                          detail::pngOnWarning);
     if (!writer.png)
-        return fail("not enough memory to write the PNG");
+        return fail(Reason::NoMemoryToWritePng);
     writer.info = png_create_info_struct(writer.png);
     if (!writer.info)
-        return fail("not enough memory to write the PNG");
+        return fail(Reason::NoMemoryToWritePng);
     png_set_write_fn(writer.png, &io, detail::pngWriteToMemory, detail::pngFlushNothing);
 
     const bool written = detail::pngGuarded(writer.png, [&] {

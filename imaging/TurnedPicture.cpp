@@ -1,5 +1,6 @@
 #include "imaging/TurnedPicture.h"
 
+#include "common/Reasons.h"
 #include "imaging/Bmp.h"
 #include "imaging/JpegCodec.h"
 #include "imaging/JpegTransform.h"
@@ -57,7 +58,7 @@ Result<TurnedPicture> turnJpeg(std::span<const std::uint8_t> bytes, int angle)
         return fail(decoded.error());
     const Image turned = rotateImage(*decoded, angle);
     if (turned.empty())
-        return fail("not enough memory to turn the picture");
+        return fail(Reason::NoMemoryToTurn);
     Result<std::vector<std::uint8_t>> encoded = encodeJpeg(turned, kTopQuality);
     if (!encoded)
         return fail(encoded.error());
@@ -74,7 +75,7 @@ Result<TurnedPicture> turnBmp(std::span<const std::uint8_t> bytes, int angle)
         return fail(decoded.error());
     const Image turned = rotateImage(*decoded, angle);
     if (turned.empty())
-        return fail("not enough memory to turn the picture");
+        return fail(Reason::NoMemoryToTurn);
     Result<std::vector<std::uint8_t>> encoded = encodeBmp(turned);
     if (!encoded)
         return fail(encoded.error());
@@ -100,9 +101,9 @@ Result<TurnedPicture> turnEncodedPicture(std::span<const std::uint8_t> bytes, in
 {
     const int angle = normaliseAngle(angleDegrees);
     if (angle % 90 != 0)
-        return fail("a picture can only be turned by multiples of 90 degrees");
+        return fail(Reason::TurnNotMultipleOf90);
     if (bytes.empty())
-        return fail("the file is empty");
+        return fail(Reason::EmptyFile);
     if (looksLikeJpeg(bytes))
         return turnJpeg(bytes, angle);
     if (looksLikePng(bytes)) {
@@ -113,7 +114,7 @@ Result<TurnedPicture> turnEncodedPicture(std::span<const std::uint8_t> bytes, in
     }
     if (looksLikeBmp(bytes))
         return turnBmp(bytes, angle);
-    return fail("not a JPEG, PNG or BMP picture");
+    return fail(Reason::NotTurnableFormat);
 }
 
 } // namespace pf::imaging

@@ -1,5 +1,6 @@
 #include "publish/ConnectionSettings.h"
 
+#include "common/Reasons.h"
 #include "publish/SettingsFile.h"
 
 namespace pf::publish {
@@ -21,7 +22,7 @@ Status saveConnectionSettings(const ConnectionSettings& settings, const std::str
 {
     SettingsFile file;
     if (!file.createSettingsFile(path))
-        return fail("cannot create \"" + path + "\"");
+        return fail(Reason::SettingsFileNotCreated, path);
     file.writeSetting("ftphost", settings.host);
     file.writeSetting("ftpuser", settings.user);
     file.writeSetting("ftppass", settings.password);

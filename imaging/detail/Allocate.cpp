@@ -1,5 +1,7 @@
 #include "imaging/detail/Allocate.h"
 
+#include "common/Reasons.h"
+
 #include <new>
 #include <string>
 #include <unistd.h>
@@ -18,15 +20,13 @@ std::size_t pixelMemoryBudget()
 Status checkSize(int width, int height, const char* format, std::size_t budget)
 {
     if (width <= 0 || height <= 0)
-        return fail(std::string(format) + " picture has no pixels (width or height is 0)");
+        return fail(Reason::PictureHasNoPixels, format);
     if (width > kMaxSide || height > kMaxSide)
-        return fail(std::string(format) + " picture is " + std::to_string(width) + " x " +
-                    std::to_string(height) + " pixels; sides above 32767 are not supported");
+        return fail(Reason::PictureSideTooLarge, format, width, height);
     const std::size_t bytes =
         static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
     if (bytes > budget)
-        return fail(std::string(format) + " picture of " + std::to_string(width) + " x " +
-                    std::to_string(height) + " pixels does not fit in memory");
+        return fail(Reason::PictureDoesNotFitMemory, format, width, height);
     return {};
 }
 
@@ -37,8 +37,7 @@ Result<Image> allocateImage(int width, int height, const char* format)
     try {
         return Image::uninitialised(width, height);
     } catch (const std::bad_alloc&) {
-        return fail(std::string("not enough memory for a ") + std::to_string(width) + " x " +
-                    std::to_string(height) + " picture");
+        return fail(Reason::NoMemoryForPictureOfSize, width, height);
     }
 }
 

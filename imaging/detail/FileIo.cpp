@@ -1,5 +1,7 @@
 #include "imaging/detail/FileIo.h"
 
+#include "common/Reasons.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -12,9 +14,9 @@ namespace pf::imaging::detail {
 
 namespace {
 
-std::string describe(const std::string& what, const std::string& path, int error)
+std::string describe(Reason reason, const std::string& path, int error)
 {
-    return what + " \"" + path + "\": " + std::strerror(error);
+    return reasonText(reason, {path, systemErrorText(error)});
 }
 
 struct Descriptor {
@@ -31,21 +33,21 @@ struct Descriptor {
 Result<std::vector<std::uint8_t>> readFile(const std::string& path, std::size_t maxBytes)
 {
     if (path.empty())
-        return fail("no file name given");
+        return fail(Reason::NoFileName);
     Descriptor file;
     file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (file.fd < 0)
-        return fail(describe("cannot open", path, errno));
+        return fail(describe(Reason::CannotOpen, path, errno));
     struct stat info {};
     if (::fstat(file.fd, &info) != 0)
-        return fail(describe("cannot read", path, errno));
+        return fail(describe(Reason::CannotRead, path, errno));
     if (!S_ISREG(info.st_mode))
-        return fail("\"" + path + "\" is not a regular file");
+        return fail(Reason::NotARegularFile, path);
     std::vector<std::uint8_t> bytes;
     try {
         bytes.resize(std::min<std::size_t>(static_cast<std::size_t>(info.st_size), maxBytes));
     } catch (const std::bad_alloc&) {
-        return fail("not enough memory to read \"" + path + "\"");
+        return fail(Reason::NoMemoryToRead, path);
     }
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -53,7 +55,7 @@ Result<std::vector<std::uint8_t>> readFile(const std::string& path, std::size_t 
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            return fail(describe("cannot read", path, errno));
+            return fail(describe(Reason::CannotRead, path, errno));
         }
         if (got == 0)
             break; // the file shrank while we read it
@@ -66,25 +68,25 @@ Result<std::vector<std::uint8_t>> readFile(const std::string& path, std::size_t 
 Status writeFile(const std::string& path, std::span<const std::uint8_t> bytes)
 {
     if (path.empty())
-        return fail("no file name given");
+        return fail(Reason::NoFileName);
     Descriptor file;
     file.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (file.fd < 0)
-        return fail(describe("cannot create", path, errno));
+        return fail(describe(Reason::CannotCreate, path, errno));
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t wrote = ::write(file.fd, bytes.data() + done, bytes.size() - done);
         if (wrote < 0) {
             if (errno == EINTR)
                 continue;
-            return fail(describe("cannot write", path, errno));
+            return fail(describe(Reason::CannotWrite, path, errno));
         }
         done += static_cast<std::size_t>(wrote);
     }
     const int fd = file.fd;
     file.fd = -1;
     if (::close(fd) != 0)
-        return fail(describe("cannot write", path, errno));
+        return fail(describe(Reason::CannotWrite, path, errno));
     return {};
 }
 

@@ -1,15 +1,49 @@
 #include "imaging/detail/JpegGuard.h"
 
+#include "common/Reasons.h"
+
 #include <cstring>
+#include <string>
+
+#include <jerror.h> // libjpeg's message codes
 
 namespace pf::imaging::detail {
 
 namespace {
 
+// libjpeg's own texts are English; the few errors a user meets get our
+// reasons, the rest a damaged-data reason with libjpeg's message number.
+void describe(const jpeg_error_mgr& error, char (&message)[256])
+{
+    std::string text;
+    switch (error.msg_code) {
+    case JERR_OUT_OF_MEMORY:
+        text = reasonText(Reason::NoMemoryForJpeg);
+        break;
+    case JERR_INPUT_EMPTY:
+    case JERR_INPUT_EOF:
+        text = reasonText(Reason::JpegDataTruncated);
+        break;
+    case JERR_NO_IMAGE:
+        text = reasonText(Reason::JpegWithoutFrameHeader);
+        break;
+    case JERR_EMPTY_IMAGE:
+        text = reasonText(Reason::PictureHasNoPixels, {"JPEG"});
+        break;
+    case JERR_BAD_PRECISION:
+        text = reasonText(Reason::JpegPrecisionUnsupported, {error.msg_parm.i[0]});
+        break;
+    default:
+        text = reasonText(Reason::JpegDataDamaged, {error.msg_code});
+        break;
+    }
+    std::snprintf(message, sizeof message, "%s", text.c_str());
+}
+
 [[noreturn]] void leave(j_common_ptr common)
 {
     auto* errors = reinterpret_cast<JpegErrorManager*>(common->err);
-    (*common->err->format_message)(common, errors->message);
+    describe(*common->err, errors->message); // no string outlives this line
     std::longjmp(errors->jump, 1);
 }
 
@@ -35,9 +69,18 @@ jpeg_error_mgr* jpegQuietErrors(JpegErrorManager& errors)
     return manager;
 }
 
-void jpegAbandon(JpegErrorManager& errors, const char* message)
+namespace {
+
+void describe(Reason reason, char (&message)[256])
 {
-    std::strncpy(errors.message, message, sizeof errors.message - 1);
+    std::snprintf(message, sizeof message, "%s", reasonText(reason).c_str());
+}
+
+} // namespace
+
+void jpegAbandon(JpegErrorManager& errors, Reason reason)
+{
+    describe(reason, errors.message); // no string outlives this line
     std::longjmp(errors.jump, 1);
 }
 

@@ -1,15 +1,52 @@
 #include "imaging/detail/PngIo.h"
 
+#include "common/Reasons.h"
+
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 namespace pf::imaging::detail {
+
+namespace {
+
+// The messages of our callbacks below, recognised like libpng's own.
+constexpr const char* kTruncated = "data is truncated";
+constexpr const char* kNoMemory = "out of memory";
+
+// libpng reports in English words; its messages map to our reasons by the
+// words they contain ("CRC error", "Not enough image data", "chunk data is
+// too large", "Image width exceeds user limit in IHDR", "Out of Memory").
+Reason reasonFor(std::string_view message)
+{
+    const auto has = [&](std::string_view words) {
+        return message.find(words) != std::string_view::npos;
+    };
+    if (has("CRC"))
+        return Reason::PngChecksumWrong;
+    if (has("emory"))
+        return Reason::NoMemoryForPng;
+    if (has("truncated") || has("Not enough image data") || has("Read Error"))
+        return Reason::PngDataTruncated;
+    if (has("chunk") && (has("too large") || has("exceeds") || has("limit")))
+        return Reason::PngChunkTooLarge;
+    if (has("width") || has("height"))
+        return Reason::PngSideTooLarge;
+    return Reason::PngDataDamaged;
+}
+
+void describe(png_const_charp message, char (&out)[256])
+{
+    std::snprintf(out, sizeof out, "%s", reasonText(reasonFor(message)).c_str());
+}
+
+} // namespace
 
 void pngOnError(png_structp png, png_const_charp message)
 {
     auto* io = static_cast<PngIo*>(png_get_error_ptr(png));
-    std::snprintf(io->message, sizeof io->message, "PNG: %s", message);
+    describe(message, io->message); // no string outlives this line
     png_longjmp(png, 1);
 }
 
@@ -19,7 +56,7 @@ void pngReadFromMemory(png_structp png, png_bytep out, std::size_t count)
 {
     auto* io = static_cast<PngIo*>(png_get_io_ptr(png));
     if (count > io->input.size() - io->at)
-        png_error(png, "data is truncated");
+        png_error(png, kTruncated);
     std::memcpy(out, io->input.data() + io->at, count);
     io->at += count;
 }
@@ -35,7 +72,7 @@ void pngWriteToMemory(png_structp png, png_bytep data, std::size_t count)
     }
     // png_error jumps; nothing with a destructor may be alive here.
     if (!stored)
-        png_error(png, "not enough memory for the PNG");
+        png_error(png, kNoMemory);
 }
 
 void pngFlushNothing(png_structp) {}

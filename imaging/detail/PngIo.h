@@ -20,7 +20,7 @@ struct PngIo {
     std::span<const std::uint8_t> input;
     std::size_t at = 0;                          // next input byte
     std::vector<std::uint8_t>* output = nullptr; // written bytes go here
-    char message[256] = {};                      // "PNG: <libpng's reason>"
+    char message[256] = {};                      // the German reason
 };
 
 [[noreturn]] void pngOnError(png_structp png, png_const_charp message);

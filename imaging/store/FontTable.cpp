@@ -1,5 +1,7 @@
 #include "imaging/store/FontTable.h"
 
+#include "common/Reasons.h"
+
 namespace pf::imaging {
 
 FontTable::FontTable() : m_slots(10, 0) {}
@@ -7,7 +9,7 @@ FontTable::FontTable() : m_slots(10, 0) {}
 FontHandle FontTable::openFont(int number, const std::string& faceName, int points, int flags)
 {
     if (number < -1 || number > (1 << 20)) {
-        m_lastError = "font number " + std::to_string(number) + " is not usable";
+        m_lastError = reasonText(Reason::FontNumberUnusable, {number});
         return 0;
     }
     if (number >= tableSize())

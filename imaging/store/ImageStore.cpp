@@ -1,5 +1,6 @@
 #include "imaging/store/ImageStore.h"
 
+#include "common/Reasons.h"
 #include "imaging/Bmp.h"
 #include "imaging/Ico.h"
 #include "imaging/JpegCodec.h"
@@ -131,7 +132,7 @@ ImageHandle ImageStore::failWith(std::string reason)
 Result<Image> ImageStore::decode(std::span<const std::uint8_t> bytes, SizeHint hint) const
 {
     if (bytes.empty())
-        return fail("the file is empty");
+        return fail(Reason::EmptyFile);
     if (looksLikeBmp(bytes))
         return decodeBmp(bytes);
     if (looksLikeIco(bytes))
@@ -139,7 +140,7 @@ Result<Image> ImageStore::decode(std::span<const std::uint8_t> bytes, SizeHint h
     for (const ImageDecoder& decoder : m_decoders)
         if (decoder.accepts(bytes))
             return decoder.decode(bytes, hint);
-    return fail("not a picture in a known format");
+    return fail(Reason::UnknownPictureFormat);
 }
 
 ImageHandle ImageStore::loadImageFile(int slot, const std::string& path, SizeHint hint)
@@ -147,7 +148,7 @@ ImageHandle ImageStore::loadImageFile(int slot, const std::string& path, SizeHin
     Slot* record = take(slot);
     if (!record) {
         m_current = kNoCurrent;
-        return failWith("image number " + std::to_string(slot) + " is not usable");
+        return failWith(reasonText(Reason::ImageNumberUnusable, {slot}));
     }
     m_current = slot;
     *record = Slot();
@@ -171,13 +172,13 @@ ImageHandle ImageStore::loadImageData(int slot, std::span<const std::uint8_t> da
 
 ImageHandle ImageStore::createBlankImage(int slot, int width, int height)
 {
-    if (Status size = detail::checkSize(width, height, "new"); !size)
+    if (Status size = detail::checkSize(width, height, "Leer"); !size)
         return failWith(size.error());
     Image blank;
     try {
         blank = Image(width, height);
     } catch (const std::bad_alloc&) {
-        return failWith("not enough memory for a new picture");
+        return failWith(reasonText(Reason::NoMemoryForNewPicture));
     }
     return storeImage(slot, std::move(blank));
 }
@@ -185,10 +186,10 @@ ImageHandle ImageStore::createBlankImage(int slot, int width, int height)
 ImageHandle ImageStore::storeImage(int slot, Image image)
 {
     if (image.empty())
-        return failWith("an empty picture cannot be stored");
+        return failWith(reasonText(Reason::EmptyPictureCannotBeStored));
     Slot* record = take(slot);
     if (!record)
-        return failWith("image number " + std::to_string(slot) + " is not usable");
+        return failWith(reasonText(Reason::ImageNumberUnusable, {slot}));
     m_current = slot;
     return put(*record, slot, std::move(image));
 }
@@ -226,9 +227,9 @@ int ImageStore::saveImageFile(int slot, const std::string& path, EncoderKey key,
 {
     const Image* picture = image(slot);
     if (!picture)
-        return failWith("image " + std::to_string(slot) + " is empty");
+        return failWith(reasonText(Reason::ImageIsEmpty, {slot}));
     if (path.empty())
-        return failWith("no file name given");
+        return failWith(reasonText(Reason::NoFileName));
     Status written;
     if (key == kBmpKey) {
         written = writeBmpFile(path, *picture);
@@ -237,7 +238,7 @@ int ImageStore::saveImageFile(int slot, const std::string& path, EncoderKey key,
             std::find_if(m_encoders.begin(), m_encoders.end(),
                          [key](const ImageEncoder& known) { return known.key == key; });
         if (encoder == m_encoders.end())
-            return failWith("no encoder for this file type");
+            return failWith(reasonText(Reason::NoEncoderForFileType));
         written = encoder->encode(path, *picture, quality);
     }
     if (!written)
@@ -249,13 +250,12 @@ ImageHandle ImageStore::scaleImage(int slot, int width, int height)
 {
     Slot* record = find(slot);
     if (!record || record->handle == 0)
-        return failWith("image " + std::to_string(slot) + " is empty");
+        return failWith(reasonText(Reason::ImageIsEmpty, {slot}));
     if (width == record->image.width() && height == record->image.height())
         return record->handle;
     Image scaled = imaging::scaleImage(record->image, width, height);
     if (scaled.empty())
-        return failWith("cannot scale to " + std::to_string(width) + " x " +
-                        std::to_string(height) + " pixels");
+        return failWith(reasonText(Reason::CannotScaleTo, {width, height}));
     m_current = slot;
     return put(*record, slot, std::move(scaled));
 }
@@ -264,10 +264,10 @@ ImageHandle ImageStore::rotateImageCopy(int slot, int angle)
 {
     const Image* source = image(slot);
     if (!source)
-        return failWith("image " + std::to_string(slot) + " is empty");
+        return failWith(reasonText(Reason::ImageIsEmpty, {slot}));
     Image turned = rotateImage(*source, angle);
     if (turned.empty())
-        return failWith("cannot turn by " + std::to_string(angle) + " degrees");
+        return failWith(reasonText(Reason::CannotTurnBy, {angle}));
     return storeImage(kUnnumbered, std::move(turned));
 }
 

@@ -139,7 +139,7 @@ TEST_F(BuildRequestTest, MistakesAreRefusedWithAReason)
         {{"--output", "o", "--style-sheet", "none.css", "pictures"}, "none.css"},
         {{"--output", "o", "pictures/missing.jpg"}, "missing.jpg"},
         {{"--output", "o", "--title"}, "needs a value"},
-        {{"--output", "o", "empty-folder-that-is-not-there/"}, "not a picture file"},
+        {{"--output", "o", "empty-folder-that-is-not-there/"}, "keine Bilddatei"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reasonContains);

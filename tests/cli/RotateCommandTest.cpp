@@ -181,7 +181,7 @@ TEST(RotateCommand, AWriteFailureLeavesTheOriginalByteIdentical)
     EXPECT_EQ(temp.read("bilder/a.jpg"), picture);
     EXPECT_NE(errors.find(temp / "bilder/a.jpg"), std::string::npos) << errors;
     EXPECT_NE(errors.find("(the file is unchanged)"), std::string::npos) << errors;
-    EXPECT_NE(errors.find("temporary file"), std::string::npos) << "not the write: " << errors;
+    EXPECT_NE(errors.find("vorläufige Datei"), std::string::npos) << "not the write: " << errors;
     std::size_t entries = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(temp / "bilder"))
         ++entries;

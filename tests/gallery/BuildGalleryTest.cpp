@@ -2,6 +2,7 @@
 
 #include "RecordingHost.h"
 #include "SourcePictures.h"
+#include "common/Reasons.h"
 #include "files/DirectoryListing.h"
 #include "gallery/OutputTree.h"
 #include "gallery/OverviewPage.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <map>
 
@@ -225,8 +227,15 @@ TEST_F(BuildGalleryTest, NamesUnreadablePicturesInOneMessageAndFinishesTheRest)
     EXPECT_TRUE(message.starts_with(
         "message Problems Fehler: Diese Bilder konnten nicht gelesen werden:\r"))
         << message;
-    for (const char* name : {"kaputt.jpg: ", "text.png: ", "fehlt.bmp: "})
-        EXPECT_NE(message.find(list.sourceFolder + name), std::string::npos) << name;
+    // Each name with its reason, in the window's language.
+    const std::pair<const char*, std::string> reasons[] = {
+        {"kaputt.jpg: ", reasonText(Reason::JpegHeaderTruncated)},
+        {"text.png: ", reasonText(Reason::UnknownPictureFormat)},
+        {"fehlt.bmp: ", reasonText(Reason::SourceUnreadable, {systemErrorText(ENOENT)})},
+    };
+    for (const auto& [name, reason] : reasons)
+        EXPECT_NE(message.find(list.sourceFolder + name + reason), std::string::npos)
+            << name << reason;
     EXPECT_EQ(message.find("gut.jpg"), std::string::npos);
 
     EXPECT_TRUE(exists("bilder/img0.jpg"));

@@ -81,8 +81,8 @@ std::vector<BrokenCase> brokenCases()
     const std::size_t scan = findMarker(jpeg, 0xDA);
 
     std::vector<BrokenCase> cases = {
-        {"zero bytes", {}, Expect::Fails, "empty"},
-        {"text file", {'h', 'e', 'l', 'l', 'o', '\n'}, Expect::Fails, "not a picture"},
+        {"zero bytes", {}, Expect::Fails, "leer"},
+        {"text file", {'h', 'e', 'l', 'l', 'o', '\n'}, Expect::Fails, "Kein Bild"},
         {"one byte", {0xFF}, Expect::Fails},
         {"JPEG start marker only", prefix(jpeg, 2), Expect::Fails},
         {"JPEG cut inside the tables", prefix(jpeg, 40), Expect::Fails},
@@ -91,7 +91,7 @@ std::vector<BrokenCase> brokenCases()
         {"JPEG cut in the middle of the scan", prefix(jpeg, (scan + jpeg.size()) / 2),
          Expect::Decodes},
         {"JPEG without its end marker", prefix(jpeg, jpeg.size() - 2), Expect::Decodes},
-        {"12-bit JPEG", jpegWithFrame(jpeg, 12, 64, 48), Expect::Fails, "precision"},
+        {"12-bit JPEG", jpegWithFrame(jpeg, 12, 64, 48), Expect::Fails, "12 Bit"},
         {"JPEG of width 0", jpegWithFrame(jpeg, 8, 0, 48), Expect::Fails},
         {"JPEG of height 0", jpegWithFrame(jpeg, 8, 64, 0), Expect::Fails},
         {"JPEG wider than 32767", jpegWithFrame(jpeg, 8, 40000, 48), Expect::Fails, "32767"},
@@ -106,7 +106,7 @@ std::vector<BrokenCase> brokenCases()
         {"BMP cut in the file header", prefix(bmp, 10), Expect::Fails},
         {"BMP cut in the info header", prefix(bmp, 30), Expect::Fails},
         {"BMP headers only", prefix(bmp, 54), Expect::Fails},
-        {"BMP cut in the pixels", prefix(bmp, bmp.size() / 2), Expect::Fails, "truncated"},
+        {"BMP cut in the pixels", prefix(bmp, bmp.size() / 2), Expect::Fails, "unvollständig"},
     };
 
     Bytes garbage = jpeg;
@@ -131,7 +131,7 @@ std::vector<BrokenCase> brokenCases()
     offsetPastEnd[11] = 0xFF;
     offsetPastEnd[12] = 0xFF;
     cases.push_back(
-        {"BMP pixel offset past the end", offsetPastEnd, Expect::Fails, "past the end"});
+        {"BMP pixel offset past the end", offsetPastEnd, Expect::Fails, "hinter dem Ende"});
 
     Bytes bmpGarbage = bmp;
     for (std::size_t i = 54; i < bmpGarbage.size(); ++i)
@@ -151,7 +151,7 @@ std::vector<BrokenCase> brokenCases()
     cases.push_back({"BMP of height INT_MIN", bmpSized(64, INT32_MIN), Expect::Fails});
     cases.push_back({"BMP taller than 32767", bmpSized(64, 40000), Expect::Fails, "32767"});
     cases.push_back({"BMP of 32767 square without the pixels", bmpSized(32767, 32767),
-                     Expect::Fails, "truncated"});
+                     Expect::Fails, "unvollständig"});
 
     // RLE8 that declares a large picture but runs out of data.
     Bytes rle = prefix(bmp, 54);
@@ -161,7 +161,7 @@ std::vector<BrokenCase> brokenCases()
     rle[10] = static_cast<std::uint8_t>(rle.size());
     rle[11] = static_cast<std::uint8_t>(rle.size() >> 8);
     rle.insert(rle.end(), {5, 1, 0, 0, 3});
-    cases.push_back({"RLE8 without its end marker", rle, Expect::Fails, "end marker"});
+    cases.push_back({"RLE8 without its end marker", rle, Expect::Fails, "Endmarke"});
 
     const Bytes icon = {0, 0, 1, 0, 1, 0, 16, 16, 0, 0, 1, 0, 32, 0, 0xFF, 0xFF, 0, 0, 22, 0, 0, 0};
     cases.push_back({"icon whose image runs past the end", icon, Expect::Fails});
@@ -200,7 +200,7 @@ TEST(BrokenInput, SizesBeyondMemoryAreRefusedBeforeAllocation)
 {
     const Status small = detail::checkSize(30000, 30000, "JPEG", 100u << 20);
     ASSERT_FALSE(small);
-    EXPECT_NE(small.error().find("does not fit in memory"), std::string::npos);
+    EXPECT_NE(small.error().find("passt nicht in den Speicher"), std::string::npos);
     EXPECT_TRUE(detail::checkSize(3000, 3000, "JPEG", 100u << 20));
     EXPECT_FALSE(detail::checkSize(32768, 1, "JPEG"));
 }
