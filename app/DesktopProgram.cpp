@@ -3,10 +3,13 @@
 #include "app/ControlIds.h"
 #include "app/EventLoop.h"
 #include "app/MainWindow.h"
+#include "app/PictureListHandlers.h"
+#include "app/StartPictures.h"
 #include "app/WindowPictures.h"
 #include "ui/fltk/FltkWindow.h"
 
 #include <cstdio>
+#include <filesystem>
 
 namespace pf::app {
 
@@ -16,7 +19,7 @@ void startProgram(Program& program)
 {
     program.state = ApplicationState{};
     program.state.connectionSettings =
-        publish::loadConnectionSettings(program.options.settingsFile);
+        publish::loadConnectionSettings(settingsLocation(program.options));
     loadWindowPictures(program.images);
 
     buildMainWindow(program.window, program.images);
@@ -27,6 +30,11 @@ void startProgram(Program& program)
     program.window.setText(kUser, connection.user);
     program.window.setText(kPassword, connection.password);
     applyControlFonts(program.window);
+
+    if (!program.options.startFolder.empty())
+        listPictureFolder(program, program.options.startFolder);
+    else if (!program.options.startFiles.empty())
+        listPictureFiles(program, program.options.startFiles);
 }
 
 int runProgram(ui::Window& window, const ProgramOptions& options)
@@ -40,8 +48,22 @@ int runProgram(ui::Window& window, const ProgramOptions& options)
     return 0;
 }
 
-int runDesktopProgram()
+int runDesktopProgram(const std::vector<std::string>& pictures)
 {
+    std::error_code error;
+    const std::string workingFolder = std::filesystem::current_path(error).string();
+    auto named = resolveStartPictures(pictures, workingFolder);
+    if (!named) {
+        std::fprintf(stderr, "pictureforge: %s\n", named.error().c_str());
+        return 2;
+    }
+    ProgramOptions options;
+    const publish::SettingsLocation settings = publish::userSettingsLocation();
+    options.settingsFile = settings.file;
+    options.fallbackSettingsFile = settings.fallbackFile;
+    options.startFolder = named->folder;
+    options.startFiles = named->files;
+
     // The window is opened first, hidden, so that a missing display is told
     // before anything else happens; the controls come later with the
     // start-up.
@@ -53,7 +75,7 @@ int runDesktopProgram()
                      window.error().c_str());
         return 1;
     }
-    return runProgram(**window);
+    return runProgram(**window, options);
 }
 
 } // namespace pf::app

@@ -5,17 +5,25 @@
 #include "app/Program.h"
 #include "ui/Window.h"
 
+#include <string>
+#include <vector>
+
 namespace pf::app {
 
-// Opens the real window on the display and runs the program in it. Without a
-// display it says so in one line on standard error, points to the command
-// line, and returns 1; otherwise it returns 0 once the window was closed.
-int runDesktopProgram();
+// Opens the real window on the display and runs the program in it, with the
+// settings file in the user's own place and the named pictures (a folder, or
+// picture files; app/StartPictures.h) in the list. Pictures that cannot be
+// opened are told on standard error with exit code 2, before any window.
+// Without a display it says so in one line on standard error, points to the
+// command line, and returns 1; otherwise it returns 0 once the window was
+// closed.
+int runDesktopProgram(const std::vector<std::string>& pictures = {});
 
 // Start-up on an open (still hidden) window: the application state and its
 // defaults, the connection settings from options.settingsFile, the window
 // pictures, the main window with all its controls, the FTP fields seeded, the
-// fonts given. Leaves the program ready for the event loop, on step 1.
+// fonts given, the start pictures listed. Leaves the program ready for the
+// event loop, on step 1.
 void startProgram(Program& program);
 
 // startProgram, runEventLoop until the window is closed, then shutdown.

@@ -29,13 +29,20 @@ void scanPictureFolder(Program& program)
     window.setVisible(kPreviewTooWide, false);
     window.clearRows(kPictureList);
 
-    std::string folder = window.chooseFolder(kFolderChooserTitle, startFolder()).value_or("");
+    listPictureFolder(program,
+                      window.chooseFolder(kFolderChooserTitle, startFolder()).value_or(""));
+}
+
+void listPictureFolder(Program& program, std::string folder)
+{
+    program.state.sourceMode = gallery::SourceMode::Folder;
+    program.window.clearRows(kPictureList);
     if (!folder.empty() && folder.back() != '/')
         folder += '/';
     program.state.sourceFolder = folder;
     if (folder.empty())
         return;
-    fillList(window, gallery::scanFolderPictures(folder));
+    fillList(program.window, gallery::scanFolderPictures(folder));
     preparePreviewsAhead(program, {0, 1});
 }
 
@@ -46,10 +53,16 @@ void addPictureFiles(Program& program)
     window.clearRows(kPictureList);
 
     const ui::FileFilter filter{std::string(kPicturesFilterLabel), {"*.jpg", "*.bmp", "*.png"}};
-    const std::vector<std::string> files = window.chooseFiles(kPickPicturesTitle, filter);
+    listPictureFiles(program, window.chooseFiles(kPickPicturesTitle, filter));
+}
+
+void listPictureFiles(Program& program, const std::vector<std::string>& files)
+{
+    program.state.sourceMode = gallery::SourceMode::SingleFiles;
+    program.window.clearRows(kPictureList);
     if (files.empty())
         return;
-    fillList(window, gallery::pictureListFromFiles(files));
+    fillList(program.window, gallery::pictureListFromFiles(files));
     preparePreviewsAhead(program, {0, 1});
 }
 

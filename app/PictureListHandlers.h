@@ -7,7 +7,9 @@
 #include "app/Program.h"
 #include "gallery/PictureList.h"
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace pf::app {
 
@@ -24,6 +26,13 @@ void scanPictureFolder(Program& program);
 // several pictures; each chosen file becomes a row holding its full path and
 // its size in KB, in the chooser's order.
 void addPictureFiles(Program& program);
+
+// What the two buttons do once their chooser has answered, also used for
+// pictures named at start-up: the list emptied and filled from folder (a path
+// ending in "/" or not; empty lists nothing) or from files (full paths, in
+// their order), in the mode that goes with it.
+void listPictureFolder(Program& program, std::string folder);
+void listPictureFiles(Program& program, const std::vector<std::string>& files);
 
 // The Delete key: removes the selected row; nothing without a selection.
 void removeSelectedPicture(Program& program);

@@ -12,6 +12,7 @@
 #include <array>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace pf::app {
 
@@ -19,11 +20,22 @@ enum class WizardStep { Step1, Step2 };
 
 struct ProgramOptions {
     // The connection settings file, read at start-up and written by the
-    // panel's "Speichern".
+    // panel's "Speichern"; the fallback is read instead while settingsFile
+    // does not exist (publish/SettingsLocation.h).
     std::string settingsFile = publish::kConnectionSettingsFile;
+    std::string fallbackSettingsFile;
+    // Pictures to list at start-up, as the folder button or the single-files
+    // button would list them: one folder, or picture files (absolute paths).
+    std::string startFolder;
+    std::vector<std::string> startFiles;
     // Worker threads of a build; 0 is one per core.
     int buildJobs = 0;
 };
+
+inline publish::SettingsLocation settingsLocation(const ProgramOptions& options)
+{
+    return {options.settingsFile, options.fallbackSettingsFile};
+}
 
 struct Program {
     Program(ui::Window& programWindow, ProgramOptions programOptions)

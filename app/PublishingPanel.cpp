@@ -19,7 +19,7 @@ void saveConnectionSettings(Program& program)
 {
     const publish::ConnectionSettings settings{
         program.window.text(kHost), program.window.text(kUser), program.window.text(kPassword)};
-    (void)publish::saveConnectionSettings(settings, program.options.settingsFile);
+    (void)publish::saveConnectionSettings(settings, settingsLocation(program.options));
 }
 
 void clearConnectionFields(Program& program)

@@ -14,78 +14,72 @@
 
 namespace pf::cli {
 
-const char* const kBuildUsage =
-    R"(usage: pictureforge build --output FOLDER [options] (PICTURE-FOLDER | PICTURE...)
+namespace {
 
-Builds a gallery from every *.jpg, *.bmp and *.png of one folder (JPEG files
+// The options mirror the gallery settings field by field; the defaults in
+// parentheses are the form's.
+const CommandHelp kBuildHelp = {
+    "build",
+    "--output FOLDER [options] (PICTURE-FOLDER | PICTURE...)",
+    R"(Builds a gallery from every *.jpg, *.bmp and *.png of one folder (JPEG files
 first, then BMP, then PNG, each by name), or from the given picture files in
 their order. The gallery goes into FOLDER/bilder, FOLDER/html and FOLDER/roh;
 open FOLDER/html/vorsch0.html.
+)",
+    {
+        {"output", OptionKind::Value, "FOLDER", "where the gallery goes (made with its parents)"},
+        {"title", OptionKind::Value, "TEXT", "gallery title"},
+        {"description", OptionKind::Value, "TEXT", "description (line breaks allowed)"},
+        {"description-position", OptionKind::Value, "top|bottom",
+         "where the description stands on the overview pages (top)"},
+        {"description-on-all-pages", OptionKind::Flag, "", "also on the view pages (no)"},
+        {"description-size", OptionKind::Value, "1..8", "HTML font size of the description (1)"},
+        {"view-size", OptionKind::Value, "400|640|800|1024|original",
+         "width of the view pictures (400)"},
+        {"thumb-size", OptionKind::Value, "160|120|80", "width of the thumbnails (160)"},
+        {"keep-small-pictures", OptionKind::Flag, "", "never enlarge small pictures (yes)"},
+        {"border", OptionKind::Value, "0..5", "border around every picture (0)"},
+        {"rule-above", OptionKind::Flag, "", "horizontal rule above (yes)"},
+        {"rule-below", OptionKind::Flag, "", "horizontal rule below (yes)"},
+        {"rule-as-image", OptionKind::Flag, "", "picture as the rule (no)"},
+        {"columns", OptionKind::Value, "1..10", "thumbnails per row (4)"},
+        {"rows", OptionKind::Value, "1..10", "rows per overview page (6)"},
+        {"quality", OptionKind::Value, "0..10", "JPEG quality (7)"},
+        {"background-colour", OptionKind::Value, "#RRGGBB", "page background (#ffffff)"},
+        {"text-colour", OptionKind::Value, "#RRGGBB", "text colour (#000000)"},
+        {"style-sheet", OptionKind::Value, "FILE", "copy and link this style sheet"},
+        {"raw-data", OptionKind::Flag, "", "copy the source pictures into roh (no)"},
+        {"publish", OptionKind::Flag, "", "upload bilder and html by FTP afterwards (no)"},
+        {"ftp-host", OptionKind::Value, "NAME[:PORT]",
+         "server (default: ftphost of the settings file)"},
+        {"ftp-user", OptionKind::Value, "NAME", "user (default: ftpuser of the settings file)"},
+        {"ftp-folder", OptionKind::Value, "PATH",
+         "remote folder for html and bilder (login folder)"},
+        {"settings-file", OptionKind::Value, "FILE",
+         "connection settings (default: the settings file named under files); the password "
+         "comes from it or from PICTUREFORGE_FTP_PASSWORD"},
+        {"replace", OptionKind::Flag, "", "replace an earlier gallery without asking"},
+        {"open", OptionKind::Flag, "", "open the finished gallery in the browser (no)"},
+        {"jobs", OptionKind::Value, "N", "pictures in parallel (0: one per core)"},
+        {"help", OptionKind::Flag, "", "show this help and exit"},
+    },
+    {
+        {0, "the gallery was built"},
+        {1, "the gallery was built with problems, or the build was refused or failed"},
+        {2, "the command line was wrong"},
+        {3, "the build was cancelled, or an earlier gallery was kept"},
+    },
+    {},
+};
 
-  --output FOLDER              where the gallery goes (made with its parents)
-  --title TEXT                 gallery title
-  --description TEXT           description (line breaks allowed)
-  --description-position top|bottom                       (top)
-  --description-on-all-pages[=yes|no]  also on the view pages (no)
-  --description-size 1..8      HTML font size of the description (1)
-  --view-size 400|640|800|1024|original  width of the view pictures (400)
-  --thumb-size 160|120|80      width of the thumbnails (160)
-  --keep-small-pictures[=yes|no]  never enlarge small pictures (yes)
-  --border 0..5                border around every picture (0)
-  --rule-above[=yes|no]        horizontal rule above (yes)
-  --rule-below[=yes|no]        horizontal rule below (yes)
-  --rule-as-image[=yes|no]     picture as the rule (no)
-  --columns 1..10              thumbnails per row (4)
-  --rows 1..10                 rows per overview page (6)
-  --quality 0..10              JPEG quality (7)
-  --background-colour #RRGGBB  page background (#ffffff)
-  --text-colour #RRGGBB        text colour (#000000)
-  --style-sheet FILE           copy and link this style sheet
-  --raw-data[=yes|no]          copy the source pictures into roh (no)
-  --publish[=yes|no]           upload bilder and html by FTP afterwards (no)
-  --ftp-host NAME[:PORT]       server (default: ftphost of the settings file)
-  --ftp-user NAME              user (default: ftpuser of the settings file)
-  --ftp-folder PATH            remote folder for html and bilder (login folder)
-  --settings-file FILE         connection settings (./ftp.dat); the password
-                               comes from it or from PICTUREFORGE_FTP_PASSWORD
-  --replace[=yes|no]           replace an earlier gallery without asking
-  --open[=yes|no]              open the finished gallery in the browser (no)
-  --jobs N                     pictures in parallel (0: one per core)
-)";
+} // namespace
+
+const CommandHelp& buildCommandHelp()
+{
+    return kBuildHelp;
+}
 
 namespace {
-
-const std::vector<OptionSpec> kBuildOptions = {
-    {"output", OptionKind::Value},
-    {"title", OptionKind::Value},
-    {"description", OptionKind::Value},
-    {"description-position", OptionKind::Value},
-    {"description-on-all-pages", OptionKind::Flag},
-    {"description-size", OptionKind::Value},
-    {"view-size", OptionKind::Value},
-    {"thumb-size", OptionKind::Value},
-    {"keep-small-pictures", OptionKind::Flag},
-    {"border", OptionKind::Value},
-    {"rule-above", OptionKind::Flag},
-    {"rule-below", OptionKind::Flag},
-    {"rule-as-image", OptionKind::Flag},
-    {"columns", OptionKind::Value},
-    {"rows", OptionKind::Value},
-    {"quality", OptionKind::Value},
-    {"background-colour", OptionKind::Value},
-    {"text-colour", OptionKind::Value},
-    {"style-sheet", OptionKind::Value},
-    {"raw-data", OptionKind::Flag},
-    {"publish", OptionKind::Flag},
-    {"ftp-host", OptionKind::Value},
-    {"ftp-user", OptionKind::Value},
-    {"ftp-folder", OptionKind::Value},
-    {"settings-file", OptionKind::Value},
-    {"replace", OptionKind::Flag},
-    {"open", OptionKind::Flag},
-    {"jobs", OptionKind::Value},
-    {"help", OptionKind::Flag},
-};
 
 std::string absolutePath(const std::string& path, const std::string& workingFolder)
 {
@@ -148,7 +142,7 @@ Result<Enum> parseChoice(const std::string& name, const std::string& text,
 Result<BuildRequest> parseBuildRequest(const std::vector<std::string>& arguments,
                                        const std::string& workingFolder)
 {
-    auto parsed = parseOptions(arguments, kBuildOptions);
+    auto parsed = parseOptions(arguments, kBuildHelp.options);
     if (!parsed)
         return Error{parsed.error()};
     const ParsedOptions& options = *parsed;
@@ -245,8 +239,15 @@ Result<BuildRequest> parseBuildRequest(const std::vector<std::string>& arguments
     if (options.has("replace"))
         request.replaceOutput = options.flag("replace", false);
     request.openGallery = options.flag("open", false);
-    request.settingsFile =
-        absolutePath(options.value("settings-file").value_or("ftp.dat"), workingFolder);
+    if (const auto file = options.value("settings-file")) {
+        request.settingsLocation = {absolutePath(*file, workingFolder), ""};
+    } else {
+        request.settingsLocation = publish::userSettingsLocation();
+        for (std::string* path :
+             {&request.settingsLocation.file, &request.settingsLocation.fallbackFile})
+            if (!path->empty())
+                *path = absolutePath(*path, workingFolder);
+    }
     request.ftpHost = options.value("ftp-host").value_or("");
     request.ftpUser = options.value("ftp-user").value_or("");
     request.ftpFolder = options.value("ftp-folder").value_or("");
@@ -278,7 +279,7 @@ int runBuildCommand(const std::vector<std::string>& arguments)
 {
     for (const std::string& argument : arguments) {
         if (argument == "--help" || argument == "-h") {
-            std::cout << kBuildUsage;
+            std::cout << renderUsage(kBuildHelp);
             return 0;
         }
     }
@@ -296,7 +297,7 @@ int runBuildCommand(const std::vector<std::string>& arguments)
     answers.openGallery = request->openGallery;
     if (request->settings.publish) {
         const publish::ConnectionSettings stored =
-            publish::loadConnectionSettings(request->settingsFile);
+            publish::loadConnectionSettings(request->settingsLocation);
         answers.login.host = request->ftpHost.empty() ? stored.host : request->ftpHost;
         answers.login.user = request->ftpUser.empty() ? stored.user : request->ftpUser;
         const char* password = std::getenv("PICTUREFORGE_FTP_PASSWORD");

@@ -2,9 +2,11 @@
 // `pictureforge build`: builds a gallery without a window. Its options mirror
 // the gallery settings field by field, with the same defaults as the form.
 
+#include "cli/CommandHelp.h"
 #include "common/Result.h"
 #include "gallery/GallerySettings.h"
 #include "gallery/PictureList.h"
+#include "publish/SettingsLocation.h"
 
 #include <optional>
 #include <string>
@@ -19,7 +21,8 @@ struct BuildRequest {
     std::optional<bool> replaceOutput;
     bool openGallery = false;
     int jobs = 0;
-    std::string settingsFile = "ftp.dat";
+    // The connection settings file: --settings-file, else the user's own.
+    publish::SettingsLocation settingsLocation;
     std::string ftpHost, ftpUser, ftpFolder; // empty: from the settings file
 };
 
@@ -32,6 +35,7 @@ Result<BuildRequest> parseBuildRequest(const std::vector<std::string>& arguments
 // problems, refused or failed, 2 a usage error, 3 cancelled or declined.
 int runBuildCommand(const std::vector<std::string>& arguments);
 
-extern const char* const kBuildUsage;
+// What `pictureforge build --help` and the manual page say.
+const CommandHelp& buildCommandHelp();
 
 } // namespace pf::cli

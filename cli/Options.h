@@ -17,9 +17,14 @@ enum class OptionKind {
     Flag,  // a yes/no switch: "--publish", "--publish=no"
 };
 
+// One declared option and the words that describe it: the parser reads
+// name and kind; the help text and the manual page are written from argument
+// and help, so the three never tell different stories.
 struct OptionSpec {
     std::string name; // without the leading "--"
     OptionKind kind;
+    std::string argument; // what a Value takes ("FOLDER", "1..8"); empty for a Flag
+    std::string help;     // one sentence, its default in parentheses
 };
 
 struct ParsedOptions {

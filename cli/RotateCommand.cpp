@@ -8,26 +8,36 @@
 
 namespace pf::cli {
 
-const char* const kRotateUsage =
-    R"(usage: pictureforge rotate --angle 90|180|270 FILE...
+namespace {
 
-Turns each picture file clockwise by the angle and writes it back over
+const CommandHelp kRotateHelp = {
+    "rotate",
+    "--angle 90|180|270 FILE...",
+    R"(Turns each picture file clockwise by the angle and writes it back over
 itself in its own format: a JPEG stays a JPEG (turned without loss where its
 size allows, otherwise encoded again at the top quality; EXIF, ICC profile
 and comments are kept, the EXIF orientation is set to normal), a PNG stays a
 PNG and a BMP a BMP. Each file is replaced at once or not at all: a file that
 cannot be read, turned or written stays as it was.
-
-  --angle 90|180|270   degrees clockwise
-)";
-
-namespace {
-
-const std::vector<OptionSpec> kRotateOptions = {
-    {"angle", OptionKind::Value},
+)",
+    {
+        {"angle", OptionKind::Value, "90|180|270", "degrees clockwise"},
+        {"help", OptionKind::Flag, "", "show this help and exit"},
+    },
+    {
+        {0, "every file was turned"},
+        {1, "at least one file could not be turned (it is unchanged)"},
+        {2, "the command line was wrong"},
+    },
+    {},
 };
 
 } // namespace
+
+const CommandHelp& rotateCommandHelp()
+{
+    return kRotateHelp;
+}
 
 int runRotateCommand(const std::vector<std::string>& arguments, std::ostream& out,
                      std::ostream& errors)
@@ -41,11 +51,11 @@ int runRotateCommand(const std::vector<std::string>& arguments, std::ostream& ou
         if (argument == "--")
             break;
         if (argument == "--help" || argument == "-h") {
-            out << kRotateUsage;
+            out << renderUsage(kRotateHelp);
             return 0;
         }
     }
-    const auto parsed = parseOptions(arguments, kRotateOptions);
+    const auto parsed = parseOptions(arguments, kRotateHelp.options);
     if (!parsed)
         return usageError(parsed.error());
     const auto angleText = parsed->value("angle");

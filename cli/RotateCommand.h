@@ -4,6 +4,8 @@
 // where its blocks allow; PNG stays PNG; BMP stays BMP), replacing each file
 // atomically. The same save as the window's "Speichern", without a window.
 
+#include "cli/CommandHelp.h"
+
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@ int runRotateCommand(const std::vector<std::string>& arguments, std::ostream& ou
                      std::ostream& errors);
 int runRotateCommand(const std::vector<std::string>& arguments);
 
-extern const char* const kRotateUsage;
+// What `pictureforge rotate --help` and the manual page say.
+const CommandHelp& rotateCommandHelp();
 
 } // namespace pf::cli

@@ -1,5 +1,6 @@
-// pictureforge: without arguments the desktop program, with a command the
-// command line ("build", "rotate").
+// pictureforge: the desktop program without arguments or with pictures to
+// open; the command line with a command ("build", "rotate") or an option.
+// cli/CommandLine.h holds the rule that tells the two apart.
 
 #include "app/DesktopProgram.h"
 #include "cli/CommandLine.h"
@@ -9,7 +10,8 @@
 
 int main(int argc, char** argv)
 {
-    if (argc > 1)
-        return pf::cli::runCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-    return pf::app::runDesktopProgram();
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (pf::cli::isCommandLine(arguments))
+        return pf::cli::runCommandLine(arguments);
+    return pf::app::runDesktopProgram(pf::cli::picturesToOpen(arguments));
 }

@@ -18,6 +18,18 @@ ConnectionSettings loadConnectionSettings(const std::string& path)
     return settings;
 }
 
+ConnectionSettings loadConnectionSettings(const SettingsLocation& location)
+{
+    return loadConnectionSettings(settingsFileToRead(location));
+}
+
+Status saveConnectionSettings(const ConnectionSettings& settings, const SettingsLocation& location)
+{
+    if (Status folders = makeSettingsFolders(location.file); !folders)
+        return folders;
+    return saveConnectionSettings(settings, location.file);
+}
+
 Status saveConnectionSettings(const ConnectionSettings& settings, const std::string& path)
 {
     SettingsFile file;

@@ -1,6 +1,7 @@
 #pragma once
 // ConnectionSettings: the FTP host, user name and password that the program
-// remembers between runs in "ftp.dat" in the current folder.
+// remembers between runs in "ftp.dat" (publish/SettingsLocation.h says
+// where that file lives).
 //
 //   field     key in the file   default when the key is missing
 //   host      "ftphost"         "Hostname"
@@ -12,6 +13,7 @@
 // logs a password, and ConnectionSettings deliberately has no stream output.
 
 #include "common/Result.h"
+#include "publish/SettingsLocation.h"
 
 #include <string>
 
@@ -31,11 +33,20 @@ inline constexpr const char* kConnectionSettingsFile = "ftp.dat";
 // the empty text.
 ConnectionSettings loadConnectionSettings(const std::string& path = kConnectionSettingsFile);
 
+// Reads the settings from the file of location that exists (its own place
+// first, else the fallback), as loadConnectionSettings(path).
+ConnectionSettings loadConnectionSettings(const SettingsLocation& location);
+
 // Replaces path with exactly three lines, "ftphost = " host, "ftpuser = "
 // user, "ftppass = " password, each ended by CR LF, atomically and with mode
 // 0600. On failure the previous file stays as it was and the reason says why
 // (it never contains the password).
 Status saveConnectionSettings(const ConnectionSettings& settings,
                               const std::string& path = kConnectionSettingsFile);
+
+// Writes the settings to location.file, as saveConnectionSettings(path),
+// after making its missing folders with mode 0700. The fallback file is
+// never written: once saved, the own place is the one read.
+Status saveConnectionSettings(const ConnectionSettings& settings, const SettingsLocation& location);
 
 } // namespace pf::publish
