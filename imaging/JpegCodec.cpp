@@ -5,6 +5,7 @@
 #include "imaging/detail/Bytes.h"
 #include "imaging/detail/FileIo.h"
 #include "imaging/detail/JpegGuard.h"
+#include "imaging/detail/JpegScanSource.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -232,13 +233,14 @@ Result<Image> decodeJpeg(std::span<const std::uint8_t> bytes, SizeHint hint)
     if (!looksLikeJpeg(bytes))
         return fail(Reason::NotAJpeg);
 
+    detail::JpegScanSource source; // outlives the decompressor that reads it
     Decompressor jpeg;
     jpeg_decompress_struct& info = jpeg.info;
     info.err = detail::jpegQuietErrors(jpeg.errors);
     if (!jpegGuarded(jpeg.errors, [&] { jpeg_create_decompress(&info); }))
         return fail(jpeg.errors.message);
     jpeg.created = true;
-    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    detail::useScanSource(&info, source, bytes);
     jpeg.scanLimit.progress.progress_monitor = checkScanCount;
     jpeg.scanLimit.errors = &jpeg.errors;
     info.progress = &jpeg.scanLimit.progress;
@@ -259,7 +261,12 @@ Result<Image> decodeJpeg(std::span<const std::uint8_t> bytes, SizeHint hint)
     info.scale_num = static_cast<unsigned>(jpegScaleFor(trueSize, hint));
     info.scale_denom = 8;
 
-    if (!jpegGuarded(jpeg.errors, [&] { jpeg_start_decompress(&info); }))
+    // A progressive file decoded at 1/8 is read without the scans that
+    // cannot change a pixel at that scale.
+    if (!jpegGuarded(jpeg.errors, [&] {
+            detail::leaveOutUnusedScans(&info, source);
+            jpeg_start_decompress(&info);
+        }))
         return fail(jpeg.errors.message);
     const int width = static_cast<int>(info.output_width);
     const int height = static_cast<int>(info.output_height);

@@ -30,6 +30,9 @@ bool looksLikeJpeg(std::span<const std::uint8_t> bytes);
 //   right after the header is read, before pixel memory is taken.
 // - hint: decode at the smallest scale M/8 (M = 1..8) whose output is at least
 //   hint.minWidth x hint.minHeight; the output size is ceil(side * M / 8).
+//   A progressive file decoded at 1/8 is read without the AC scans of the
+//   components whose pixels come from the DC coefficient alone; the pixels
+//   are the same as with every scan read.
 Result<Image> decodeJpeg(std::span<const std::uint8_t> bytes, SizeHint hint = {});
 
 // The size the frame header declares, read by walking the markers only.
@@ -38,8 +41,10 @@ Result<ImageSize> probeJpeg(std::span<const std::uint8_t> bytes);
 // The bytes of the whole-image coefficient buffer libjpeg keeps while it
 // decodes this JPEG: 0 for a single-scan file (all components in one scan,
 // not progressive), otherwise every coefficient of every 8 x 8 block of every
-// component, 2 bytes each. Reads the headers only; fails when the bytes end
-// before the first scan header or hold no frame header.
+// component, 2 bytes each (also when a decode at 1/8 leaves the AC scans
+// out: libjpeg keeps the whole buffer for every progressive file). Reads the
+// headers only; fails when the bytes end before the first scan header or
+// hold no frame header.
 Result<std::size_t> jpegCoefficientBufferBytes(std::span<const std::uint8_t> bytes);
 
 // The DCT scale numerator M (1..8, denominator 8) that decodeJpeg picks for a

@@ -68,8 +68,27 @@ Bytes makeJpeg(int width, int height, const Bytes& samples, const JpegOptions& o
         info.write_Adobe_marker = options.adobeMarker ? TRUE : FALSE;
     }
     jpeg_set_quality(&info, options.quality, TRUE);
+    if (options.components == 3) {
+        info.comp_info[0].h_samp_factor = options.lumaSampling;
+        info.comp_info[0].v_samp_factor = options.lumaSampling;
+    }
     if (options.progressive)
         jpeg_simple_progression(&info);
+    std::vector<jpeg_scan_info> script;
+    for (const JpegScan& scan : options.scans) {
+        jpeg_scan_info entry{};
+        entry.comps_in_scan = static_cast<int>(scan.components.size());
+        std::copy(scan.components.begin(), scan.components.end(), entry.component_index);
+        entry.Ss = scan.first;
+        entry.Se = scan.last;
+        entry.Ah = scan.high;
+        entry.Al = scan.low;
+        script.push_back(entry);
+    }
+    if (!script.empty()) {
+        info.scan_info = script.data();
+        info.num_scans = static_cast<int>(script.size());
+    }
     info.arith_code = options.arithmetic ? TRUE : FALSE;
     jpeg_start_compress(&info, TRUE);
     const std::size_t stride =

@@ -23,9 +23,19 @@ Image distinctPixels(int width, int height);
 // Largest absolute channel difference between two same-sized pictures.
 int maxDifference(const Image& a, const Image& b);
 
+// One scan of a progressive file (ITU-T T.81, G.1.1): the components by
+// index, the spectral band first..last and the successive approximation bit
+// positions high (Ah) and low (Al).
+struct JpegScan {
+    std::vector<int> components;
+    int first = 0, last = 0, high = 0, low = 0;
+};
+
 struct JpegOptions {
-    int components = 3; // 1 grey, 3 RGB, 4 CMYK
-    bool progressive = false;
+    int components = 3;            // 1 grey, 3 RGB, 4 CMYK
+    bool progressive = false;      // libjpeg's own scan script, the one jpegtran uses
+    std::vector<JpegScan> scans{}; // a scan script of our own instead
+    int lumaSampling = 2; // for RGB: 2 stores the colour at half size (4:2:0), 1 whole (4:4:4)
     bool arithmetic = false;
     bool adobeMarker = true; // for 4 components: write Adobe's marker (inverted inks)
     int quality = 95;

@@ -215,3 +215,91 @@ TEST(Jpeg, CoefficientBufferOnlyForFilesOfSeveralScans)
 
 } // namespace
 } // namespace pf::imaging
+
+namespace pf::imaging {
+namespace {
+
+// Makes every AC scan of the luma (component id 1) name a Huffman table the
+// file never defines, so a decoder that reads such a scan fails.
+Bytes withBrokenLumaAcScans(Bytes bytes)
+{
+    int broken = 0;
+    for (std::size_t at = 0; at + 8 < bytes.size(); ++at) {
+        // FF DA occurs only as a scan marker: entropy-coded data stuffs
+        // every FF with 00.
+        if (bytes[at] != 0xFF || bytes[at + 1] != 0xDA)
+            continue;
+        const std::size_t components = bytes[at + 4];
+        const std::size_t spectralStart = bytes[at + 5 + 2 * components];
+        if (components == 1 && bytes[at + 5] == 1 && spectralStart != 0) {
+            bytes[at + 6] = 0x03; // DC table 0, AC table 3
+            ++broken;
+        }
+    }
+    EXPECT_GT(broken, 0);
+    return bytes;
+}
+
+TEST(Jpeg, ProgressiveAtOneEighthReadsOnlyTheScansItsPixelsNeed)
+{
+    using testing::JpegScan;
+    // Every pixel differs from its neighbours, so the AC coefficients are
+    // large; the odd size leaves partial blocks at the right and bottom.
+    const Image picture = testing::distinctPixels(203, 149);
+    const std::vector<JpegScan> bands = {
+        {{0}, 0, 0, 0, 0},  {{1, 2}, 0, 0, 0, 0}, {{0}, 1, 9, 0, 0},
+        {{2}, 1, 63, 0, 0}, {{0}, 10, 63, 0, 0},  {{1}, 1, 63, 0, 0},
+    };
+    const std::vector<JpegScan> approximated = {
+        {{0, 1, 2}, 0, 0, 0, 2}, {{0}, 1, 63, 0, 1}, {{0, 1, 2}, 0, 0, 2, 1}, {{1}, 1, 63, 0, 0},
+        {{2}, 1, 63, 0, 0},      {{0}, 1, 63, 1, 0}, {{0, 1, 2}, 0, 0, 1, 0},
+    };
+    struct Case {
+        const char* name;
+        testing::JpegOptions options;
+    } const cases[] = {
+        {"libjpeg's script (jpegtran -progressive), colour at half size (4:2:0): the colour "
+         "is decoded 2 x 2 and keeps its AC scans",
+         {.progressive = true}},
+        {"libjpeg's script, colour at full size (4:4:4)", {.progressive = true, .lumaSampling = 1}},
+        {"greyscale", {.components = 1, .progressive = true}},
+        {"a script of our own: DC of luma and colour apart, AC in bands, 4:4:4",
+         {.scans = bands, .lumaSampling = 1}},
+        {"the same script, 4:2:0", {.scans = bands}},
+        {"DC sent in three steps of successive approximation, the last after the AC",
+         {.scans = approximated, .lumaSampling = 1}},
+        {"the same, 4:2:0", {.scans = approximated}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        testing::JpegOptions baselineOptions = test.options;
+        baselineOptions.progressive = false;
+        baselineOptions.scans.clear();
+        Bytes samples(picture.data(), picture.data() + picture.byteSize());
+        if (test.options.components == 1) {
+            // The blue channel, the one that changes fastest, as grey.
+            for (std::size_t i = 0; i < samples.size() / 3; ++i)
+                samples[i] = samples[3 * i + 2];
+            samples.resize(samples.size() / 3);
+        }
+        // The same coefficients in one sequential scan.
+        const Bytes baseline = testing::makeJpeg(203, 149, samples, baselineOptions);
+        const Bytes progressive =
+            withBrokenLumaAcScans(testing::makeJpeg(203, 149, samples, test.options));
+        ASSERT_FALSE(decodeJpeg(progressive)) << "a decoder that reads every scan fails";
+
+        const SizeHint eighth{26, 19};
+        Result<Image> expected = decodeJpeg(baseline, eighth);
+        ASSERT_TRUE(expected) << expected.error();
+        Result<Image> decoded = decodeJpeg(progressive, eighth);
+        ASSERT_TRUE(decoded) << decoded.error();
+        ASSERT_EQ(decoded->width(), 26);
+        ASSERT_EQ(decoded->height(), 19);
+        EXPECT_TRUE(
+            std::equal(decoded->data(), decoded->data() + decoded->byteSize(), expected->data()))
+            << "largest difference " << testing::maxDifference(*decoded, *expected);
+    }
+}
+
+} // namespace
+} // namespace pf::imaging
