@@ -45,8 +45,10 @@ constexpr ReasonEntry kReasons[] = {
     {Reason::PictureHasNoPixels, "{1}-Bild ohne Bildpunkte (Breite oder Höhe ist 0)"},
     {Reason::PictureSideTooLarge,
      "{1}-Bild mit {2} x {3} Bildpunkten; Seiten über 32767 werden nicht unterstützt"},
-    {Reason::PictureDoesNotFitMemory, "{1}-Bild mit {2} x {3} Bildpunkten passt nicht in den Speicher"},
-    {Reason::NoMemoryForPictureOfSize, "Nicht genug Speicher für ein Bild mit {1} x {2} Bildpunkten"},
+    {Reason::PictureDoesNotFitMemory,
+     "{1}-Bild mit {2} x {3} Bildpunkten passt nicht in den Speicher"},
+    {Reason::NoMemoryForPictureOfSize,
+     "Nicht genug Speicher für ein Bild mit {1} x {2} Bildpunkten"},
     {Reason::NoMemoryToTurn, "Nicht genug Speicher, um das Bild zu drehen"},
     {Reason::NoMemoryToScale, "Nicht genug Speicher, um das Bild zu skalieren"},
 

@@ -21,8 +21,8 @@ int highestPlaceholder(std::string_view text)
 TEST(Reasons, EveryReasonHasAGermanText)
 {
     // Words that give away an English text left in the table.
-    const char* const englishWords[] = {" the ", "cannot", " not ", " is ", " of ",
-                                        "picture", "file", "memory", "truncated"};
+    const char* const englishWords[] = {" the ",   "cannot", " not ",  " is ",     " of ",
+                                        "picture", "file",   "memory", "truncated"};
     for (int index = 0; index < static_cast<int>(Reason::Count); ++index) {
         const auto reason = static_cast<Reason>(index);
         const std::string text(reasonTemplate(reason));
