@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <new>
 #include <vector>
 
@@ -11,85 +12,89 @@
 // once however large the picture. The horizontal pass then works on the
 // already reduced row.
 //
-// Weights are 14-bit fixed point summing exactly to 1 << 14. The vertical sum
-// (at most 255 << 14) is kept as 8.8 fixed point in 16 bits for the
-// horizontal pass, whose sum (at most 255 << 22) still fits 32 bits.
+// Weights are exact integers: when a side shrinks, the overlap of a source
+// pixel with an output pixel in units of 1 / target source pixels, so the
+// weights of one output pixel sum to the source length; when it grows, the
+// interpolation fractions in units of 1 / (2 * target). Nothing is rounded
+// until the end, where one division by the product of both axes' sums gives
+// the area mean, rounded half up, at every ratio from 1 to kMaxSide. A
+// rounded fixed-point weight cannot do that: at 1 : 250 each 14-bit weight is
+// 65.5, and at 1 : 32767 most of them would round to 0.
+//
+// Sizes: a vertical sum is at most 255 * 65534 (32 bits); the horizontal sum
+// multiplies that by at most 65534 again (64 bits, below 2^41).
 
 namespace pf::imaging {
 
 namespace {
 
-constexpr int kWeightBits = 14;
-constexpr std::uint32_t kOne = 1u << kWeightBits;
-
 // For every output position: the first source position and its weights.
+// The weights of every output position sum to `total`.
 struct AxisFilter {
+    std::uint32_t total = 1;
     std::vector<int> first;
     std::vector<int> count;
     std::vector<std::size_t> offset; // into weights
     std::vector<std::uint32_t> weights;
 
-    void add(int start, const std::vector<std::uint32_t>& taps)
+    void add(std::int64_t start, std::initializer_list<std::int64_t> taps)
     {
-        first.push_back(start);
+        first.push_back(static_cast<int>(start));
         count.push_back(static_cast<int>(taps.size()));
         offset.push_back(weights.size());
-        weights.insert(weights.end(), taps.begin(), taps.end());
+        for (const std::int64_t tap : taps)
+            weights.push_back(static_cast<std::uint32_t>(tap));
+    }
+    void begin(std::int64_t start)
+    {
+        first.push_back(static_cast<int>(start));
+        count.push_back(0);
+        offset.push_back(weights.size());
+    }
+    void addTap(std::int64_t weight)
+    {
+        weights.push_back(static_cast<std::uint32_t>(weight));
+        ++count.back();
     }
 };
-
-// Scales raw weights (summing to `total`) to 14 bits summing exactly to kOne;
-// the rounding remainder goes to the largest weight.
-std::vector<std::uint32_t> normalise(const std::vector<std::int64_t>& raw, std::int64_t total)
-{
-    std::vector<std::uint32_t> taps(raw.size());
-    std::uint32_t sum = 0;
-    std::size_t largest = 0;
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        taps[i] = static_cast<std::uint32_t>((raw[i] * kOne + total / 2) / total);
-        sum += taps[i];
-        if (raw[i] > raw[largest])
-            largest = i;
-    }
-    taps[largest] += kOne - sum; // unsigned wrap makes this a subtraction too
-    return taps;
-}
 
 AxisFilter makeFilter(int sourceLength, int targetLength)
 {
     AxisFilter filter;
     const std::int64_t source = sourceLength;
     const std::int64_t target = targetLength;
-    std::vector<std::int64_t> raw;
-    for (std::int64_t i = 0; i < target; ++i) {
-        raw.clear();
-        if (target == source) {
-            filter.add(static_cast<int>(i), {kOne});
-        } else if (target < source) {
-            // Output pixel i covers [i * source, (i + 1) * source) and source
-            // pixel j covers [j * target, (j + 1) * target), both measured in
-            // units of 1 / target source pixels; the overlap is the weight.
+    if (target == source) {
+        filter.total = 1;
+        for (std::int64_t i = 0; i < target; ++i)
+            filter.add(i, {1});
+    } else if (target < source) {
+        // Output pixel i covers [i * source, (i + 1) * source) and source
+        // pixel j covers [j * target, (j + 1) * target), both measured in
+        // units of 1 / target source pixels; the overlap is the weight.
+        filter.total = static_cast<std::uint32_t>(source);
+        for (std::int64_t i = 0; i < target; ++i) {
             const std::int64_t begin = i * source;
             const std::int64_t end = begin + source;
             const std::int64_t firstPixel = begin / target;
             const std::int64_t lastPixel = (end - 1) / target;
+            filter.begin(firstPixel);
             for (std::int64_t j = firstPixel; j <= lastPixel; ++j)
-                raw.push_back(std::min(end, (j + 1) * target) - std::max(begin, j * target));
-            filter.add(static_cast<int>(firstPixel), normalise(raw, source));
-        } else {
-            // Linear interpolation between pixel centres: output centre
-            // (i + 0.5) * source / target - 0.5, here times 2 * target.
+                filter.addTap(std::min(end, (j + 1) * target) - std::max(begin, j * target));
+        }
+    } else {
+        // Linear interpolation between pixel centres: output centre
+        // (i + 0.5) * source / target - 0.5, here times 2 * target.
+        const std::int64_t denominator = 2 * target;
+        filter.total = static_cast<std::uint32_t>(denominator);
+        for (std::int64_t i = 0; i < target; ++i) {
             const std::int64_t position = (2 * i + 1) * source - target;
-            const std::int64_t denominator = 2 * target;
             if (position <= 0) {
-                filter.add(0, {kOne});
+                filter.add(0, {denominator});
             } else if (position >= (source - 1) * denominator) {
-                filter.add(static_cast<int>(source - 1), {kOne});
+                filter.add(source - 1, {denominator});
             } else {
-                const std::int64_t left = position / denominator;
                 const std::int64_t fraction = position % denominator;
-                raw = {denominator - fraction, fraction};
-                filter.add(static_cast<int>(left), normalise(raw, denominator));
+                filter.add(position / denominator, {denominator - fraction, fraction});
             }
         }
     }
@@ -110,31 +115,48 @@ void startRow(std::uint32_t* __restrict sum, const std::uint8_t* __restrict row,
         sum[i] = weight * row[i];
 }
 
-void narrowRow(std::uint16_t* __restrict out, const std::uint32_t* __restrict sum,
-               std::size_t length)
-{
-    for (std::size_t i = 0; i < length; ++i)
-        out[i] = static_cast<std::uint16_t>((sum[i] + 32) >> 6);
-}
+// round(numerator / divisor) for a result of 0..255 without a 64-bit
+// division per channel: a floating-point estimate, corrected to the exact
+// quotient by integer arithmetic (the estimate is off by at most one).
+class Divider {
+public:
+    explicit Divider(std::uint64_t divisor) : m_divisor(divisor), m_inverse(1.0 / divisor) {}
 
-void horizontalPass(const AxisFilter& filter, const std::uint16_t* in, std::uint8_t* out, int width)
+    std::uint8_t rounded(std::uint64_t numerator) const
+    {
+        const std::uint64_t biased = numerator + m_divisor / 2;
+        auto quotient = static_cast<std::uint64_t>(static_cast<double>(biased) * m_inverse);
+        if (quotient * m_divisor > biased)
+            --quotient;
+        else if (biased - quotient * m_divisor >= m_divisor)
+            ++quotient;
+        return static_cast<std::uint8_t>(std::min<std::uint64_t>(quotient, 255));
+    }
+
+private:
+    std::uint64_t m_divisor;
+    double m_inverse;
+};
+
+void horizontalPass(const AxisFilter& filter, const Divider& divider, const std::uint32_t* in,
+                    std::uint8_t* out, int width)
 {
-    constexpr std::uint32_t kHalf = 1u << 21;
     for (int x = 0; x < width; ++x, out += 3) {
         const std::uint32_t* weights =
             filter.weights.data() + filter.offset[static_cast<std::size_t>(x)];
-        const std::uint16_t* pixel =
+        const std::uint32_t* pixel =
             in + static_cast<std::size_t>(filter.first[static_cast<std::size_t>(x)]) * 3;
-        std::uint32_t red = kHalf, green = kHalf, blue = kHalf;
+        std::uint64_t red = 0, green = 0, blue = 0;
         const int taps = filter.count[static_cast<std::size_t>(x)];
         for (int k = 0; k < taps; ++k, pixel += 3) {
-            red += weights[k] * pixel[0];
-            green += weights[k] * pixel[1];
-            blue += weights[k] * pixel[2];
+            const std::uint64_t weight = weights[k];
+            red += weight * pixel[0];
+            green += weight * pixel[1];
+            blue += weight * pixel[2];
         }
-        out[0] = static_cast<std::uint8_t>(std::min<std::uint32_t>(red >> 22, 255));
-        out[1] = static_cast<std::uint8_t>(std::min<std::uint32_t>(green >> 22, 255));
-        out[2] = static_cast<std::uint8_t>(std::min<std::uint32_t>(blue >> 22, 255));
+        out[0] = divider.rounded(red);
+        out[1] = divider.rounded(green);
+        out[2] = divider.rounded(blue);
     }
 }
 
@@ -151,8 +173,8 @@ Image scaleImage(const Image& source, int width, int height)
         const AxisFilter columns = makeFilter(source.width(), width);
         const AxisFilter rows = makeFilter(source.height(), height);
         const std::size_t sourceLength = source.stride();
+        const Divider divider(std::uint64_t{columns.total} * rows.total);
         std::vector<std::uint32_t> sum(sourceLength);
-        std::vector<std::uint16_t> narrowed(sourceLength);
         Image target = Image::uninitialised(width, height);
 
         for (int y = 0; y < height; ++y) {
@@ -162,8 +184,7 @@ Image scaleImage(const Image& source, int width, int height)
             startRow(sum.data(), source.row(firstRow), weights[0], sourceLength);
             for (int k = 1; k < rows.count[at]; ++k)
                 accumulateRow(sum.data(), source.row(firstRow + k), weights[k], sourceLength);
-            narrowRow(narrowed.data(), sum.data(), sourceLength);
-            horizontalPass(columns, narrowed.data(), target.row(y), width);
+            horizontalPass(columns, divider, sum.data(), target.row(y), width);
         }
         return target;
     } catch (const std::bad_alloc&) {

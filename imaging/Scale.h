@@ -6,7 +6,8 @@
 // one-pixel checkerboard becomes an even grey and a constant picture stays
 // constant. Enlarging a side interpolates linearly between pixel centres.
 // The two sides are handled independently (one may shrink while the other
-// grows). Fixed point throughout; safe on any thread.
+// grows). Integer weights, rounded once at the end, so the area mean is exact
+// at every ratio; safe on any thread.
 
 #include "imaging/Image.h"
 

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 namespace pf::imaging {
 namespace {
 
@@ -74,6 +78,78 @@ TEST(Scale, ReductionKeepsTheMeanAndEveryPixelCounts)
     const Image small = scaleImage(dot, 2, 2);
     EXPECT_EQ(small.pixel(1, 0), (Rgb{10, 10, 10}));
     EXPECT_EQ(small.pixel(0, 0), (Rgb{0, 0, 0}));
+}
+
+// The exact mean, rounded half up, of source pixels [begin, end) of a row of
+// lights, where positions are in units of 1 / target source pixels: the
+// integral of the step function between the two ends (`before` holds the
+// sums of the whole pixels before each one).
+int exactAreaMean(const std::vector<std::int64_t>& before, const std::vector<int>& lights,
+                  std::int64_t target, std::int64_t begin, std::int64_t end)
+{
+    const auto integral = [&](std::int64_t position) {
+        const auto whole = static_cast<std::size_t>(position / target);
+        std::int64_t sum = before[whole] * target;
+        if (whole < lights.size())
+            sum += lights[whole] * (position % target);
+        return sum;
+    };
+    const std::int64_t length = end - begin;
+    return static_cast<int>((integral(end) - integral(begin) + length / 2) / length);
+}
+
+TEST(Scale, ReductionIsTheExactAreaMeanAtEveryRatio)
+{
+    struct Case {
+        int source;
+        int target;
+        int period; // a white pixel every `period` pixels, black between
+        const char* why;
+    };
+    const Case cases[] = {
+        {20000, 80, 250, "1 : 250, where rounded weights once went negative"},
+        {20000, 100, 200, "1 : 200, where the rounding began to fail"},
+        {32767, 1, 2, "the largest ratio: half of the pixels are white"},
+        {32767, 3, 7, "the largest side into a few pixels"},
+        {32767, 32766, 5, "one pixel less: overlaps of every size"},
+        {30000, 16385, 3, "just over half"},
+        {1000, 999, 4, "nearly one to one"},
+        {5, 3, 2, "fractions of pixels on both ends"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::to_string(test.source) + " -> " + std::to_string(test.target) + ": " +
+                     test.why);
+        std::vector<int> lights(static_cast<std::size_t>(test.source), 0);
+        std::vector<std::int64_t> before(lights.size() + 1, 0);
+        Image row(test.source, 1);
+        Image column(1, test.source);
+        for (int j = 0; j < test.source; j += test.period) {
+            lights[static_cast<std::size_t>(j)] = 255;
+            row.setPixel(j, 0, Rgb{255, 255, 255});
+            column.setPixel(0, j, Rgb{255, 255, 255});
+        }
+        for (std::size_t j = 0; j < lights.size(); ++j)
+            before[j + 1] = before[j] + lights[j];
+        const Image narrow = scaleImage(row, test.target, 1);
+        const Image low = scaleImage(column, 1, test.target);
+        ASSERT_EQ(narrow.width(), test.target);
+        ASSERT_EQ(low.height(), test.target);
+        for (int i = 0; i < test.target; ++i) {
+            const std::int64_t begin = std::int64_t{i} * test.source;
+            const int expected =
+                exactAreaMean(before, lights, test.target, begin, begin + test.source);
+            ASSERT_EQ(narrow.pixel(i, 0).r, expected) << "across, pixel " << i;
+            ASSERT_EQ(low.pixel(0, i).r, expected) << "down, pixel " << i;
+        }
+    }
+    // Both sides at once: the picture that showed the fault, as a thumbnail.
+    Image stripes(20000, 400);
+    for (int y = 0; y < stripes.height(); ++y)
+        for (int x = 0; x < stripes.width(); x += 250)
+            stripes.setPixel(x, y, Rgb{255, 255, 255});
+    const Image thumbnail = scaleImage(stripes, 80, 2);
+    for (int i = 0; i < 160; ++i)
+        ASSERT_EQ(thumbnail.pixel(i % 80, i / 80), (Rgb{1, 1, 1})) << i; // 255 / 250
 }
 
 TEST(Scale, EnlargingInterpolatesSmoothly)
