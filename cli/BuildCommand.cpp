@@ -24,7 +24,8 @@ const CommandHelp kBuildHelp = {
     R"(Builds a gallery from every *.jpg, *.bmp and *.png of one folder (JPEG files
 first, then BMP, then PNG, each by name), or from the given picture files in
 their order. The gallery goes into FOLDER/bilder, FOLDER/html and FOLDER/roh;
-open FOLDER/html/vorsch0.html.
+open FOLDER/html/vorsch0.html. FOLDER/.pictureforge-record names the files a
+build wrote: the next build removes only those and leaves everything else.
 )",
     {
         {"output", OptionKind::Value, "FOLDER", "where the gallery goes (made with its parents)"},

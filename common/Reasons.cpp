@@ -36,6 +36,8 @@ constexpr ReasonEntry kReasons[] = {
     {Reason::CannotClose, "„{1}“ kann nicht geschlossen werden: {2}"},
     {Reason::CannotReplace, "„{1}“ kann nicht ersetzt werden: {2}"},
     {Reason::NoMemoryToRead, "Nicht genug Speicher, um „{1}“ zu lesen"},
+    {Reason::IsSymbolicLink, "„{1}“ ist eine symbolische Verknüpfung"},
+    {Reason::FileTooLarge, "„{1}“ ist größer als {2} Bytes"},
 
     // imaging/: pictures in general
     {Reason::EmptyFile, "Die Datei ist leer"},
@@ -152,6 +154,9 @@ constexpr ReasonEntry kReasons[] = {
     {Reason::NoStyleSheet, "Keine Stilvorlage gewählt"},
     {Reason::NoMemoryForBuild, "Nicht genug Speicher für die Galerie"},
     {Reason::UnexpectedFault, "Unerwarteter Fehler im Programm"},
+    {Reason::NotABuildRecord, "Keine Aufzeichnung einer Galerie"},
+    {Reason::BuildRecordTooNew, "Aufzeichnung einer neueren Version ({1})"},
+    {Reason::BuildRecordDamaged, "Aufzeichnung beschädigt in Zeile {1}"},
 
     // publish/
     {Reason::SettingsFileNotCreated, "Die Einstellungsdatei „{1}“ kann nicht angelegt werden"},

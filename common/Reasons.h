@@ -44,6 +44,8 @@ enum class Reason {
     CannotClose,
     CannotReplace,
     NoMemoryToRead,
+    IsSymbolicLink,
+    FileTooLarge,
 
     // imaging/: pictures in general
     EmptyFile,
@@ -155,6 +157,9 @@ enum class Reason {
     NoStyleSheet,
     NoMemoryForBuild,
     UnexpectedFault,
+    NotABuildRecord,
+    BuildRecordTooNew,
+    BuildRecordDamaged,
 
     // publish/
     SettingsFileNotCreated,

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -67,16 +68,28 @@ Status writeFileAtomically(const std::string& path, std::span<const std::uint8_t
     return {};
 }
 
-Result<std::vector<std::uint8_t>> readWholeFile(const std::string& path)
+Result<std::vector<std::uint8_t>> readWholeFile(const std::string& path, const ReadLimits& limits)
 {
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused
+    // below like every file that is not a regular one.
+    const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (limits.followLinks ? 0 : O_NOFOLLOW);
+    const int descriptor = ::open(path.c_str(), flags);
+    if (descriptor < 0) {
+        if (errno == ELOOP && !limits.followLinks)
+            return fail(Reason::IsSymbolicLink, path);
         return fail(describe(Reason::CannotOpen, path));
-    struct stat info {};
-    if (::fstat(descriptor, &info) != 0 || S_ISDIR(info.st_mode)) {
-        ::close(descriptor);
-        return fail(Reason::NotAReadableFile, path);
     }
+    struct stat info {};
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(descriptor);
+        return fail(S_ISDIR(info.st_mode) ? Reason::NotAReadableFile : Reason::NotARegularFile,
+                    path);
+    }
+    if (static_cast<std::uintmax_t>(info.st_size) > limits.maxBytes) {
+        ::close(descriptor);
+        return fail(Reason::FileTooLarge, path, limits.maxBytes);
+    }
+    // O_NONBLOCK has no effect on reading a regular file.
     // Read straight into the result; a file that grows while being read is
     // taken whole all the same.
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size) + 1);
@@ -95,6 +108,10 @@ Result<std::vector<std::uint8_t>> readWholeFile(const std::string& path)
         if (n == 0)
             break;
         filled += static_cast<std::size_t>(n);
+        if (filled > limits.maxBytes) {
+            ::close(descriptor);
+            return fail(Reason::FileTooLarge, path, limits.maxBytes);
+        }
     }
     bytes.resize(filled);
     ::close(descriptor);

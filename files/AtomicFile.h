@@ -6,6 +6,7 @@
 
 #include "common/Result.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -21,7 +22,18 @@ namespace pf::files {
 Status writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
                            mode_t mode = 0644, bool forceMode = false);
 
-// Reads a whole file. Fails with a reason when it cannot be opened or read.
-Result<std::vector<std::uint8_t>> readWholeFile(const std::string& path);
+// How readWholeFile treats what it finds at the path.
+struct ReadLimits {
+    // Larger files are refused rather than read.
+    std::size_t maxBytes = SIZE_MAX;
+    // false: a symbolic link at the path itself is refused, not followed.
+    bool followLinks = true;
+};
+
+// Reads a whole regular file. A FIFO, device, socket or folder is refused
+// without blocking on it. Fails with a reason when the file cannot be
+// opened or read, or breaks the limits.
+Result<std::vector<std::uint8_t>> readWholeFile(const std::string& path,
+                                                const ReadLimits& limits = {});
 
 } // namespace pf::files

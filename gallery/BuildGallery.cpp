@@ -3,6 +3,7 @@
 #include "common/Reasons.h"
 #include "files/AtomicFile.h"
 #include "gallery/Assets.h"
+#include "gallery/BuildRecord.h"
 #include "gallery/MemoryBudget.h"
 #include "gallery/OrderedWork.h"
 #include "gallery/OutputFile.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <thread>
 
@@ -212,6 +214,34 @@ void upload(const GallerySettings& settings, BuildHost& host, Problems& problems
     }
 }
 
+// The record of this build, written before its first file so that a build
+// that is cancelled or dies still leaves its files named: every file it is
+// about to write, and the source-file copies of an earlier build that stay
+// because this one leaves "roh" alone.
+BuildRecord recordBeforeWriting(const GallerySettings& settings, const PictureList& pictures,
+                                const std::vector<std::string>& rawNames,
+                                const BuildRecord* earlier)
+{
+    std::vector<std::string> copyNames;
+    if (settings.includeRawData) {
+        for (RawCopy& copy : rawCopies(pictures, rawNames))
+            copyNames.push_back(std::move(copy.name));
+    }
+    BuildRecord record;
+    for (std::string& file : galleryFiles(settings, static_cast<int>(pictures.size()), copyNames))
+        record.addFile(std::move(file));
+    if (earlier && !settings.includeRawData) {
+        for (const std::string& file : earlier->files) {
+            std::error_code error;
+            if (file.starts_with(std::string(kRawFolder) + '/') &&
+                std::filesystem::exists(
+                    std::filesystem::symlink_status(settings.outputFolder + file, error)))
+                record.addFile(file);
+        }
+    }
+    return record;
+}
+
 BuildOutcome refuse(BuildHost& host, std::string text)
 {
     host.showMessage(Notice::Refused, texts::kErrorTitle, text);
@@ -250,7 +280,10 @@ BuildOutcome build(const GallerySettings& settings, const PictureList& pictures,
         }
     }
 
-    removeEarlierOutput(settings.outputFolder);
+    const std::optional<BuildRecord> earlier = readBuildRecord(settings.outputFolder);
+    std::vector<std::string> kept =
+        removeEarlierOutput(settings.outputFolder, earlier ? &*earlier : nullptr,
+                            settings.includeRawData ? RawFolder::Replaced : RawFolder::Untouched);
     const FormLock lock(host);
     if (const std::vector<std::string> folders = makeOutputFolders(settings.outputFolder);
         !folders.empty()) {
@@ -259,12 +292,23 @@ BuildOutcome build(const GallerySettings& settings, const PictureList& pictures,
         return BuildOutcome::Failed;
     }
 
+    const int count = static_cast<int>(pictures.size());
+    const std::vector<std::string> rawNames = rawCopyNames(pictures);
+    const BuildRecord record =
+        recordBeforeWriting(settings, pictures, rawNames, earlier ? &*earlier : nullptr);
+    if (Status written = writeBuildRecord(settings.outputFolder, record); !written) {
+        problems.unwritten.push_back(buildRecordPath(settings.outputFolder) + " (" +
+                                     written.error() + ")");
+    }
+    // A kept entry that bears the name of a new file is replaced by it.
+    std::erase_if(kept, [&](const std::string& path) {
+        return record.hasFile(std::string_view(path).substr(settings.outputFolder.size()));
+    });
+
     const int jobs = buildJobs(options);
     if (!makePictures(settings, pictures, host, jobs, problems))
         return BuildOutcome::Cancelled;
 
-    const int count = static_cast<int>(pictures.size());
-    const std::vector<std::string> rawNames = rawCopyNames(pictures);
     writePageNumberPictures(settings, pageCount(settings, count), host, jobs, problems);
     writePages(settings, pictures, rawNames, host, problems);
     for (std::string& path :
@@ -280,6 +324,10 @@ BuildOutcome build(const GallerySettings& settings, const PictureList& pictures,
             problems.unwritten.push_back(std::move(path));
     }
 
+    if (!kept.empty()) {
+        host.showMessage(Notice::KeptFiles, texts::kKeptFilesTitle,
+                         listMessage(texts::kKeptFilesText, kept));
+    }
     if (!problems.unreadable.empty()) {
         host.showMessage(Notice::Problems, texts::kErrorTitle,
                          listMessage(texts::kUnreadablePicturesText, problems.unreadable));

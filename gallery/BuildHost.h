@@ -24,6 +24,9 @@
 //     uploadFinished()
 //     [showMessage(Problems)]        files that did not reach the server
 //   showMessage(RawDataCopying)      only with the source-file copies
+//   [showMessage(KeptFiles)]         files and folders in the gallery's
+//                                    folders that the build did not make
+//                                    (or that are read-only) and left alone
 //   [showMessage(Problems)]          pictures that could not be read
 //   [showMessage(Problems)]          folders or files that could not be
 //                                    written; then no completion question
@@ -58,6 +61,7 @@ enum class Notice {
     RawDataCopying, // the source files are about to be copied
     Problems,       // pictures that could not be read, files that could not be written
     Refused,        // the build did not start (the reason is the text)
+    KeptFiles,      // what the build found in its folders and left alone
 };
 
 // Where and as whom the upload logs in. The password is held only for the
@@ -86,6 +90,12 @@ inline constexpr std::string_view kOpenGalleryText =
     "Erstellung abgeschlossen!\rMöchten Sie sich die Galerie ansehen?";
 
 inline constexpr std::string_view kErrorTitle = "Fehler";
+
+// Followed by the list of kept files and folders, one a line.
+inline constexpr std::string_view kKeptFilesTitle = "Hinweis";
+inline constexpr std::string_view kKeptFilesText =
+    "Diese Dateien und Ordner stammen nicht von der Galerie oder sind schreibgeschützt; "
+    "sie bleiben erhalten:";
 
 // The build's own reports of what went wrong (title kErrorTitle). A list
 // follows each first line, one entry a line, separated by CR.

@@ -4,6 +4,7 @@
 #include "files/FileOperations.h"
 #include "gallery/OutputTree.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -65,10 +66,41 @@ std::optional<std::string> sourceFolderInsideOutput(const std::string& outputFol
     return std::nullopt;
 }
 
-void removeEarlierOutput(const std::string& outputFolder)
+std::vector<std::string> removeEarlierOutput(const std::string& outputFolder,
+                                             const BuildRecord* record, RawFolder raw)
 {
-    for (const std::string_view name : kEmptiedFolders)
-        (void)files::removeDirectoryFiles(outputSubfolder(outputFolder, name), "*.*");
+    std::vector<std::string> kept;
+    for (const std::string_view name : kEmptiedFolders) {
+        if (name == kRawFolder && raw == RawFolder::Untouched)
+            continue;
+        const std::string folder = outputSubfolder(outputFolder, name);
+        std::error_code error;
+        const fs::file_status folderStatus = fs::symlink_status(folder, error);
+        if (!fs::is_directory(folderStatus))
+            continue; // missing, or not a folder the build may enter
+        std::vector<std::string> entries;
+        for (fs::directory_iterator it(folder, error), end; !error && it != end;
+             it.increment(error))
+            entries.push_back(it->path().filename().string());
+        for (const std::string& entry : entries) {
+            const std::string path = folder + '/' + entry;
+            const std::string relative = std::string(name) + '/' + entry;
+            const bool own = record ? record->hasFile(relative) : isGalleryFileName(name, entry);
+            const fs::file_status status = fs::symlink_status(path, error);
+            if (error)
+                continue; // gone meanwhile
+            const bool readOnly =
+                fs::is_regular_file(status) &&
+                (status.permissions() & fs::perms::owner_write) == fs::perms::none;
+            if (own && !fs::is_directory(status) && !readOnly && fs::remove(path, error))
+                continue;
+            kept.push_back(fs::is_directory(status) ? path + '/' : path);
+        }
+        if (fs::is_empty(folder, error) && !error)
+            fs::remove(folder, error);
+    }
+    std::sort(kept.begin(), kept.end());
+    return kept;
 }
 
 std::vector<std::string> makeOutputFolders(const std::string& outputFolder)

@@ -3,6 +3,7 @@
 // refusing to empty a folder that holds the build's own source pictures,
 // removing the old tree and making the new folders.
 
+#include "gallery/BuildRecord.h"
 #include "gallery/GallerySettings.h"
 #include "gallery/PictureList.h"
 
@@ -23,10 +24,21 @@ bool hasEarlierOutput(const std::string& outputFolder);
 std::optional<std::string> sourceFolderInsideOutput(const std::string& outputFolder,
                                                     const PictureList& pictures);
 
-// Empties the old tree: for "html", "bilder" and "roh" in this order, the
-// files directly in the folder are deleted, then the folder itself;
-// sub-folders are not entered. Missing folders are no error.
-void removeEarlierOutput(const std::string& outputFolder);
+// Whether the build touches "roh": only when it makes source-file copies.
+enum class RawFolder { Untouched, Replaced };
+
+// Removes an earlier gallery's own files from "html", "bilder" and, when
+// raw is Replaced, "roh", in this order: the files the record names, or,
+// without a record, the names of the gallery's own forms (isGalleryFileName;
+// nothing in "roh"). Everything else stays: other files, sub-folders, and
+// own files that are read-only (their owner may not write them). A symbolic
+// link is removed itself, never what it points to. A folder left empty is
+// removed too. Missing folders are no error.
+//
+// Returns the entries that stay in the folders it went through, as paths
+// below outputFolder, sorted; a folder's path ends with "/".
+std::vector<std::string> removeEarlierOutput(const std::string& outputFolder,
+                                             const BuildRecord* record, RawFolder raw);
 
 // Makes outputFolder with every missing parent, then its "bilder" and "html"
 // folders. Returns the folders that could not be made (empty on success).

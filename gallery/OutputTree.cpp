@@ -17,7 +17,67 @@ std::string numbered(std::string_view prefix, int number, std::string_view suffi
     return name;
 }
 
+// True when text is "<prefix><number><suffix>", the number decimal without
+// leading zeros.
+bool isNumbered(std::string_view text, std::string_view prefix, std::string_view suffix)
+{
+    if (text.size() <= prefix.size() + suffix.size() || !text.starts_with(prefix) ||
+        !text.ends_with(suffix))
+        return false;
+    const std::string_view digits =
+        text.substr(prefix.size(), text.size() - prefix.size() - suffix.size());
+    if (digits.size() > 1 && digits.front() == '0')
+        return false;
+    return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string joined(std::string_view folder, std::string_view name)
+{
+    std::string path(folder);
+    path += '/';
+    path += name;
+    return path;
+}
+
 } // namespace
+
+std::vector<std::string> galleryFiles(const GallerySettings& settings, int pictureCount,
+                                      const std::vector<std::string>& rawCopyNames)
+{
+    std::vector<std::string> files;
+    for (int picture = 0; picture < pictureCount; ++picture) {
+        files.push_back(joined(kPictureFolder, viewPictureName(picture)));
+        files.push_back(joined(kPictureFolder, thumbnailName(picture)));
+    }
+    const int pages = pageCount(settings, pictureCount);
+    for (int page = 0; page < pages; ++page)
+        files.push_back(joined(kPictureFolder, pageNumberPictureName(page)));
+    for (int page = 0; page < pages; ++page)
+        files.push_back(joined(kPageFolder, overviewPageName(page)));
+    for (int picture = 0; picture < pictureCount; ++picture)
+        files.push_back(joined(kPictureFolder, viewPageName(picture)));
+    if (settings.useStyleSheet)
+        files.push_back(joined(kPageFolder, kStyleSheetName));
+    for (const std::string_view name :
+         {kForwardPictureName, kBackPictureName, kOverviewLinkPictureName, kRulePictureName})
+        files.push_back(joined(kPictureFolder, name));
+    for (const std::string& name : rawCopyNames)
+        files.push_back(joined(kRawFolder, name));
+    return files;
+}
+
+bool isGalleryFileName(std::string_view folder, std::string_view name)
+{
+    if (folder == kPictureFolder) {
+        return isNumbered(name, "img", ".jpg") || isNumbered(name, "imgklein", ".jpg") ||
+               isNumbered(name, "view", ".html") || isNumbered(name, "seite", ".jpg") ||
+               name == kForwardPictureName || name == kBackPictureName ||
+               name == kOverviewLinkPictureName || name == kRulePictureName;
+    }
+    if (folder == kPageFolder)
+        return isNumbered(name, "vorsch", ".html") || name == kStyleSheetName;
+    return false;
+}
 
 std::string viewPictureName(int picture)
 {

@@ -15,6 +15,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pf::gallery {
 
@@ -35,6 +36,21 @@ std::string thumbnailName(int picture);      // "imgklein<i>.jpg"
 std::string viewPageName(int picture);       // "view<i>.html"
 std::string overviewPageName(int page);      // "vorsch<p>.html"
 std::string pageNumberPictureName(int page); // "seite<p>.jpg"
+
+// The files a build of pictureCount pictures writes, relative to the output
+// folder ("bilder/img0.jpg"), in the order written: view pictures and
+// thumbnails, page-number pictures, overview pages, view pages, the style
+// sheet when one is used, the four fixed pictures, then "roh/<name>" for
+// each of rawCopyNames (empty without source-file copies).
+std::vector<std::string> galleryFiles(const GallerySettings& settings, int pictureCount,
+                                      const std::vector<std::string>& rawCopyNames);
+
+// True when name, directly in folder ("bilder", "html"), has the form of a
+// file the build writes there (img<i>.jpg, imgklein<i>.jpg, view<i>.html,
+// seite<p>.jpg and the four fixed pictures in "bilder"; vorsch<p>.html and
+// style.css in "html"; numbers without leading zeros). The copies in "roh"
+// bear the user's own names and have no form of their own.
+bool isGalleryFileName(std::string_view folder, std::string_view name);
 
 // outputFolder joined with folder ("bilder", "html", "roh"), without a
 // trailing "/". A missing "/" at the end of outputFolder is supplied.

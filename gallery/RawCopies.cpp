@@ -77,6 +77,27 @@ std::vector<std::string> rawCopyNames(const PictureList& list)
     return names;
 }
 
+std::vector<RawCopy> rawCopies(const PictureList& list, const std::vector<std::string>& rawNames)
+{
+    std::vector<RawCopy> copies;
+    if (list.sourceMode == SourceMode::Folder) {
+        for (const std::string_view pattern : {"*.jpg", "*.bmp", "*.png"}) {
+            for (const files::DirectoryEntry& entry :
+                 files::listDirectory(list.sourceFolder, pattern)) {
+                if (!entry.isDirectory)
+                    copies.push_back({list.sourceFolder + entry.name, entry.name});
+            }
+        }
+        return copies;
+    }
+    std::unordered_set<std::string_view> named;
+    for (std::size_t row = 0; row < list.size() && row < rawNames.size(); ++row) {
+        if (named.insert(rawNames[row]).second)
+            copies.push_back({entryPath(list, row), rawNames[row]});
+    }
+    return copies;
+}
+
 std::vector<std::string> copyRawData(const GallerySettings& settings, const PictureList& list,
                                      const std::vector<std::string>& rawNames)
 {
@@ -86,28 +107,10 @@ std::vector<std::string> copyRawData(const GallerySettings& settings, const Pict
         failed.push_back(target);
         return failed;
     }
-
-    const auto copy = [&](const std::string& source, std::string_view name) {
-        const std::string targetPath = outputPath(settings.outputFolder, kRawFolder, name);
-        if (!files::copyFileReplacing(source, targetPath))
+    for (const RawCopy& copy : rawCopies(list, rawNames)) {
+        const std::string targetPath = outputPath(settings.outputFolder, kRawFolder, copy.name);
+        if (!files::copyFileReplacing(copy.source, targetPath))
             failed.push_back(targetPath);
-    };
-
-    if (list.sourceMode == SourceMode::Folder) {
-        for (const std::string_view pattern : {"*.jpg", "*.bmp", "*.png"}) {
-            for (const files::DirectoryEntry& entry :
-                 files::listDirectory(list.sourceFolder, pattern)) {
-                if (!entry.isDirectory)
-                    copy(list.sourceFolder + entry.name, entry.name);
-            }
-        }
-        return failed;
-    }
-
-    std::unordered_set<std::string_view> copied;
-    for (std::size_t row = 0; row < list.size() && row < rawNames.size(); ++row) {
-        if (copied.insert(rawNames[row]).second)
-            copy(entryPath(list, row), rawNames[row]);
     }
     return failed;
 }

@@ -20,12 +20,21 @@ namespace pf::gallery {
 // smallest n >= 2 that no other row uses, so no copy replaces another.
 std::vector<std::string> rawCopyNames(const PictureList& list);
 
-// Copies the source files into outputFolder + "roh" (made when missing).
-// Folder mode: every "*.jpg", "*.bmp" and "*.png" file directly in the source
-// folder, in this order, under its own name, also files left out of the
-// list. SingleFiles mode: each listed file under its name from rawNames.
-// Existing copies are replaced. Returns the paths that could not be written,
-// empty when everything was copied.
+// One source file and the name of its copy in "roh".
+struct RawCopy {
+    std::string source; // full path
+    std::string name;   // plain file name
+};
+
+// The copies a build makes, in the order made. Folder mode: every "*.jpg",
+// "*.bmp" and "*.png" file directly in the source folder, in this order,
+// under its own name, also files left out of the list. SingleFiles mode:
+// each listed file once, under its name from rawNames.
+std::vector<RawCopy> rawCopies(const PictureList& list, const std::vector<std::string>& rawNames);
+
+// Copies the source files into outputFolder + "roh" (made when missing), as
+// rawCopies lists them. Existing copies are replaced. Returns the paths that
+// could not be written, empty when everything was copied.
 std::vector<std::string> copyRawData(const GallerySettings& settings, const PictureList& list,
                                      const std::vector<std::string>& rawNames);
 

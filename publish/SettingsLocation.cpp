@@ -59,8 +59,8 @@ Status makeSettingsFolders(const std::string& file)
     for (const auto& part : folder) {
         path = path.empty() || path == "/" ? path + part.string() : path + "/" + part.string();
         if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-            return fail("Der Ordner \"" + path + "\" kann nicht angelegt werden: " +
-                        std::strerror(errno));
+            return fail("Der Ordner \"" + path +
+                        "\" kann nicht angelegt werden: " + std::strerror(errno));
     }
     struct stat info {};
     if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))

@@ -207,7 +207,9 @@ bool leaveOutUnusedScans(j_decompress_ptr info, JpegScanSource& source)
     // of the bytes in libjpeg's buffer: it keeps that scan's data and gets
     // the rest piece by piece.
     jpeg_source_mgr& manager = source.manager;
-    const auto address = [](const void* pointer) { return reinterpret_cast<std::uintptr_t>(pointer); };
+    const auto address = [](const void* pointer) {
+        return reinterpret_cast<std::uintptr_t>(pointer);
+    };
     const std::uintptr_t begin = address(source.bytes.data());
     const std::uintptr_t position = address(manager.next_input_byte);
     if (position >= begin && position <= begin + source.bytes.size()) {

@@ -31,9 +31,9 @@ namespace pf::imaging::detail {
 struct JpegScanSource {
     jpeg_source_mgr manager{}; // first member: libjpeg sees only this part
     std::span<const std::uint8_t> bytes;
-    std::size_t next = 0;                // first byte not yet handed to libjpeg
-    std::array<bool, 256> leaveOutAc{};  // by component id: drop its AC scans
-    bool leavingOut = false;             // any entry of leaveOutAc is set
+    std::size_t next = 0;               // first byte not yet handed to libjpeg
+    std::array<bool, 256> leaveOutAc{}; // by component id: drop its AC scans
+    bool leavingOut = false;            // any entry of leaveOutAc is set
 };
 
 // Installs the source on the decompressor instead of jpeg_mem_src. Until

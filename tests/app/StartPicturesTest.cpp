@@ -56,12 +56,15 @@ TEST(StartPictures, OneFolderAloneOrAnyNumberOfFiles)
     const std::string here = temp / "ordner";
     struct Case {
         std::vector<std::string> paths;
-        std::string folder;                // expected when it opens
-        std::vector<std::string> files;    // expected when it opens
+        std::string folder;             // expected when it opens
+        std::vector<std::string> files; // expected when it opens
         bool opens;
         const char* reason;
     } const cases[] = {
-        {{temp / "b.jpg", "../a.jpg"}, "", {temp / "b.jpg", temp / "a.jpg"}, true,
+        {{temp / "b.jpg", "../a.jpg"},
+         "",
+         {temp / "b.jpg", temp / "a.jpg"},
+         true,
          "files in their order, relative ones against the working folder"},
         {{"."}, here, {}, true, "the working folder itself"},
         {{temp / "ordner", temp / "a.jpg"}, "", {}, false, "a folder beside a file"},

@@ -72,8 +72,8 @@ TEST(ManualPage, TextCannotBeTakenForRoffRequests)
                      {{0, "fine"}},
                      {}};
     const std::string page = renderManualPage(help, {}, "1");
-    for (const char* expected :
-         {"\n\\&.starts with a dot\n", "\n\\&'and a quote\n", "\nC:\\epath\n", "\n\\&.a dot first\n"})
+    for (const char* expected : {"\n\\&.starts with a dot\n", "\n\\&'and a quote\n",
+                                 "\nC:\\epath\n", "\n\\&.a dot first\n"})
         EXPECT_NE(page.find(expected), std::string::npos) << expected;
 }
 

@@ -4,6 +4,7 @@
 #include "SourcePictures.h"
 #include "common/Reasons.h"
 #include "files/DirectoryListing.h"
+#include "gallery/BuildRecord.h"
 #include "gallery/OutputTree.h"
 #include "gallery/OverviewPage.h"
 #include "gallery/PictureSizes.h"
@@ -15,6 +16,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <map>
+#include <set>
 
 namespace pf::gallery {
 namespace {
@@ -191,6 +193,9 @@ TEST_F(BuildGalleryTest, CancelStopsBeforeTheNextPictureAndWritesNoPages)
         // An earlier gallery with source copies: the copies go, and none come back.
         fs::create_directories(output("roh"));
         temp.write("galerie/roh/p0.jpg", "alt");
+        BuildRecord earlier;
+        earlier.addFile("roh/p0.jpg");
+        ASSERT_TRUE(writeBuildRecord(settings.outputFolder, earlier).ok());
         host = RecordingHost();
         host.cancelBeforePicture = cancelAt;
 
@@ -209,6 +214,87 @@ TEST_F(BuildGalleryTest, CancelStopsBeforeTheNextPictureAndWritesNoPages)
                                   "ask ReplaceOutput " + std::string(texts::kReplaceOutputTitle) +
                                       ": " + std::string(texts::kReplaceOutputText),
                                   "lock", "begin 5", "restore"}));
+    }
+}
+
+TEST_F(BuildGalleryTest, TheRecordNamesExactlyTheFilesTheBuildWrote)
+{
+    for (int i = 0; i < 3; ++i)
+        addJpeg("p" + std::to_string(i) + ".jpg", 64, 48);
+    temp.write("quelle/nicht-gelistet.png", "x"); // copied too in folder mode
+    temp.write("eigen.css", "body {}");
+    settings.useStyleSheet = true;
+    settings.styleSheetPath = temp / "eigen.css";
+    settings.includeRawData = true;
+    settings.rows = 1;
+    settings.columns = 2;
+
+    ASSERT_EQ(build(), BuildOutcome::Completed);
+
+    const std::optional<BuildRecord> record = readBuildRecord(settings.outputFolder);
+    ASSERT_TRUE(record);
+    std::set<std::string> written;
+    for (const auto& [path, bytes] : outputFiles())
+        written.insert(path);
+    EXPECT_EQ(written.erase(std::string(kBuildRecordName)), 1u);
+    EXPECT_EQ(std::set<std::string>(record->files.begin(), record->files.end()), written);
+    EXPECT_EQ(record->files.size(), 3u * 3 + 2 * 2 + 1 + 4 + 4);
+}
+
+TEST_F(BuildGalleryTest, ALaterBuildRemovesOnlyItsOwnFilesAndNamesWhatItKept)
+{
+    for (int i = 0; i < 3; ++i)
+        addJpeg("p" + std::to_string(i) + ".jpg", 64, 48);
+    settings.includeRawData = true;
+    ASSERT_EQ(build(), BuildOutcome::Completed);
+    // The user's own files in the gallery's folders, one of them read-only
+    // and named like a page of the gallery.
+    temp.write("galerie/bilder/notiz.txt", "eigen");
+    temp.write("galerie/html/index.html", "eigen");
+    temp.write("galerie/html/vorsch9.html", "eigen");
+    fs::permissions(output("html/vorsch9.html"), fs::perms::owner_read);
+    temp.write("galerie/roh/IMG_0001.CR2", "eigen");
+
+    struct Step {
+        const char* what;
+        int pictures;
+        bool rawData;
+        std::vector<std::string> present, absent;
+    };
+    const Step steps[] = {
+        {"fewer pictures, no copies: roh is left as it is",
+         1,
+         false,
+         {"bilder/img0.jpg", "roh/p1.jpg", "roh/p2.jpg", "roh/IMG_0001.CR2"},
+         {"bilder/img1.jpg", "bilder/view2.html"}},
+        {"copies again: the earlier copies are still known as the build's own",
+         1,
+         true,
+         {"roh/p0.jpg", "roh/IMG_0001.CR2"},
+         {"roh/p1.jpg", "roh/p2.jpg"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        list.rows.resize(static_cast<std::size_t>(step.pictures));
+        fs::remove(list.sourceFolder + "p1.jpg");
+        fs::remove(list.sourceFolder + "p2.jpg");
+        settings.includeRawData = step.rawData;
+        host = RecordingHost();
+
+        EXPECT_EQ(build(), BuildOutcome::Completed);
+
+        for (const std::string& path : step.present)
+            EXPECT_TRUE(exists(path)) << path;
+        for (const std::string& path : step.absent)
+            EXPECT_FALSE(exists(path)) << path;
+        for (const char* path : {"bilder/notiz.txt", "html/index.html", "html/vorsch9.html"})
+            EXPECT_EQ(temp.read("galerie/" + std::string(path)), "eigen") << path;
+        std::string kept = "message KeptFiles Hinweis: " + std::string(texts::kKeptFilesText) +
+                           "\r" + output("bilder/notiz.txt") + "\r" + output("html/index.html") +
+                           "\r" + output("html/vorsch9.html");
+        if (step.rawData)
+            kept += "\r" + output("roh/IMG_0001.CR2");
+        EXPECT_EQ(host.callsStartingWith("message KeptFiles"), std::vector<std::string>{kept});
     }
 }
 
@@ -300,7 +386,8 @@ TEST_F(BuildGalleryTest, ParallelOutputIsIdenticalToSequential)
     ASSERT_EQ(build(4), BuildOutcome::Completed);
     const auto parallel = outputFiles();
 
-    EXPECT_EQ(sequential.size(), 8u * 3 + 2 * 2 + 4); // pictures and view pages, pages, carried
+    // pictures and view pages, pages, carried pictures, the record
+    EXPECT_EQ(sequential.size(), 8u * 3 + 2 * 2 + 4 + 1);
     EXPECT_TRUE(sequential == parallel);
     EXPECT_EQ(host.donePictures, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
     EXPECT_FALSE(host.wrongThread);

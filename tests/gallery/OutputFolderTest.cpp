@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace pf::gallery {
@@ -60,7 +61,7 @@ TEST(OutputFolder, FindsSourcePicturesInsideTheFoldersThatAreEmptied)
     }
 }
 
-TEST(OutputFolder, MakesTheFolderWithItsParentsAndEmptiesTheOldTree)
+TEST(OutputFolder, MakesTheFolderWithItsParents)
 {
     TempFolder temp;
     const std::string out = temp / "neu/tief/galerie/";
@@ -68,19 +69,94 @@ TEST(OutputFolder, MakesTheFolderWithItsParentsAndEmptiesTheOldTree)
     EXPECT_TRUE(temp.exists("neu/tief/galerie/bilder"));
     EXPECT_TRUE(temp.exists("neu/tief/galerie/html"));
 
-    temp.write("neu/tief/galerie/bilder/img0.jpg", "x");
-    temp.makeFolder("neu/tief/galerie/roh");
-    temp.write("neu/tief/galerie/roh/a.jpg", "x");
-    temp.write("neu/tief/galerie/keep.txt", "x");
-    removeEarlierOutput(out);
-    EXPECT_FALSE(temp.exists("neu/tief/galerie/bilder"));
-    EXPECT_FALSE(temp.exists("neu/tief/galerie/html"));
-    EXPECT_FALSE(temp.exists("neu/tief/galerie/roh"));
-    EXPECT_TRUE(temp.exists("neu/tief/galerie/keep.txt"));
-
     // A file where the output folder should be cannot become one.
     temp.write("datei", "x");
     EXPECT_EQ(makeOutputFolders(temp / "datei/"), std::vector<std::string>{temp / "datei/"});
+}
+
+TEST(OutputFolder, RemovesOnlyTheGallerysOwnFiles)
+{
+    const std::vector<std::string> recorded = {"bilder/img0.jpg", "html/vorsch0.html", "roh/a.jpg",
+                                               "bilder/view1.html", "bilder/seite0.jpg"};
+    struct Case {
+        const char* what;
+        bool withRecord;
+        RawFolder raw;
+        std::vector<std::string> gone; // every other entry stays
+    };
+    const Case cases[] = {
+        {"no record: names of the gallery's own forms go, a link itself, not its target",
+         false,
+         RawFolder::Untouched,
+         {"bilder/img0.jpg", "bilder/imgklein12.jpg", "bilder/hr.jpg", "bilder/seite0.jpg",
+          "html/vorsch0.html", "html/style.css"}},
+        {"no record: the copies in roh bear the user's names, so roh keeps everything",
+         false,
+         RawFolder::Replaced,
+         {"bilder/img0.jpg", "bilder/imgklein12.jpg", "bilder/hr.jpg", "bilder/seite0.jpg",
+          "html/vorsch0.html", "html/style.css"}},
+        {"record: only what it names, roh left alone without copies",
+         true,
+         RawFolder::Untouched,
+         {"bilder/img0.jpg", "html/vorsch0.html", "bilder/seite0.jpg"}},
+        {"record: roh too when copies are asked for",
+         true,
+         RawFolder::Replaced,
+         {"bilder/img0.jpg", "html/vorsch0.html", "bilder/seite0.jpg", "roh/a.jpg"}},
+    };
+    // The tree of an earlier gallery among the user's own files.
+    const std::vector<std::string> files = {
+        "bilder/img0.jpg",   "bilder/imgklein12.jpg", "bilder/img007.jpg", "bilder/hr.jpg",
+        "bilder/Urlaub.jpg", "bilder/notizen.txt",    "bilder/view1.html", "html/vorsch0.html",
+        "html/style.css",    "html/index.html",       "roh/a.jpg",         "roh/IMG_0001.CR2"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder temp;
+        const std::string out = temp / "galerie/";
+        for (const char* folder : {"galerie/bilder/alt", "galerie/html", "galerie/roh"})
+            temp.makeFolder(folder);
+        for (const std::string& file : files)
+            temp.write("galerie/" + file, "x");
+        temp.write("ziel.txt", "fremd");
+        std::filesystem::create_symlink(temp / "ziel.txt", out + "bilder/seite0.jpg");
+        // Read-only: kept even where the record names it.
+        std::filesystem::permissions(out + "bilder/view1.html", std::filesystem::perms::owner_read);
+
+        BuildRecord record;
+        for (const std::string& file : recorded)
+            record.addFile(file);
+        const std::vector<std::string> kept =
+            removeEarlierOutput(out, c.withRecord ? &record : nullptr, c.raw);
+
+        std::vector<std::string> expectedKept;
+        for (const std::string& file : files) {
+            const bool gone = std::find(c.gone.begin(), c.gone.end(), file) != c.gone.end();
+            EXPECT_EQ(std::filesystem::exists(out + file), !gone) << file;
+            if (!gone && (c.raw == RawFolder::Replaced || !file.starts_with("roh/")))
+                expectedKept.push_back(out + file);
+        }
+        expectedKept.push_back(out + "bilder/alt/");
+        std::sort(expectedKept.begin(), expectedKept.end());
+        EXPECT_EQ(kept, expectedKept);
+        EXPECT_EQ(temp.read("ziel.txt"), "fremd");
+    }
+}
+
+TEST(OutputFolder, AFolderLeftEmptyGoesAndSubFoldersAreNotEntered)
+{
+    TempFolder temp;
+    const std::string out = temp / "galerie/";
+    temp.makeFolder("galerie/bilder");
+    temp.makeFolder("galerie/html/eigen");
+    temp.write("galerie/bilder/img0.jpg", "x");
+    temp.write("galerie/html/eigen/vorsch0.html", "x");
+    temp.write("galerie/keep.txt", "x");
+
+    EXPECT_EQ(removeEarlierOutput(out, nullptr, RawFolder::Replaced),
+              std::vector<std::string>{out + "html/eigen/"});
+    EXPECT_FALSE(temp.exists("galerie/bilder"));
+    EXPECT_TRUE(temp.exists("galerie/html/eigen/vorsch0.html"));
+    EXPECT_TRUE(temp.exists("galerie/keep.txt"));
 }
 
 } // namespace

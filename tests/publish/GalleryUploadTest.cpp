@@ -91,6 +91,7 @@ protected:
         writeFile(m_gallery + "bilder/sub/not-sent.jpg", 10, 'e');
         writeFile(m_gallery + "html/vorsch0.html", 4096, 'f');
         writeFile(m_gallery + "roh/source.jpg", 10, 'g');
+        writeFile(m_gallery + ".pictureforge-record", 10, 'h'); // the build's own bookkeeping
     }
 
     UploadOptions options() const
@@ -142,6 +143,7 @@ TEST_P(GalleryUploadTest, SendsBilderThenHtmlIntoTheFoldersItMade)
     local.erase("roh/source.jpg");
     local.erase("bilder/sub/");
     local.erase("bilder/sub/not-sent.jpg");
+    local.erase(".pictureforge-record");
     EXPECT_EQ(treeOf(m_server.root()), local);
     EXPECT_EQ(m_server.loginCount(), GetParam() ? 1 : 2 + 5);
 }

@@ -1,8 +1,8 @@
 // Where the connection settings live: the user's own configuration folder,
 // with "ftp.dat" in the current folder still read while that holds none.
 
-#include "publish/ConnectionSettings.h"
 #include "publish/SettingsLocation.h"
+#include "publish/ConnectionSettings.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>

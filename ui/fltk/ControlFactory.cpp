@@ -78,8 +78,7 @@ Fl_Widget* makeColourSwatch(FltkControl& control, const ControlSpec&, const Rect
     return button;
 }
 
-Fl_Widget* makeDropDownList(FltkControl& control, const ControlSpec& controlSpec,
-                            const Rect& place)
+Fl_Widget* makeDropDownList(FltkControl& control, const ControlSpec& controlSpec, const Rect& place)
 {
     auto* choice =
         new Fl_Choice(place.x, place.y, place.width, std::min(place.height, kDropDownHeight));
@@ -90,8 +89,7 @@ Fl_Widget* makeDropDownList(FltkControl& control, const ControlSpec& controlSpec
         choice->replace(index, item.c_str());
         const_cast<Fl_Menu_Item*>(choice->menu())[index].labeltype(kPlainLabel);
     }
-    const int chosen =
-        indexOrNone(controlSpec.value, static_cast<int>(controlSpec.items.size()));
+    const int chosen = indexOrNone(controlSpec.value, static_cast<int>(controlSpec.items.size()));
     if (chosen >= 0)
         choice->value(chosen);
     else

@@ -58,9 +58,9 @@ MessageAnswer FltkWindow::messageBox(std::string_view title, std::string_view te
                                      MessageButtons buttons)
 {
     const Font font = defaultControlFont();
-    const MessageAnswer answer = fltk::runMessageDialog(
-        m_impl->window.get(), std::string(title), withLfBreaks(text), buttons,
-        fltk::fontIndex(font), fltk::pointsToPixels(font.points));
+    const MessageAnswer answer =
+        fltk::runMessageDialog(m_impl->window.get(), std::string(title), withLfBreaks(text),
+                               buttons, fltk::fontIndex(font), fltk::pointsToPixels(font.points));
     // The dialog is gone only once the display hears of it; the caller may go
     // on with long work (a build, a save) before the window waits for events
     // again, and the answered dialog must not stay on the screen meanwhile.

@@ -1,0 +1,253 @@
+#include "gallery/BuildRecord.h"
+
+#include "common/Reasons.h"
+#include "files/AtomicFile.h"
+#include "gallery/OutputTree.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace pf::gallery {
+
+namespace {
+
+constexpr std::string_view kMagic = "pictureforge-record";
+// A record of a hundred thousand pictures with their fingerprints stays far
+// below this; anything larger is not one of ours.
+constexpr std::size_t kMaxRecordBytes = std::size_t{256} << 20;
+
+bool needsEscape(unsigned char byte)
+{
+    return byte <= 0x20 || byte == 0x7F || byte == '%';
+}
+
+std::string escapeField(std::string_view text)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (needsEscape(byte)) {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0x0F];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+std::optional<std::string> unescapeField(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        if (i + 2 >= text.size())
+            return std::nullopt;
+        const int high = hexValue(text[i + 1]);
+        const int low = hexValue(text[i + 2]);
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        out += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    return out;
+}
+
+std::vector<std::string_view> splitBlanks(std::string_view line)
+{
+    std::vector<std::string_view> words;
+    std::size_t start = 0;
+    while (start <= line.size()) {
+        const std::size_t blank = std::min(line.find(' ', start), line.size());
+        words.push_back(line.substr(start, blank - start));
+        start = blank + 1;
+    }
+    return words;
+}
+
+std::optional<int> parseIndex(std::string_view text)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || value < 0)
+        return std::nullopt;
+    return value;
+}
+
+bool isKey(std::string_view key)
+{
+    return !key.empty() && std::all_of(key.begin(), key.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+    });
+}
+
+} // namespace
+
+const std::string* PictureRecord::field(std::string_view key) const
+{
+    for (const auto& [name, value] : fields) {
+        if (name == key)
+            return &value;
+    }
+    return nullptr;
+}
+
+void PictureRecord::setField(std::string_view key, std::string value)
+{
+    for (auto& [name, old] : fields) {
+        if (name == key) {
+            old = std::move(value);
+            return;
+        }
+    }
+    fields.emplace_back(std::string(key), std::move(value));
+}
+
+void BuildRecord::addFile(std::string relativePath)
+{
+    if (!hasFile(relativePath))
+        files.push_back(std::move(relativePath));
+}
+
+bool BuildRecord::hasFile(std::string_view relativePath) const
+{
+    return std::find(files.begin(), files.end(), relativePath) != files.end();
+}
+
+bool isRecordablePath(std::string_view relativePath)
+{
+    const std::size_t slash = relativePath.find('/');
+    if (slash == std::string_view::npos)
+        return false;
+    const std::string_view folder = relativePath.substr(0, slash);
+    const std::string_view name = relativePath.substr(slash + 1);
+    if (folder != kPictureFolder && folder != kPageFolder && folder != kRawFolder)
+        return false;
+    return !name.empty() && name != "." && name != ".." &&
+           name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+std::string formatBuildRecord(const BuildRecord& record)
+{
+    std::string text;
+    text.append(kMagic).append(" ").append(std::to_string(kBuildRecordVersion)).append("\n");
+    for (const std::string& file : record.files)
+        text.append("file ").append(escapeField(file)).append("\n");
+    for (const PictureRecord& picture : record.pictures) {
+        text.append("picture ").append(std::to_string(picture.index));
+        for (const auto& [key, value] : picture.fields)
+            text.append(" ").append(key).append("=").append(escapeField(value));
+        text.append("\n");
+    }
+    return text;
+}
+
+Result<BuildRecord> parseBuildRecord(std::string_view text)
+{
+    const std::size_t firstEnd = text.find('\n');
+    if (firstEnd == std::string_view::npos)
+        return fail(Reason::NotABuildRecord);
+    const std::vector<std::string_view> head = splitBlanks(text.substr(0, firstEnd));
+    if (head.size() != 2 || head[0] != kMagic)
+        return fail(Reason::NotABuildRecord);
+    const std::optional<int> version = parseIndex(head[1]);
+    if (!version || *version < 1)
+        return fail(Reason::NotABuildRecord);
+    if (*version > kBuildRecordVersion)
+        return fail(Reason::BuildRecordTooNew, *version);
+
+    BuildRecord record;
+    std::size_t start = firstEnd + 1;
+    int lineNumber = 1;
+    while (start < text.size()) {
+        ++lineNumber;
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        const auto damaged = [&] { return fail(Reason::BuildRecordDamaged, lineNumber); };
+        if (line.empty())
+            continue;
+        const std::vector<std::string_view> words = splitBlanks(line);
+        if (words[0] == "file") {
+            if (words.size() != 2)
+                return damaged();
+            std::optional<std::string> path = unescapeField(words[1]);
+            if (!path || !isRecordablePath(*path))
+                return damaged();
+            record.addFile(std::move(*path));
+        } else if (words[0] == "picture") {
+            if (words.size() < 2)
+                return damaged();
+            const std::optional<int> index = parseIndex(words[1]);
+            if (!index)
+                return damaged();
+            PictureRecord picture;
+            picture.index = *index;
+            for (std::size_t i = 2; i < words.size(); ++i) {
+                const std::size_t equals = words[i].find('=');
+                if (equals == std::string_view::npos || !isKey(words[i].substr(0, equals)))
+                    return damaged();
+                std::optional<std::string> value = unescapeField(words[i].substr(equals + 1));
+                if (!value)
+                    return damaged();
+                picture.setField(words[i].substr(0, equals), std::move(*value));
+            }
+            record.pictures.push_back(std::move(picture));
+        }
+        // Lines of other kinds belong to later versions of this format.
+    }
+    return record;
+}
+
+std::string buildRecordPath(std::string_view outputFolder)
+{
+    std::string path(outputFolder);
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    path += kBuildRecordName;
+    return path;
+}
+
+std::optional<BuildRecord> readBuildRecord(std::string_view outputFolder)
+{
+    files::ReadLimits limits;
+    limits.maxBytes = kMaxRecordBytes;
+    limits.followLinks = false;
+    const Result<std::vector<std::uint8_t>> bytes =
+        files::readWholeFile(buildRecordPath(outputFolder), limits);
+    if (!bytes)
+        return std::nullopt;
+    Result<BuildRecord> record = parseBuildRecord(
+        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    if (!record)
+        return std::nullopt;
+    return std::move(*record);
+}
+
+Status writeBuildRecord(std::string_view outputFolder, const BuildRecord& record)
+{
+    const std::string text = formatBuildRecord(record);
+    return files::writeFileAtomically(
+        buildRecordPath(outputFolder),
+        {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, 0644, true);
+}
+
+} // namespace pf::gallery

@@ -1,0 +1,80 @@
+#pragma once
+// BuildRecord: what a build wrote into its save folder, kept beside the
+// gallery in one small text file (kBuildRecordName) so that the next build
+// removes only its own files, never the user's. It is written atomically,
+// lies outside "bilder" and "html" and is therefore never uploaded.
+//
+// The file is made of lines; each line is a kind word and fields separated
+// by one blank. Every field is escaped so that it holds no blank, control
+// character or "%": such bytes are written as "%" and two upper-case hex
+// digits, so any file name survives.
+//
+//   pictureforge-record 1                 first line: the format and its version
+//   file bilder/img0.jpg                  a file the build wrote, relative to
+//   file roh/Urlaub%20am%20See.jpg        the save folder: "bilder", "html" or
+//                                         "roh", "/", a plain name
+//   picture 0 source=/a/b.jpg size=123    per picture (list index): key=value
+//                                         fields, the value escaped
+//
+// A reader skips lines of a kind it does not know, so a new kind of line
+// that older readers may safely ignore needs no new version. A record of a
+// newer version, or one that is damaged (a file entry outside the three
+// folders, a malformed line), counts as foreign: it is not trusted at all.
+
+#include "common/Result.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace pf::gallery {
+
+inline constexpr std::string_view kBuildRecordName = ".pictureforge-record";
+inline constexpr int kBuildRecordVersion = 1;
+
+// What the record holds about one picture of the list. Keys are words of
+// lower-case letters, digits and "-"; values are any bytes.
+struct PictureRecord {
+    int index = 0; // the picture's row in the list, 0-based
+    std::vector<std::pair<std::string, std::string>> fields;
+
+    // The value of key, or nullptr.
+    const std::string* field(std::string_view key) const;
+    // Sets key to value, replacing an earlier value of that key.
+    void setField(std::string_view key, std::string value);
+};
+
+struct BuildRecord {
+    // Files the build wrote, relative to the save folder ("bilder/img0.jpg"),
+    // each at most once, in the order added.
+    std::vector<std::string> files;
+    std::vector<PictureRecord> pictures;
+
+    // Adds a file unless it is listed already.
+    void addFile(std::string relativePath);
+    bool hasFile(std::string_view relativePath) const;
+};
+
+// True for "bilder/<name>", "html/<name>" and "roh/<name>" where name is a
+// plain file name (not empty, no "/", not "." or ".."): the only paths a
+// record may name.
+bool isRecordablePath(std::string_view relativePath);
+
+// The record's text, and back. parseBuildRecord fails for text that is not
+// a record, of a newer version, or damaged.
+std::string formatBuildRecord(const BuildRecord& record);
+Result<BuildRecord> parseBuildRecord(std::string_view text);
+
+// outputFolder + kBuildRecordName.
+std::string buildRecordPath(std::string_view outputFolder);
+
+// The record in outputFolder; nullopt when there is none, or it is foreign,
+// unreadable, or not a regular file (a link is not followed).
+std::optional<BuildRecord> readBuildRecord(std::string_view outputFolder);
+
+// Replaces the record in outputFolder atomically (mode 0644).
+Status writeBuildRecord(std::string_view outputFolder, const BuildRecord& record);
+
+} // namespace pf::gallery

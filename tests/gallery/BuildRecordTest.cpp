@@ -1,0 +1,95 @@
+#include "gallery/BuildRecord.h"
+
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace pf::gallery {
+namespace {
+
+using files::testing::TempFolder;
+
+TEST(BuildRecord, AnyFileNameAndFieldSurvivesWritingAndReading)
+{
+    BuildRecord record;
+    record.addFile("bilder/img0.jpg");
+    record.addFile("roh/Urlaub am See 100%.jpg");
+    record.addFile("roh/zeile\nzwei\r\x1b[2J\t.jpg");
+    record.addFile("roh/Grüße=ä.png");
+    record.addFile("bilder/img0.jpg"); // listed once
+    PictureRecord picture;
+    picture.index = 3;
+    picture.setField("source", "/home/u/Bilder/a b%.jpg");
+    picture.setField("empty", "");
+    picture.setField("settings", "x=1 y=2\n");
+    record.pictures.push_back(picture);
+
+    TempFolder temp;
+    ASSERT_TRUE(writeBuildRecord(temp.path(), record).ok());
+    const std::optional<BuildRecord> read = readBuildRecord(temp.path());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->files,
+              (std::vector<std::string>{"bilder/img0.jpg", "roh/Urlaub am See 100%.jpg",
+                                        "roh/zeile\nzwei\r\x1b[2J\t.jpg", "roh/Grüße=ä.png"}));
+    ASSERT_EQ(read->pictures.size(), 1u);
+    EXPECT_EQ(read->pictures[0].index, 3);
+    EXPECT_EQ(read->pictures[0].fields, picture.fields);
+
+    // Every entry is one line of printable words.
+    const std::string text = temp.read(std::string(kBuildRecordName));
+    EXPECT_TRUE(text.starts_with("pictureforge-record 1\nfile bilder/img0.jpg\n")) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 6);
+}
+
+TEST(BuildRecord, ForeignOrDamagedTextIsNotTrusted)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        bool trusted;
+    };
+    const Case cases[] = {
+        {"the simplest record", "pictureforge-record 1\nfile html/vorsch0.html\n", true},
+        {"a kind of line from a later version is skipped",
+         "pictureforge-record 1\nupload ftp://x a b\nfile html/style.css\n", true},
+        {"empty", "", false},
+        {"some other file", "ftphost = x\n", false},
+        {"a newer version", "pictureforge-record 2\nfile html/vorsch0.html\n", false},
+        {"a path out of the gallery's folders", "pictureforge-record 1\nfile ../x\n", false},
+        {"a path up from a folder", "pictureforge-record 1\nfile bilder/..\n", false},
+        {"a path into a sub-folder", "pictureforge-record 1\nfile bilder/a/b.jpg\n", false},
+        {"an escaped slash", "pictureforge-record 1\nfile bilder%2F..%2F..%2Fx\n", false},
+        {"another folder", "pictureforge-record 1\nfile Bilder/img0.jpg\n", false},
+        {"a broken escape", "pictureforge-record 1\nfile bilder/a%G1\n", false},
+        {"a cut escape", "pictureforge-record 1\nfile bilder/a%4\n", false},
+        {"two fields on a file line", "pictureforge-record 1\nfile bilder/a b\n", false},
+        {"a picture without index", "pictureforge-record 1\npicture\n", false},
+        {"a picture field without key", "pictureforge-record 1\npicture 0 =x\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(parseBuildRecord(c.text).ok(), c.trusted) << parseBuildRecord(c.text).error();
+    }
+}
+
+TEST(BuildRecord, OnlyARegularFileIsRead)
+{
+    TempFolder temp;
+    const std::string text = "pictureforge-record 1\nfile bilder/img0.jpg\n";
+    temp.makeFolder("a");
+    temp.write("a/.pictureforge-record", text);
+    ASSERT_TRUE(readBuildRecord(temp / "a/"));
+
+    temp.makeFolder("b");
+    std::filesystem::create_symlink(temp / "a/.pictureforge-record",
+                                    temp / "b/.pictureforge-record");
+    EXPECT_FALSE(readBuildRecord(temp / "b/")) << "a link is not followed";
+    temp.makeFolder("c/.pictureforge-record");
+    EXPECT_FALSE(readBuildRecord(temp / "c/"));
+    EXPECT_FALSE(readBuildRecord(temp / "fehlt/"));
+}
+
+} // namespace
+} // namespace pf::gallery
