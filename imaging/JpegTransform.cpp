@@ -3,6 +3,7 @@
 #include "common/Reasons.h"
 #include "imaging/Rotate.h"
 #include "imaging/detail/Bytes.h"
+#include "imaging/detail/JpegSegments.h"
 
 #include <cstring>
 #include <new>
@@ -21,61 +22,11 @@ namespace {
 using detail::be16;
 using detail::has;
 
-constexpr std::uint8_t kExifId[6] = {'E', 'x', 'i', 'f', 0, 0};
-constexpr char kIccId[] = "ICC_PROFILE"; // with its terminating zero: 12 bytes
-
-struct Segment {
-    std::uint8_t marker = 0;
-    std::size_t start = 0;  // offset of the FF
-    std::size_t length = 0; // whole segment, marker included
-};
-
-// Walks the marker segments between the start marker and the first scan.
-// visit(segment) returns false to stop early.
-template <typename Visit> Status walkSegments(std::span<const std::uint8_t> jpeg, Visit&& visit)
-{
-    if (jpeg.size() < 2 || jpeg[0] != 0xFF || jpeg[1] != 0xD8)
-        return fail(Reason::NotAJpeg);
-    std::size_t at = 2;
-    while (at < jpeg.size()) {
-        if (jpeg[at] != 0xFF)
-            return fail(Reason::JpegMarkersDamaged);
-        std::size_t markerAt = at;
-        while (markerAt < jpeg.size() && jpeg[markerAt] == 0xFF)
-            ++markerAt; // fill bytes
-        if (markerAt >= jpeg.size())
-            return fail(Reason::JpegMarkersPastEnd);
-        const std::uint8_t marker = jpeg[markerAt];
-        if (marker == 0xDA || marker == 0xD9)
-            return {};
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
-            at = markerAt + 1;
-            continue;
-        }
-        if (!has(jpeg, markerAt + 1, 2))
-            return fail(Reason::JpegMarkersPastEnd);
-        const std::size_t length = be16(jpeg, markerAt + 1);
-        if (length < 2 || !has(jpeg, markerAt + 1, length))
-            return fail(Reason::JpegMarkersPastEnd);
-        const Segment segment{marker, markerAt - 1, length + 2};
-        if (!visit(segment))
-            return {};
-        at = markerAt + 1 + length;
-    }
-    return fail(Reason::JpegMarkersPastEnd);
-}
-
-bool isExif(std::span<const std::uint8_t> jpeg, const Segment& segment)
-{
-    return segment.marker == 0xE1 && segment.length >= 4 + sizeof kExifId &&
-           std::memcmp(jpeg.data() + segment.start + 4, kExifId, sizeof kExifId) == 0;
-}
-
-bool isIcc(std::span<const std::uint8_t> jpeg, const Segment& segment)
-{
-    return segment.marker == 0xE2 && segment.length >= 4 + sizeof kIccId &&
-           std::memcmp(jpeg.data() + segment.start + 4, kIccId, sizeof kIccId) == 0;
-}
+using detail::isExifSegment;
+using detail::isIccSegment;
+using detail::JpegSegment;
+using detail::kExifId;
+using detail::walkJpegSegments;
 
 // Sets the orientation in one EXIF segment's TIFF block; true when found.
 bool resetOrientationAt(std::uint8_t* tiff, std::size_t size)
@@ -128,14 +79,14 @@ struct TurboHandle {
 
 bool resetExifOrientation(std::vector<std::uint8_t>& jpeg)
 {
-    std::vector<Segment> exif;
-    const Status walked = walkSegments(jpeg, [&](const Segment& segment) {
-        if (isExif(jpeg, segment))
+    std::vector<JpegSegment> exif;
+    const Status walked = walkJpegSegments(jpeg, [&](const JpegSegment& segment) {
+        if (isExifSegment(jpeg, segment))
             exif.push_back(segment);
         return true;
     });
     bool found = false;
-    for (const Segment& segment : exif) {
+    for (const JpegSegment& segment : exif) {
         const std::size_t tiff = segment.start + 4 + sizeof kExifId;
         found |= resetOrientationAt(jpeg.data() + tiff, segment.start + segment.length - tiff);
     }
@@ -148,6 +99,12 @@ Result<LosslessTurn> turnJpegLosslessly(std::span<const std::uint8_t> jpeg, int 
     const int angle = normaliseAngle(angleDegrees);
     if (angle % 90 != 0)
         return fail(Reason::TurnNotMultipleOf90);
+    return transformJpegLosslessly(jpeg, turnBy(angle));
+}
+
+Result<LosslessTurn> transformJpegLosslessly(std::span<const std::uint8_t> jpeg,
+                                             PixelTransform transform)
+{
     if (jpeg.size() < 2 || jpeg[0] != 0xFF || jpeg[1] != 0xD8)
         return fail(Reason::NotAJpeg);
 
@@ -162,7 +119,7 @@ Result<LosslessTurn> turnJpegLosslessly(std::span<const std::uint8_t> jpeg, int 
 
     LosslessTurn result;
     try {
-        if (angle == 0) {
+        if (transform.identity()) {
             result.bytes.assign(jpeg.begin(), jpeg.end());
             resetExifOrientation(result.bytes);
             result.outcome = LosslessTurnOutcome::Turned;
@@ -172,23 +129,39 @@ Result<LosslessTurn> turnJpegLosslessly(std::span<const std::uint8_t> jpeg, int 
         return fail(Reason::NoMemoryForJpeg);
     }
 
-    // Edge blocks that are not whole MCUs cannot move exactly: a quarter turn
-    // clockwise moves the bottom edge, one counter-clockwise the right edge,
-    // a half turn both.
+    // The eight transforms, as libjpeg-turbo names them, and which edges of
+    // the picture each moves away from the right and the bottom. Edge blocks
+    // that are not whole MCUs cannot move exactly.
+    struct Operation {
+        int op;
+        bool movesRight;
+        bool movesBottom;
+    };
+    static constexpr Operation kPlain[4] = {{TJXOP_NONE, false, false},
+                                            {TJXOP_ROT90, false, true},
+                                            {TJXOP_ROT180, true, true},
+                                            {TJXOP_ROT270, true, false}};
+    // Mirrored first, then turned: a left-right mirror, a transverse (the
+    // mirror turned once), a top-bottom mirror, a transpose.
+    static constexpr Operation kMirrored[4] = {{TJXOP_HFLIP, true, false},
+                                               {TJXOP_TRANSVERSE, true, true},
+                                               {TJXOP_VFLIP, false, true},
+                                               {TJXOP_TRANSPOSE, false, false}};
+    const Operation operation =
+        (transform.mirrored ? kMirrored : kPlain)[transform.quarterTurns % 4];
     if (subsampling < 0 || subsampling >= TJ_NUMSAMP)
         return fail(Reason::JpegSubsamplingUnsupported);
     const bool partialRight = width % tjMCUWidth[subsampling] != 0;
     const bool partialBottom = height % tjMCUHeight[subsampling] != 0;
-    if ((angle == 90 && partialBottom) || (angle == 270 && partialRight) ||
-        (angle == 180 && (partialRight || partialBottom)))
+    if ((operation.movesRight && partialRight) || (operation.movesBottom && partialBottom))
         return result; // NotPerfect
 
-    tjtransform transform{};
-    transform.op = angle == 90 ? TJXOP_ROT90 : angle == 180 ? TJXOP_ROT180 : TJXOP_ROT270;
-    transform.options = TJXOPT_PERFECT;
+    tjtransform turboTransform{};
+    turboTransform.op = operation.op;
+    turboTransform.options = TJXOPT_PERFECT;
     unsigned long outputSize = 0;
     if (tjTransform(turbo.handle, jpeg.data(), static_cast<unsigned long>(jpeg.size()), 1,
-                    &turbo.output, &outputSize, &transform, 0) != 0)
+                    &turbo.output, &outputSize, &turboTransform, 0) != 0)
         return fail(Reason::JpegCannotTurnLosslessly);
     try {
         result.bytes.assign(turbo.output, turbo.output + outputSize);
@@ -203,8 +176,8 @@ Result<LosslessTurn> turnJpegLosslessly(std::span<const std::uint8_t> jpeg, int 
 Result<JpegMetadata> readJpegMetadata(std::span<const std::uint8_t> jpeg)
 {
     JpegMetadata metadata;
-    const Status walked = walkSegments(jpeg, [&](const Segment& segment) {
-        if (isExif(jpeg, segment) || isIcc(jpeg, segment) || segment.marker == 0xFE)
+    const Status walked = walkJpegSegments(jpeg, [&](const JpegSegment& segment) {
+        if (isExifSegment(jpeg, segment) || isIccSegment(jpeg, segment) || segment.marker == 0xFE)
             metadata.segments.emplace_back(jpeg.begin() + static_cast<long>(segment.start),
                                            jpeg.begin() +
                                                static_cast<long>(segment.start + segment.length));
@@ -221,7 +194,7 @@ Result<std::vector<std::uint8_t>> insertJpegMetadata(std::span<const std::uint8_
     // Insert after the start marker and, when present, the JFIF APP0 that
     // must come first.
     std::size_t insertAt = 2;
-    const Status walked = walkSegments(encoded, [&](const Segment& segment) {
+    const Status walked = walkJpegSegments(encoded, [&](const JpegSegment& segment) {
         if (segment.marker == 0xE0 && segment.start == 2)
             insertAt = segment.start + segment.length;
         return false;

@@ -9,6 +9,7 @@
 // metadata with readJpegMetadata / insertJpegMetadata instead.
 
 #include "common/Result.h"
+#include "imaging/Orientation.h"
 
 #include <cstdint>
 #include <span>
@@ -31,7 +32,13 @@ struct LosslessTurn {
 // set to 1 (the pixels now stand the way they should be shown). Angle 0
 // gives the same bytes with that tag reset. Fails for data that is not a
 // JPEG, an angle that is not a multiple of 90, or a libjpeg-turbo error.
+// The stored pixels are turned; the tag's own orientation is not looked at.
 Result<LosslessTurn> turnJpegLosslessly(std::span<const std::uint8_t> jpeg, int angleDegrees);
+
+// The same for any of the eight mirror-and-turn transforms: the stored
+// pixels are moved as transform says, and the orientation tag set to 1.
+Result<LosslessTurn> transformJpegLosslessly(std::span<const std::uint8_t> jpeg,
+                                             PixelTransform transform);
 
 // The metadata segments worth keeping when a JPEG is re-encoded: APP1 EXIF,
 // APP2 ICC profile (all its chunks) and COM, each a complete marker segment

@@ -1,8 +1,10 @@
 #include "imaging/PngTurn.h"
 
 #include "common/Reasons.h"
+#include "imaging/EmbeddedMetadata.h"
 #include "imaging/Image.h"
 #include "imaging/JpegTransform.h"
+#include "imaging/Orientation.h"
 #include "imaging/PngCodec.h"
 #include "imaging/Rotate.h"
 #include "imaging/detail/Allocate.h"
@@ -41,30 +43,17 @@ struct Samples {
     }
 };
 
-// Moves every pixel of source to its place in target (already sized): the
-// same mapping as rotateImage, on pixels of any byte size.
-void turnSamples(const Samples& source, Samples& target, int angle)
+// Moves every pixel of source to its place in target (already sized).
+void transformSamples(const Samples& source, Samples& target, PixelTransform transform)
 {
     const std::size_t size = source.pixelBytes;
-    const int w = source.width;
-    const int h = source.height;
-    for (int y = 0; y < h; ++y) {
+    const PlaceMap place(transform, {source.width, source.height});
+    for (int y = 0; y < source.height; ++y) {
         const std::uint8_t* from = source.rows[static_cast<std::size_t>(y)];
-        for (int x = 0; x < w; ++x, from += size) {
-            int column = x;
-            int row = y;
-            if (angle == 90) {
-                column = h - 1 - y;
-                row = x;
-            } else if (angle == 180) {
-                column = w - 1 - x;
-                row = h - 1 - y;
-            } else if (angle == 270) {
-                column = y;
-                row = w - 1 - x;
-            }
-            std::memcpy(target.rows[static_cast<std::size_t>(row)] +
-                            static_cast<std::size_t>(column) * size,
+        for (int x = 0; x < source.width; ++x, from += size) {
+            const PixelPlace to = place(x, y);
+            std::memcpy(target.rows[static_cast<std::size_t>(to.y)] +
+                            static_cast<std::size_t>(to.x) * size,
                         from, size);
         }
     }
@@ -120,7 +109,8 @@ std::vector<png_unknown_chunk> safeToCopy(png_structp png, png_infop info)
 // Copies the chunks worth keeping from the read picture into the write
 // structures. Runs inside a guard: every local is trivially destructible,
 // the containers it needs are made by the caller.
-void copyChunks(png_structp in, png_infop inInfo, png_structp out, png_infop outInfo, int angle)
+void copyChunks(png_structp in, png_infop inInfo, png_structp out, png_infop outInfo,
+                bool swapsSides)
 {
     png_colorp palette = nullptr;
     int paletteSize = 0;
@@ -154,9 +144,8 @@ void copyChunks(png_structp in, png_infop inInfo, png_structp out, png_infop out
     png_uint_32 resolutionY = 0;
     int unit = 0;
     if (png_get_pHYs(in, inInfo, &resolutionX, &resolutionY, &unit) != 0) {
-        const bool quarter = angle == 90 || angle == 270;
-        png_set_pHYs(out, outInfo, quarter ? resolutionY : resolutionX,
-                     quarter ? resolutionX : resolutionY, unit);
+        png_set_pHYs(out, outInfo, swapsSides ? resolutionY : resolutionX,
+                     swapsSides ? resolutionX : resolutionY, unit);
     }
     if (png_sPLT_tp palettes = nullptr; int count = png_get_sPLT(in, inInfo, &palettes))
         png_set_sPLT(out, outInfo, palettes, count);
@@ -180,6 +169,10 @@ Result<std::vector<std::uint8_t>> turnPng(std::span<const std::uint8_t> png, int
         return fail(Reason::TurnNotMultipleOf90);
     if (!looksLikePng(png))
         return fail(Reason::NotAPng);
+    // The picture as shown is turned: the stored samples move by the eXIf
+    // orientation's transform and the turn at once, and the tag becomes 1.
+    const PixelTransform transform =
+        combine(transformForOrientation(readOrientation(png)), turnBy(angle));
 
     detail::PngIo io{png};
     detail::PngReader reader;
@@ -229,9 +222,8 @@ Result<std::vector<std::uint8_t>> turnPng(std::span<const std::uint8_t> png, int
     if (source.pixelBytes == 0 || source.stride() != rowBytes)
         return fail(Reason::PngSampleFormatUnsupported);
     Samples turned;
-    const bool quarter = angle == 90 || angle == 270;
-    turned.width = quarter ? source.height : source.width;
-    turned.height = quarter ? source.width : source.height;
+    turned.width = transform.swapsSides() ? source.height : source.width;
+    turned.height = transform.swapsSides() ? source.width : source.height;
     turned.pixelBytes = source.pixelBytes;
     if (!source.allocate() || !turned.allocate())
         return fail(Reason::NoMemoryToTurnPng);
@@ -241,7 +233,7 @@ Result<std::vector<std::uint8_t>> turnPng(std::span<const std::uint8_t> png, int
             png_read_end(reader.png, reader.endInfo);
         }))
         return fail(io.message);
-    turnSamples(source, turned, angle);
+    transformSamples(source, turned, transform);
 
     // What the writer takes from containers is made before its guard.
     std::vector<png_unknown_chunk> unknown = safeToCopy(reader.png, reader.info);
@@ -275,7 +267,7 @@ Result<std::vector<std::uint8_t>> turnPng(std::span<const std::uint8_t> png, int
         png_set_IHDR(writer.png, writer.info, static_cast<png_uint_32>(turned.width),
                      static_cast<png_uint_32>(turned.height), bitDepth, colourType, interlace,
                      PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-        copyChunks(reader.png, reader.info, writer.png, writer.info, angle);
+        copyChunks(reader.png, reader.info, writer.png, writer.info, transform.swapsSides());
         copyTexts(reader.png, reader.info, writer.png, writer.info);
         copyTexts(reader.png, reader.endInfo, writer.png, writer.info);
         if (hasExif)

@@ -2,8 +2,10 @@
 
 #include "common/Reasons.h"
 #include "imaging/Bmp.h"
+#include "imaging/EmbeddedMetadata.h"
 #include "imaging/JpegCodec.h"
 #include "imaging/JpegTransform.h"
+#include "imaging/Orientation.h"
 #include "imaging/PngCodec.h"
 #include "imaging/PngTurn.h"
 #include "imaging/Rotate.h"
@@ -43,9 +45,13 @@ void keepOnlyRgbProfiles(JpegMetadata& metadata)
 
 Result<TurnedPicture> turnJpeg(std::span<const std::uint8_t> bytes, int angle)
 {
+    // The picture as shown is turned: the stored pixels move by the
+    // orientation's transform and the turn at once, and the tag becomes 1.
+    const PixelTransform transform =
+        combine(transformForOrientation(readOrientation(bytes)), turnBy(angle));
     // A JPEG that libturbojpeg cannot transform (a damaged one that libjpeg
     // still decodes as far as it goes) takes the decoding road as well.
-    Result<LosslessTurn> lossless = turnJpegLosslessly(bytes, angle);
+    Result<LosslessTurn> lossless = transformJpegLosslessly(bytes, transform);
     if (lossless && lossless->outcome == LosslessTurnOutcome::Turned)
         return TurnedPicture{std::move(lossless->bytes), PictureFormat::Jpeg, true};
 
@@ -56,7 +62,7 @@ Result<TurnedPicture> turnJpeg(std::span<const std::uint8_t> bytes, int angle)
     Result<Image> decoded = decodeJpeg(bytes);
     if (!decoded)
         return fail(decoded.error());
-    const Image turned = rotateImage(*decoded, angle);
+    const Image turned = transformImage(*decoded, transform);
     if (turned.empty())
         return fail(Reason::NoMemoryToTurn);
     Result<std::vector<std::uint8_t>> encoded = encodeJpeg(turned, kTopQuality);

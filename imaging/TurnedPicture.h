@@ -2,6 +2,11 @@
 // Turning an encoded picture file by quarter turns and keeping its format:
 // what a user gets when a turned picture is saved over its source file.
 //
+// The picture is turned as it is shown: a file with an EXIF orientation has
+// its stored pixels moved by that orientation and the turn together, and is
+// written with orientation 1, so that it shows the upright picture turned by
+// the angle.
+//
 // - JPEG stays JPEG. It is turned losslessly in the compressed domain when
 //   its sides are whole multiples of its block size for that turn; otherwise
 //   it is decoded, turned and encoded again at the top quality (10), with its

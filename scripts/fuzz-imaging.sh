@@ -13,11 +13,11 @@ mkdir -p "$out/corpus" "$out/crashes"
 command -v clang++ >/dev/null || { echo "fuzz-imaging: clang++ is not installed" >&2; exit 1; }
 flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I.
        $(pkg-config --cflags libjpeg libpng freetype2 fontconfig))
-sources=(tests/imaging/fuzz/DecodeImageFuzzer.cpp imaging/Bmp.cpp imaging/Decode.cpp imaging/Ico.cpp
-         imaging/JpegCodec.cpp imaging/JpegTransform.cpp imaging/PngCodec.cpp imaging/Rotate.cpp
+sources=(tests/imaging/fuzz/DecodeImageFuzzer.cpp imaging/Bmp.cpp imaging/Decode.cpp imaging/EmbeddedMetadata.cpp imaging/Ico.cpp
+         imaging/JpegCodec.cpp imaging/JpegTransform.cpp imaging/Orientation.cpp imaging/PngCodec.cpp imaging/Rotate.cpp
          imaging/detail/Allocate.cpp
          imaging/detail/FileIo.cpp imaging/detail/JpegGuard.cpp)
-clang++ "${flags[@]}" "${sources[@]}" -o "$out/decode-image-fuzzer" $(pkg-config --libs libjpeg libpng libturbojpeg)
+clang++ "${flags[@]}" "${sources[@]}" -o "$out/decode-image-fuzzer" $(pkg-config --libs libjpeg libpng zlib libturbojpeg)
 
 # Seeds: one small file per format and variant, made by ImageMagick when
 # present (the corpus grows from there).

@@ -3,6 +3,7 @@
 
 #include "AppFixture.h"
 #include "tests/app/RampPicture.h"
+#include "tests/support/TaggedPictures.h"
 
 #include "app/PreviewHandlers.h"
 #include "imaging/Bmp.h"
@@ -25,6 +26,14 @@ std::string asText(const std::vector<std::uint8_t>& bytes)
 std::string jpegOf(int width, int height)
 {
     return asText(*imaging::encodeJpeg(ramp(width, height), 9));
+}
+
+// A 150 x 300 ramp stored a quarter turn back, as a phone held upright
+// stores it, with EXIF orientation 6.
+std::string portraitOnItsSide()
+{
+    const auto stored = *imaging::encodeJpeg(imaging::rotateImage(ramp(150, 300), 270), 9);
+    return asText(pf::testing::withExif(stored, pf::testing::exifBlock(6)));
 }
 
 class PreviewTest : public AppTest {
@@ -62,6 +71,9 @@ TEST_F(PreviewTest, ClickShowsThePictureAtHeight150CentredOrSaysItCannot)
         {"b.jpg", jpegOf(300, 400), true, {481, 102, 112, 150}, "300 x 400"},
         {"c.jpg", jpegOf(1920, 1080), false, {}, "1920 x 1080"},
         {"d.jpg", "kein Bild", false, {}, " x "},
+        // Stored 300 x 150 (too wide as it lies) with EXIF orientation 6: a
+        // portrait photo, listed, checked and previewed as shown.
+        {"e.jpg", portraitOnItsSide(), true, {500, 102, 75, 150}, "150 x 300"},
         {"e.png", jpegOf(3, 2), true, {425, 102, 225, 150}, "3 x 2"},
     };
     std::vector<std::pair<std::string, std::string>> files;
@@ -84,6 +96,12 @@ TEST_F(PreviewTest, ClickShowsThePictureAtHeight150CentredOrSaysItCannot)
             if (c.shown) {
                 EXPECT_EQ(w.bounds(17), c.place);
                 EXPECT_TRUE(w.isVisible(17));
+                // Upright: red grows to the right, green downwards.
+                const imaging::Image* shown = w.picture(17);
+                ASSERT_NE(shown, nullptr);
+                const int right = shown->width() - 1, bottom = shown->height() - 1;
+                EXPECT_LT(shown->pixel(0, 0).r + 40, shown->pixel(right, 0).r);
+                EXPECT_LT(shown->pixel(0, 0).g + 40, shown->pixel(0, bottom).g);
             }
         });
     }

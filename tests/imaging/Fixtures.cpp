@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <utility>
 
 #include <jpeglib.h>
 #include <png.h>
@@ -197,6 +198,59 @@ Bytes makePng(int width, int height, const std::vector<int>& samples, const PngO
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return out;
+}
+
+Bytes makePng(const Image& image)
+{
+    std::vector<int> samples;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const Rgb p = image.pixel(x, y);
+            samples.insert(samples.end(), {p.r, p.g, p.b});
+        }
+    return makePng(image.width(), image.height(), samples, {});
+}
+
+namespace {
+
+// Where the shown pixel (x, y) lies in a picture stored w x h with this
+// orientation (where the stored rows' top and columns' left end up).
+std::pair<int, int> storedPlace(int orientation, int x, int y, int w, int h)
+{
+    switch (orientation) {
+    case 2:
+        return {w - 1 - x, y};
+    case 3:
+        return {w - 1 - x, h - 1 - y};
+    case 4:
+        return {x, h - 1 - y};
+    case 5:
+        return {y, x};
+    case 6:
+        return {y, h - 1 - x};
+    case 7:
+        return {w - 1 - y, h - 1 - x};
+    case 8:
+        return {w - 1 - y, x};
+    default:
+        return {x, y};
+    }
+}
+
+} // namespace
+
+Image storedWithOrientation(const Image& upright, int orientation)
+{
+    const bool swapped = orientation >= 5 && orientation <= 8;
+    const int w = swapped ? upright.height() : upright.width();
+    const int h = swapped ? upright.width() : upright.height();
+    Image stored(w, h);
+    for (int y = 0; y < upright.height(); ++y)
+        for (int x = 0; x < upright.width(); ++x) {
+            const auto [sx, sy] = storedPlace(orientation, x, y, w, h);
+            stored.setPixel(sx, sy, upright.pixel(x, y));
+        }
+    return stored;
 }
 
 Bytes readBytes(const std::string& path)

@@ -56,6 +56,14 @@ struct PngOptions {
 // samples: one value per channel (0..2^depth-1), rows top-down.
 Bytes makePng(int width, int height, const std::vector<int>& samples, const PngOptions& options);
 
+// An 8-bit RGB PNG of the picture, exactly.
+Bytes makePng(const Image& image);
+
+// The picture a camera stores so that the EXIF orientation (1..8) shows
+// upright: the pixels placed after the EXIF standard's description of each
+// value, independent of the code under test.
+Image storedWithOrientation(const Image& upright, int orientation);
+
 Bytes readBytes(const std::string& path);
 void writeBytes(const std::string& path, const Bytes& bytes);
 

@@ -8,6 +8,7 @@
 #include "imaging/JpegTransform.h"
 #include "imaging/Rotate.h"
 #include "tests/imaging/Fixtures.h"
+#include "tests/support/TaggedPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -100,13 +101,16 @@ TEST(TurnedPicture, JpegKeepsItsMetadataWithOrientationNormal)
         int width, height, angle;
         bool lossless;
     };
-    // 4:2:0 blocks are 16 x 16: 32 x 16 turns in the compressed domain; a
-    // partial bottom block moves under 90 and 180 and forces a re-encode.
+    // 4:2:0 blocks are 16 x 16. Orientation 6 stores the picture a quarter
+    // turn back, so the stored pixels turn a quarter more than the angle:
+    // 32 x 16 moves in the compressed domain; 48 x 18 has a partial bottom
+    // block, which a half turn (90 asked) moves and forces a re-encode, and
+    // which a quarter turn back (180 asked) or none (270 asked) leaves.
     const Case cases[] = {{32, 16, 90, true},
                           {32, 16, 180, true},
                           {48, 18, 90, false},
                           {48, 18, 270, true},
-                          {48, 18, 180, false}};
+                          {48, 18, 180, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " by " +
                      std::to_string(c.angle));
@@ -129,6 +133,70 @@ TEST(TurnedPicture, JpegKeepsItsMetadataWithOrientationNormal)
         ASSERT_EQ(decoded->width(), expected.width());
         ASSERT_EQ(decoded->height(), expected.height());
         EXPECT_LE(testing::maxDifference(*decoded, expected), 12);
+    }
+}
+
+// Each of the 8 orientations turned by each angle shows the upright picture
+// turned by that angle, whether the file is turned losslessly (whole blocks),
+// re-encoded where partial blocks would move, or a PNG; the tag becomes 1
+// and the rest of the EXIF block stays.
+TEST(TurnedPicture, TurnsThePictureAsShownForEveryOrientation)
+{
+    const std::string description = "Urlaub 2004";
+    struct Kind {
+        const char* name;
+        int block; // 3 x 2 blocks of this side
+        bool png;
+        int tolerance;
+    };
+    const Kind kinds[] = {{"JPEG of whole 16 x 16 blocks", 16, false, 40},
+                          {"JPEG with partial blocks", 12, false, 40},
+                          {"PNG", 5, true, 0}};
+    const Rgb colours[2][3] = {{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}},
+                               {{255, 255, 0}, {255, 0, 255}, {0, 255, 255}}};
+    for (const Kind& kind : kinds) {
+        Image upright(3 * kind.block, 2 * kind.block);
+        for (int y = 0; y < upright.height(); ++y)
+            for (int x = 0; x < upright.width(); ++x)
+                upright.setPixel(x, y, colours[y / kind.block][x / kind.block]);
+        const int w = upright.width();
+        const int h = upright.height();
+        for (int orientation = 1; orientation <= 8; ++orientation)
+            for (int angle : {90, 180, 270}) {
+                SCOPED_TRACE(std::string(kind.name) + ", orientation " +
+                             std::to_string(orientation) + ", angle " + std::to_string(angle));
+                const Image stored = testing::storedWithOrientation(upright, orientation);
+                const Bytes tiff = pf::testing::exifBlock(orientation, false, description);
+                const Bytes file =
+                    kind.png ? pf::testing::withPngChunk(testing::makePng(stored), "eXIf", tiff)
+                             : pf::testing::withExif(testing::makeJpeg(stored), tiff);
+                Result<TurnedPicture> turned = turnEncodedPicture(file, angle);
+                ASSERT_TRUE(turned) << turned.error();
+                if (kind.block == 16) {
+                    EXPECT_TRUE(turned->lossless);
+                }
+                EXPECT_NE(std::search(turned->bytes.begin(), turned->bytes.end(),
+                                      description.begin(), description.end()),
+                          turned->bytes.end());
+
+                const Image shown = decodeImage(turned->bytes).value();
+                const bool quarter = angle != 180;
+                ASSERT_EQ(shown.width(), quarter ? h : w);
+                ASSERT_EQ(shown.height(), quarter ? w : h);
+                // Each block's centre lands where a clockwise turn puts it.
+                for (int row = 0; row < 2; ++row)
+                    for (int column = 0; column < 3; ++column) {
+                        const int x = column * kind.block + kind.block / 2;
+                        const int y = row * kind.block + kind.block / 2;
+                        const int tx = angle == 90 ? h - 1 - y : angle == 180 ? w - 1 - x : y;
+                        const int ty = angle == 90 ? x : angle == 180 ? h - 1 - y : w - 1 - x;
+                        const Rgb got = shown.pixel(tx, ty);
+                        const Rgb want = colours[row][column];
+                        EXPECT_NEAR(got.r, want.r, kind.tolerance) << column << "," << row;
+                        EXPECT_NEAR(got.g, want.g, kind.tolerance) << column << "," << row;
+                        EXPECT_NEAR(got.b, want.b, kind.tolerance) << column << "," << row;
+                    }
+            }
     }
 }
 

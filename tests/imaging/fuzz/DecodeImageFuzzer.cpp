@@ -4,7 +4,9 @@
 // not part of the normal build.
 
 #include "imaging/Decode.h"
+#include "imaging/EmbeddedMetadata.h"
 #include "imaging/JpegTransform.h"
+#include "imaging/Orientation.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t leng
 {
     const std::span<const std::uint8_t> bytes(data, length);
     const pf::Result<pf::imaging::ImageSize> declared = pf::imaging::probeImageSize(bytes);
+
+    // The metadata reader of every format, and the EXIF reader on the bytes
+    // as a bare TIFF block.
+    (void)pf::imaging::readEmbeddedMetadata(bytes);
+    (void)pf::imaging::orientationFromExif(bytes);
 
     // The marker helpers walk the same untrusted headers.
     if (pf::Result<pf::imaging::JpegMetadata> metadata = pf::imaging::readJpegMetadata(bytes)) {
