@@ -26,6 +26,8 @@ first, then BMP, then PNG, each by name), or from the given picture files in
 their order. The gallery goes into FOLDER/bilder, FOLDER/html and FOLDER/roh;
 open FOLDER/html/vorsch0.html. FOLDER/.pictureforge-record names the files a
 build wrote: the next build removes only those and leaves everything else.
+With --publish, FOLDER/.pictureforge-upload-* remember what was sent to each
+server, user and folder, so a later publish sends only the files that changed.
 )",
     {
         {"output", OptionKind::Value, "FOLDER", "where the gallery goes (made with its parents)"},
@@ -59,6 +61,12 @@ build wrote: the next build removes only those and leaves everything else.
         {"settings-file", OptionKind::Value, "FILE",
          "connection settings (default: the settings file named under files); the password "
          "comes from it or from PICTUREFORGE_FTP_PASSWORD"},
+        {"full-upload", OptionKind::Flag, "",
+         "send every file, not only those that changed since the last publish to the same "
+         "server, user and folder (no)"},
+        {"remove-stale", OptionKind::Flag, "",
+         "delete on the server the files an earlier publish sent that the gallery no longer "
+         "has, and no other file (no)"},
         {"replace", OptionKind::Flag, "", "replace an earlier gallery without asking"},
         {"open", OptionKind::Flag, "", "open the finished gallery in the browser (no)"},
         {"jobs", OptionKind::Value, "N", "pictures in parallel (0: one per core)"},
@@ -252,6 +260,8 @@ Result<BuildRequest> parseBuildRequest(const std::vector<std::string>& arguments
     request.ftpHost = options.value("ftp-host").value_or("");
     request.ftpUser = options.value("ftp-user").value_or("");
     request.ftpFolder = options.value("ftp-folder").value_or("");
+    request.fullUpload = options.flag("full-upload", false);
+    request.removeStale = options.flag("remove-stale", false);
 
     if (options.operands.empty())
         return fail("name a folder of pictures or picture files");
@@ -308,6 +318,8 @@ int runBuildCommand(const std::vector<std::string>& arguments)
     TerminalBuildHost host(std::move(answers));
     gallery::BuildOptions options;
     options.jobs = request->jobs;
+    options.fullUpload = request->fullUpload;
+    options.removeStale = request->removeStale;
     const gallery::BuildOutcome outcome =
         gallery::buildGallery(request->settings, request->pictures, host, options);
     switch (outcome) {

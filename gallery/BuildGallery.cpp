@@ -88,6 +88,10 @@ public:
     void showUploadProgress() override { m_host.uploadBegin(); }
     void setStatusText(std::string_view text) override { m_host.uploadStatus(text); }
     void hideUploadControls() override { m_host.uploadFinished(); }
+    void showSummary(std::string_view caption, std::string_view text) override
+    {
+        m_host.showMessage(Notice::UploadSummary, caption, text);
+    }
     void setProgress(int percent) override { m_host.uploadProgress(percent); }
     void keepAlive() override { m_host.keepAlive(); }
 
@@ -193,18 +197,23 @@ void writePages(const GallerySettings& settings, const PictureList& pictures,
 }
 
 // Step 6: the upload through the host.
-void upload(const GallerySettings& settings, BuildHost& host, Problems& problems)
+void upload(const GallerySettings& settings, const BuildOptions& buildOptions, BuildHost& host,
+            Problems& problems)
 {
     const UploadLogin login = host.uploadLogin();
     const publish::ConnectionSettings connection{login.host, login.user, login.password};
     publish::UploadOptions options;
     options.remoteFolder = login.remoteFolder;
+    options.fullUpload = buildOptions.fullUpload;
+    options.removeStale = buildOptions.removeStale;
     UploadPort port(host);
     const publish::UploadReport report =
         publish::uploadGallery(connection, settings.outputFolder, port, options);
-    if (!report.connected) {
-        problems.upload = true; // the upload has said so itself
-    } else if (report.filesFailed > 0) {
+    // A failed login and files the server kept have been reported by the
+    // upload itself.
+    if (!report.connected || report.filesNotRemoved > 0)
+        problems.upload = true;
+    if (report.connected && report.filesFailed > 0) {
         problems.upload = true;
         host.showMessage(Notice::Problems, texts::kErrorTitle,
                          std::string(texts::kUploadIncompleteText) + "\r" +
@@ -316,7 +325,7 @@ BuildOutcome build(const GallerySettings& settings, const PictureList& pictures,
         problems.unwritten.push_back(std::move(path));
 
     if (settings.publish)
-        upload(settings, host, problems);
+        upload(settings, options, host, problems);
 
     if (settings.includeRawData) {
         host.showMessage(Notice::RawDataCopying, texts::kRawDataTitle, texts::kRawDataText);

@@ -33,6 +33,12 @@ namespace pf::gallery {
 
 struct BuildOptions {
     int jobs = 0; // pictures made at once; 0: one per core
+    // The upload sends every file, not only those that changed since the
+    // last publish to the same target.
+    bool fullUpload = false;
+    // The upload deletes on the server the files an earlier publish sent and
+    // the gallery no longer has (only those).
+    bool removeStale = false;
 };
 
 enum class BuildOutcome {

@@ -21,6 +21,7 @@
 //     showMessage(UploadStarting), uploadBegin(),
 //     [showMessage(UploadFailed)]    the server could not be reached
 //     { uploadStatus(text), uploadProgress(percent)..., keepAlive()... }
+//     [showMessage(UploadSummary)]   files left unchanged or deleted
 //     uploadFinished()
 //     [showMessage(Problems)]        files that did not reach the server
 //   showMessage(RawDataCopying)      only with the source-file copies
@@ -62,6 +63,7 @@ enum class Notice {
     Problems,       // pictures that could not be read, files that could not be written
     Refused,        // the build did not start (the reason is the text)
     KeptFiles,      // what the build found in its folders and left alone
+    UploadSummary,  // how many files were unchanged (not sent) or deleted
 };
 
 // Where and as whom the upload logs in. The password is held only for the

@@ -63,15 +63,16 @@ using Url = std::unique_ptr<CURLU, UrlDeleter>;
 // The conversation of one call, from libcurl's protocol trace: the commands
 // sent and the server's reply lines. A new connection starts with the
 // greeting (220) and is logged in after 230; a reused one answers our first
-// command right away. The replies to MKD and to the last CWD tell whether
-// the folder was made and whether the working folder could be entered.
+// command right away. The replies to MKD or DELE and to the last CWD tell
+// whether the folder was made (the file deleted) and whether the working
+// folder could be entered.
 // Nothing of the trace is kept beyond these numbers (a PASS line goes by too).
 struct Conversation {
     bool anyReply = false;
     bool greeting = false;
     bool loginAccepted = false;
-    enum class Awaiting { Nothing, FolderCreation, FolderChange } awaiting = Awaiting::Nothing;
-    int folderCreationReply = 0;
+    enum class Awaiting { Nothing, Action, FolderChange } awaiting = Awaiting::Nothing;
+    int actionReply = 0; // to MKD or DELE
     int folderChangeReply = 0;
 
     bool loggedIn() const { return greeting ? loginAccepted : anyReply; }
@@ -81,7 +82,8 @@ struct Conversation {
         auto& conversation = *static_cast<Conversation*>(self);
         const std::string_view line(data, size);
         if (type == CURLINFO_HEADER_OUT) {
-            conversation.awaiting = line.starts_with("MKD ")   ? Awaiting::FolderCreation
+            conversation.awaiting = line.starts_with("MKD ") || line.starts_with("DELE ")
+                                        ? Awaiting::Action
                                     : line.starts_with("CWD ") ? Awaiting::FolderChange
                                                                : Awaiting::Nothing;
         } else if (type == CURLINFO_HEADER_IN && line.size() >= 3) {
@@ -95,8 +97,8 @@ struct Conversation {
             const bool lastLine = line.size() == 3 || line[3] != '-';
             if (lastLine && conversation.awaiting != Awaiting::Nothing) {
                 const int number = (code[0] - '0') * 100 + (code[1] - '0') * 10 + (code[2] - '0');
-                if (conversation.awaiting == Awaiting::FolderCreation)
-                    conversation.folderCreationReply = number;
+                if (conversation.awaiting == Awaiting::Action)
+                    conversation.actionReply = number;
                 else
                     conversation.folderChangeReply = number;
                 conversation.awaiting = Awaiting::Nothing;
@@ -383,10 +385,13 @@ FtpResult FtpSession::run(const Request& request)
         commandsComplete &= add("*CWD " + state.entryPath);
     if (changeFolder)
         commandsComplete &= add("*CWD " + request.folder);
-    // The folder creation may be refused ("*" again): a refused command would
-    // make libcurl drop the connection, and the reply says all we need.
-    if (!isUpload && fitsOnCommandLine(request.name1))
-        commandsComplete &= add("*MKD " + prefix + request.name1);
+    // The folder creation or deletion may be refused ("*" again): a refused
+    // command would make libcurl drop the connection, and the reply says all
+    // we need.
+    if (!isUpload && fitsOnCommandLine(request.name1)) {
+        const char* command = request.operation == FtpOperation::DeleteFile ? "*DELE " : "*MKD ";
+        commandsComplete &= add(command + prefix + request.name1);
+    }
     if (!commandsComplete)
         return kFtpNoSession;
 
@@ -462,8 +467,7 @@ FtpResult FtpSession::run(const Request& request)
     if (!loggedIn)
         return kFtpNoConnection;
     if (!isUpload)
-        return code == CURLE_OK && replies.folderCreationReply >= 200 &&
-                       replies.folderCreationReply < 300
+        return code == CURLE_OK && replies.actionReply >= 200 && replies.actionReply < 300
                    ? kFtpSucceeded
                    : kFtpFailed;
     if (!passes.hasPasses())
@@ -510,6 +514,15 @@ FtpResult uploadFileWithProgress(const std::string& host, const std::string& use
 {
     return runFtpOperation(host, user, password, port, folder, localPath, remoteName, progress,
                            FtpOperation::UploadWithProgress, session);
+}
+
+FtpResult deleteRemoteFile(const std::string& host, const std::string& user,
+                           const std::string& password, int port, const std::string& folder,
+                           const std::string& remoteName, TransferProgress* progress,
+                           FtpSession* session)
+{
+    return runFtpOperation(host, user, password, port, folder, remoteName, std::string(), progress,
+                           FtpOperation::DeleteFile, session);
 }
 
 } // namespace pf::publish

@@ -1,18 +1,19 @@
 #pragma once
 // FtpClient: the thin layer through which the gallery upload talks to an FTP
 // server, on libcurl. Each call logs in, optionally changes the remote
-// working folder, performs one action (make a folder, or store one local
-// file in passes of 2048 bytes while it reports progress and keeps the
-// window alive) and reports an FtpResult:
+// working folder, performs one action (make a folder, delete a file, or
+// store one local file in passes of 2048 bytes while it reports progress and
+// keeps the window alive) and reports an FtpResult:
 //
 //   -1  no session could be opened; for an upload also: nothing to send (the
 //       local file is empty, missing, a folder or unreadable). The remote
 //       file has been opened all the same, so the server holds an empty file.
 //   -2  the server could not be reached, or it refused the login; the action
 //       was not attempted.
-//    1  the action succeeded (folder made; file stored completely).
-//    0  the action failed (folder refused, e.g. because it exists; the file
-//       could not be stored or its transfer broke off).
+//    1  the action succeeded (folder made; file deleted; file stored
+//       completely).
+//    0  the action failed (folder refused, e.g. because it exists; file not
+//       deleted; the file could not be stored or its transfer broke off).
 //
 // Transfers are binary, over an active-mode data connection (EPRT, or PORT
 // for servers without it), with no proxy. A remote working folder that
@@ -48,7 +49,7 @@ inline constexpr FtpResult kFtpNoConnection = -2;
 inline constexpr FtpResult kFtpSucceeded = 1;
 inline constexpr FtpResult kFtpFailed = 0;
 
-enum class FtpOperation { CreateFolder = 1, UploadWithProgress = 7 };
+enum class FtpOperation { CreateFolder = 1, UploadWithProgress = 7, DeleteFile = 8 };
 
 inline constexpr int kDefaultFtpPort = 21;
 // Bytes read and sent per pass of an upload.
@@ -96,8 +97,9 @@ private:
 };
 
 // The common runner. folder: the remote working folder to change to first
-// ("" = the login folder). name1: the folder to make (CreateFolder) or the
-// local file to send (UploadWithProgress). name2: the remote file name,
+// ("" = the login folder). name1: the folder to make (CreateFolder), the
+// remote file to delete (DeleteFile) or the local file to send
+// (UploadWithProgress). name2: the remote file name,
 // relative to the working folder with "/" between folder parts (uploads
 // only). progress: receives the percentages of an upload and the keep-alive
 // calls (may be null). session: a shared connection, or null for a call
@@ -123,6 +125,14 @@ FtpResult uploadFileWithProgress(const std::string& host, const std::string& use
                                  const std::string& password, int port, const std::string& folder,
                                  const std::string& localPath, const std::string& remoteName,
                                  TransferProgress* progress, FtpSession* session = nullptr);
+
+// Deletes the file remoteName (relative to folder, "/" between folder parts).
+// 1 deleted, 0 refused (missing, or not allowed), -2 no connection, -1 no
+// session. progress only receives keep-alive calls.
+FtpResult deleteRemoteFile(const std::string& host, const std::string& user,
+                           const std::string& password, int port, const std::string& folder,
+                           const std::string& remoteName, TransferProgress* progress = nullptr,
+                           FtpSession* session = nullptr);
 
 struct FtpSession::Request {
     std::string host;

@@ -1,10 +1,17 @@
 #pragma once
 // uploadGallery: publishes a built gallery by FTP. It makes the folders
-// "html" and "bilder" in one remote base folder and sends every file of the
+// "html" and "bilder" in one remote base folder and sends the files of the
 // local "bilder" folder, then of "html", in listing order, into them under
 // their own names ("bilder/" + name, "html/" + name), while the host shows
 // which file is on its way and how far it has got. The folder "roh" is never
 // sent.
+//
+// Only what changed is sent: the upload record of the target (see
+// UploadRecord.h) says which files earlier publishes sent with which content,
+// and a file whose content is as recorded stays as it is on the server. A
+// missing record, another target or fullUpload sends every file. Files the
+// gallery no longer has stay on the server unless removeStale is set; then
+// those the record says we sent are deleted, and no other file.
 //
 // The order of what the host sees:
 //   showMessage("Meldung:", "Die Dateien werden jetzt Hochgeladen!")  waits for OK
@@ -12,8 +19,11 @@
 //   -- when the first folder creation cannot connect or log in:
 //      showMessage("Fehler", "Die Dateien können nicht hochgeladen werden!")
 //      hideUploadControls(), and the upload ends --
-//   per file: setStatusText("Upload :" + file name), then setProgress and
-//             keepAlive for every pass of the file (see FtpClient.h)
+//   per file sent: setStatusText("Upload :" + file name), then setProgress
+//             and keepAlive for every pass of the file (see FtpClient.h);
+//             an unchanged file shows nothing
+//   [showSummary("Meldung:", how many files were unchanged, deleted or
+//             could not be deleted)]  when there is any such file
 //   hideUploadControls()
 // A file that cannot be stored is not reported to the user; the next file
 // follows. The report says how it went for callers that want to know.
@@ -40,6 +50,11 @@ public:
     virtual void setStatusText(std::string_view text) = 0;
     // Hides the progress bar and the status line at the end of the upload.
     virtual void hideUploadControls() = 0;
+    // A closing message with an OK button (see the order above).
+    virtual void showSummary(std::string_view caption, std::string_view text)
+    {
+        showMessage(caption, text);
+    }
 };
 
 struct UploadOptions {
@@ -53,16 +68,28 @@ struct UploadOptions {
     // instead of logging in anew for each; results and progress are the same.
     bool reuseConnection = true;
     std::chrono::seconds timeLimit = kDefaultFtpTimeLimit;
+    // Send every file, whatever the record says.
+    bool fullUpload = false;
+    // Delete on the server the files the record says we sent and the gallery
+    // no longer has.
+    bool removeStale = false;
 };
 
 struct UploadReport {
-    bool connected = false; // the first folder creation reached the server and logged in
-    int filesSent = 0;      // files stored completely (result 1)
-    int filesFailed = 0;    // files that gave any other result
+    bool connected = false;  // the first folder creation reached the server and logged in
+    int filesSent = 0;       // files stored completely (result 1)
+    int filesFailed = 0;     // files that gave any other result
+    int filesUnchanged = 0;  // files not sent: their content is on the server as recorded
+    int filesRemoved = 0;    // stale files deleted on the server (removeStale)
+    int filesNotRemoved = 0; // stale files the server did not delete
 };
 
+// The closing message's text; empty when all three numbers are 0.
+std::string uploadSummaryText(const UploadReport& report);
+
 // outputFolder: the gallery's folder, ending with "/" (one is added when
-// missing); its "bilder/" and "html/" are sent.
+// missing); its "bilder/" and "html/" are sent, and the upload records live
+// in it.
 UploadReport uploadGallery(const ConnectionSettings& connection, const std::string& outputFolder,
                            UploadHost& host, const UploadOptions& options = {});
 

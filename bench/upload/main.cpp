@@ -3,7 +3,11 @@
 // uploadGallery with one login per file, and by the curl command-line tool,
 // once with one call per file and once with all files in one call, all in
 // the same run against the same server. Prints files per second (the median
-// of the rounds).
+// of the rounds). Every method sends the whole gallery each round.
+//
+// Then the incremental publish: the same gallery published again unchanged,
+// and again after one file changed, with the files stored (STOR), the logins
+// and the time of each.
 //
 // Usage: bench_upload [files] [bytes per file] [rounds]
 
@@ -64,6 +68,46 @@ std::size_t filesIn(const std::string& folder)
     return count;
 }
 
+// A first publish, the same gallery again, and again after one file changed.
+int incrementalPublish(const FtpTestServer& server, const pf::publish::ConnectionSettings& login,
+                       const std::string& gallery, const std::vector<std::string>& names)
+{
+    std::printf("incremental publish of the same %zu files (one connection)\n", names.size());
+    for (const auto& entry : fs::directory_iterator(gallery))
+        if (entry.path().filename().string().starts_with(".pictureforge-upload-"))
+            fs::remove(entry.path());
+    struct Step {
+        const char* name;
+        std::function<void()> before;
+    } const steps[] = {
+        {"first publish (no record)", [] {}},
+        {"unchanged gallery", [] {}},
+        {"one file changed",
+         [&] {
+             std::fstream file(gallery + "bilder/" + names.front(),
+                               std::ios::binary | std::ios::in | std::ios::out);
+             file.put('!');
+         }},
+    };
+    int failures = 0;
+    for (const Step& step : steps) {
+        step.before();
+        const std::size_t storedBefore = server.storedFiles().size();
+        const int loginsBefore = server.loginCount();
+        QuietHost host;
+        const auto start = std::chrono::steady_clock::now();
+        const pf::publish::UploadReport report =
+            pf::publish::uploadGallery(login, gallery, host, {});
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const std::size_t stored = server.storedFiles().size() - storedBefore;
+        std::printf("  %-44s %5zu files stored  %3d unchanged  %2d login(s)  %7.3f s\n", step.name,
+                    stored, report.filesUnchanged, server.loginCount() - loginsBefore, seconds);
+        failures += report.filesFailed > 0 ? 1 : 0;
+    }
+    return failures;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -109,6 +153,7 @@ int main(int argc, char** argv)
              QuietHost host;
              pf::publish::UploadOptions options;
              options.reuseConnection = true;
+             options.fullUpload = true;
              (void)pf::publish::uploadGallery(login, gallery, host, options);
          }},
         {"uploadGallery, one connection, base folder", "site/",
@@ -116,6 +161,7 @@ int main(int argc, char** argv)
              QuietHost host;
              pf::publish::UploadOptions options;
              options.remoteFolder = "site";
+             options.fullUpload = true;
              (void)pf::publish::uploadGallery(login, gallery, host, options);
          }},
         {"uploadGallery, one login per file", "",
@@ -123,6 +169,7 @@ int main(int argc, char** argv)
              QuietHost host;
              pf::publish::UploadOptions options;
              options.reuseConnection = false;
+             options.fullUpload = true;
              (void)pf::publish::uploadGallery(login, gallery, host, options);
          }},
         {"curl tool, one call per file", "",
@@ -173,5 +220,6 @@ int main(int argc, char** argv)
         std::printf("  %-44s %8.1f files/s  %7.2f MB/s\n", method.name, median,
                     median * static_cast<double>(fileSize) / 1e6);
     }
+    failures += incrementalPublish(server, login, gallery, names);
     return failures == 0 ? 0 : 1;
 }

@@ -169,6 +169,47 @@ TEST_F(BuildFromFormTest, PublishingSendsTheGalleryWithTheLoginOfThePanel)
     EXPECT_FALSE(window.isVisible(79));
 }
 
+// The same gallery built and published again: nothing is sent, no file is
+// named, and the end says how many files were left as they are.
+TEST_F(BuildFromFormTest, PublishingAnUnchangedGalleryAgainSendsNothing)
+{
+    publish::testing::FtpTestServer server;
+    ASSERT_TRUE(server.started());
+    fillForm();
+    window.click(53);
+    for (const auto& [field, text] :
+         {std::pair{57, server.hostText()}, {58, server.user()}, {59, server.password()}}) {
+        window.focus(field);
+        window.type(field, text);
+    }
+    window.click(7);
+    window.waitForIdle();
+    // Only questions take answers; messages with OK alone close themselves.
+    window.answerMessage(ui::MessageAnswer::No); // "Datei"
+    std::string lastStatus;
+    std::size_t stored = 0;
+    std::size_t galleryFiles = 0;
+    window.run([&](ui::ScriptedWindow& w) {
+        lastStatus = w.text(80);
+        stored = server.storedFiles().size();
+        for (const char* folder : {"bilder", "html"})
+            for (const auto& entry : fs::directory_iterator(output() + folder))
+                galleryFiles += entry.is_regular_file() ? 1 : 0;
+    });
+    window.click(7);
+    window.waitForIdle();
+    window.answerMessage(ui::MessageAnswer::Yes); // "Überschreiben?"
+    window.answerMessage(ui::MessageAnswer::No);  // "Datei"
+    runScript();
+
+    ASSERT_EQ(window.messages().size(), 6u) << ::testing::PrintToString(messageTexts());
+    EXPECT_EQ(messageTexts()[4], "Meldung:: " + std::to_string(galleryFiles) +
+                                     " Dateien waren unverändert und nicht erneut gesendet.");
+    EXPECT_GT(stored, 0u);
+    EXPECT_EQ(server.storedFiles().size(), stored);
+    EXPECT_EQ(window.text(80), lastStatus);
+}
+
 TEST_F(AppTest, WindowHostShowsTheUploadOnItsControls)
 {
     start();

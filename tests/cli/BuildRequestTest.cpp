@@ -47,6 +47,8 @@ TEST_F(BuildRequestTest, DefaultsAreThoseOfTheForm)
     EXPECT_TRUE(settings.ruleAbove);
     EXPECT_FALSE(settings.publish);
     EXPECT_FALSE(request->replaceOutput.has_value());
+    EXPECT_FALSE(request->fullUpload);
+    EXPECT_FALSE(request->removeStale);
 
     // A folder operand is a folder scan: JPEG before PNG.
     EXPECT_EQ(request->pictures.sourceMode, gallery::SourceMode::Folder);
@@ -91,6 +93,8 @@ TEST_F(BuildRequestTest, EveryOptionReachesItsField)
                           "--replace",
                           "--jobs",
                           "3",
+                          "--full-upload",
+                          "--remove-stale",
                           "pictures/b.png",
                           "pictures/a.jpg"});
     ASSERT_TRUE(request.ok()) << request.error();
@@ -117,6 +121,8 @@ TEST_F(BuildRequestTest, EveryOptionReachesItsField)
     EXPECT_TRUE(s.includeRawData);
     EXPECT_EQ(request->replaceOutput, std::optional<bool>(true));
     EXPECT_EQ(request->jobs, 3);
+    EXPECT_TRUE(request->fullUpload);
+    EXPECT_TRUE(request->removeStale);
     // Files keep the order given, with full paths.
     EXPECT_EQ(request->pictures.sourceMode, gallery::SourceMode::SingleFiles);
     EXPECT_EQ(request->pictures.rows[0].name, (m_folder / "pictures/b.png").string());

@@ -38,7 +38,8 @@ public:
     void showMessage(Notice notice, std::string_view title, std::string_view text) override
     {
         static const char* const names[] = {"UploadStarting", "UploadFailed", "RawDataCopying",
-                                            "Problems",       "Refused",      "KeptFiles"};
+                                            "Problems",       "Refused",      "KeptFiles",
+                                            "UploadSummary"};
         note(std::string("message ") + names[static_cast<int>(notice)] + " " + std::string(title) +
              ": " + std::string(text));
     }

@@ -66,6 +66,22 @@ std::map<std::string, std::string> treeOf(const std::string& folder)
     return tree;
 }
 
+// The part of a gallery folder that a publish sends ("roh" and the upload
+// records stay at home).
+std::map<std::string, std::string> publishedTree(const std::string& gallery)
+{
+    std::map<std::string, std::string> tree = treeOf(gallery);
+    std::erase_if(tree, [](const auto& entry) {
+        const std::string& path = entry.first;
+        const bool folder = path == "bilder/" || path == "html/";
+        const bool fileInFolder = (path.starts_with("bilder/") || path.starts_with("html/")) &&
+                                  std::count(path.begin(), path.end(), '/') == 1 &&
+                                  path.back() != '/';
+        return !folder && !fileInFolder;
+    });
+    return tree;
+}
+
 void writeFile(const std::string& path, std::size_t size, char fill)
 {
     std::ofstream out(path, std::ios::binary);
@@ -138,13 +154,7 @@ TEST_P(GalleryUploadTest, SendsBilderThenHtmlIntoTheFoldersItMade)
     EXPECT_EQ(report.filesSent, 4);
     EXPECT_EQ(report.filesFailed, 1);
 
-    auto local = treeOf(m_gallery);
-    local.erase("roh/");
-    local.erase("roh/source.jpg");
-    local.erase("bilder/sub/");
-    local.erase("bilder/sub/not-sent.jpg");
-    local.erase(".pictureforge-record");
-    EXPECT_EQ(treeOf(m_server.root()), local);
+    EXPECT_EQ(treeOf(m_server.root()), publishedTree(m_gallery));
     EXPECT_EQ(m_server.loginCount(), GetParam() ? 1 : 2 + 5);
 }
 
@@ -157,22 +167,6 @@ TEST_P(GalleryUploadTest, RefusedLoginShowsTheErrorAndSendsNothing)
     EXPECT_EQ(host.events, (std::vector<std::string>{kWelcome, "show", kFailure, "hide"}));
     EXPECT_FALSE(report.connected);
     EXPECT_TRUE(treeOf(m_server.root()).empty());
-}
-
-TEST_P(GalleryUploadTest, SecondUploadReplacesFilesAndKeepsOlderOnes)
-{
-    RecordingHost first;
-    (void)uploadGallery(login(), m_gallery, first, options());
-    writeFile(m_server.root() + "html/older.html", 3, 'o');
-    writeFile(m_gallery + "html/vorsch0.html", 10, 'n');
-
-    RecordingHost second;
-    const UploadReport report = uploadGallery(login(), m_gallery, second, options());
-    EXPECT_TRUE(report.connected); // both folders exist: not an error
-    EXPECT_EQ(report.filesSent, 4);
-    const auto remote = treeOf(m_server.root());
-    EXPECT_EQ(remote.at("html/vorsch0.html"), std::string(10, 'n'));
-    EXPECT_EQ(remote.at("html/older.html"), "ooo");
 }
 
 TEST_P(GalleryUploadTest, RemoteFolderHoldsBothFoldersAndTheirFiles)
@@ -215,6 +209,183 @@ TEST_P(GalleryUploadTest, ServerStoppingMidwayFailsTheRestWithoutHanging)
                                         "status Upload :page102.html"}));
     EXPECT_EQ(host.events.back(), "hide");
     EXPECT_EQ(host.events[host.events.size() - 2], "status Upload :vorsch0.html");
+}
+
+// A second publish of the same gallery after one change: which files it
+// stores (the server's log of STOR), and that the server then holds the
+// gallery as it is at home.
+TEST_P(GalleryUploadTest, SecondPublishSendsOnlyWhatChanged)
+{
+    struct Case {
+        const char* reason;
+        std::function<void(const std::string& gallery, UploadOptions&)> change;
+        std::vector<std::string> stored; // by the second publish, relative to the base folder
+    };
+    const std::vector<std::string> all = {"bilder/img0.jpg", "bilder/Img1.jpg",
+                                          "bilder/imgklein0.jpg", "html/vorsch0.html"};
+    const auto forgetRecords = [](const std::string& gallery) {
+        for (const auto& entry : fs::directory_iterator(gallery))
+            if (entry.path().filename().string().starts_with(".pictureforge-upload-"))
+                fs::remove(entry.path());
+    };
+    const Case cases[] = {
+        {"nothing changed: nothing is sent", [](const std::string&, UploadOptions&) {}, {}},
+        {"new content of the same size and time is seen",
+         [](const std::string& gallery, UploadOptions&) {
+             const std::string page = gallery + "html/vorsch0.html";
+             const auto time = fs::last_write_time(page);
+             writeFile(page, 4096, 'F');
+             fs::last_write_time(page, time);
+         },
+         {"html/vorsch0.html"}},
+        {"a new picture goes alone",
+         [](const std::string& gallery, UploadOptions&) {
+             writeFile(gallery + "bilder/img2.jpg", 300, 'x');
+         },
+         {"bilder/img2.jpg"}},
+        {"a full upload sends everything",
+         [](const std::string&, UploadOptions& options) { options.fullUpload = true; }, all},
+        {"another remote folder is another target",
+         [this](const std::string&, UploadOptions& options) {
+             fs::create_directory(m_server.root() + "www");
+             options.remoteFolder = "www/";
+         },
+         all},
+        {"a missing record means everything",
+         [&](const std::string& gallery, UploadOptions&) { forgetRecords(gallery); }, all},
+        {"a record of another version means everything",
+         [](const std::string& gallery, UploadOptions&) {
+             for (const auto& entry : fs::directory_iterator(gallery)) {
+                 if (entry.path().filename().string().starts_with(".pictureforge-upload-")) {
+                     std::ofstream out(entry.path(), std::ios::binary);
+                     out << "pictureforge-upload 99\n";
+                 }
+             }
+         },
+         all},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        fs::remove_all(m_server.root());
+        fs::create_directory(m_server.root());
+        forgetRecords(m_gallery);
+        fs::remove(m_gallery + "bilder/view0.html"); // empty: it can never arrive whole
+        fs::remove(m_gallery + "bilder/img2.jpg");
+        writeFile(m_gallery + "html/vorsch0.html", 4096, 'f');
+
+        RecordingHost first;
+        const UploadReport firstReport = uploadGallery(login(), m_gallery, first, options());
+        ASSERT_EQ(firstReport.filesSent, 4);
+        const std::size_t storedBefore = m_server.storedFiles().size();
+
+        UploadOptions chosen = options();
+        c.change(m_gallery, chosen);
+        RecordingHost second;
+        const UploadReport report = uploadGallery(login(), m_gallery, second, chosen);
+
+        const std::vector<std::string> stored = m_server.storedFiles();
+        std::vector<std::string> storedNow(stored.begin() + static_cast<long>(storedBefore),
+                                           stored.end());
+        const std::string prefix = chosen.remoteFolder.empty() ? "" : "www/";
+        std::vector<std::string> expected;
+        for (const std::string& name : c.stored)
+            expected.push_back(prefix + name);
+        EXPECT_EQ(storedNow, expected);
+        EXPECT_EQ(report.filesSent, static_cast<int>(c.stored.size()));
+        const int unchanged = static_cast<int>(publishedTree(m_gallery).size()) - 2 -
+                              static_cast<int>(c.stored.size());
+        EXPECT_EQ(report.filesUnchanged, unchanged);
+        // Only files that are sent are named; the end says how many were not.
+        const auto statusLines =
+            std::count_if(second.events.begin(), second.events.end(),
+                          [](const std::string& event) { return event.starts_with("status "); });
+        EXPECT_EQ(statusLines, static_cast<long>(c.stored.size()));
+        if (unchanged > 0) {
+            EXPECT_EQ(second.events[second.events.size() - 2],
+                      "message Meldung: " + std::to_string(unchanged) +
+                          " Dateien waren unverändert und nicht erneut gesendet.");
+        }
+        EXPECT_EQ(treeOf(m_server.root() + prefix), publishedTree(m_gallery));
+    }
+}
+
+// A publish that breaks off records what arrived; the next one, with the
+// server back, sends exactly the rest.
+TEST_P(GalleryUploadTest, InterruptedPublishIsResumedWhereItStopped)
+{
+    fs::remove(m_gallery + "bilder/view0.html");
+    for (int i = 0; i < 6; ++i)
+        writeFile(m_gallery + "html/page" + std::to_string(100 + i) + ".html", 20000, 'p');
+    RecordingHost host;
+    std::string current;
+    host.onStatus = [&](const std::string& status) { current = status; };
+    host.onProgress = [&](int percent) {
+        if (current == "Upload :page102.html" && percent == 50)
+            m_server.stop();
+    };
+    const UploadReport broken = uploadGallery(login(), m_gallery, host, options());
+    EXPECT_EQ(broken.filesSent, 5); // img0, Img1, imgklein0, page100, page101
+    ASSERT_TRUE(m_server.restart());
+
+    const std::size_t storedBefore = m_server.storedFiles().size();
+    RecordingHost resumed;
+    const UploadReport report = uploadGallery(login(), m_gallery, resumed, options());
+    const std::vector<std::string> stored = m_server.storedFiles();
+    EXPECT_EQ(
+        std::vector<std::string>(stored.begin() + static_cast<long>(storedBefore), stored.end()),
+        (std::vector<std::string>{"html/page102.html", "html/page103.html", "html/page104.html",
+                                  "html/page105.html", "html/vorsch0.html"}));
+    EXPECT_EQ(report.filesUnchanged, 5);
+    EXPECT_EQ(report.filesFailed, 0);
+    EXPECT_EQ(treeOf(m_server.root()), publishedTree(m_gallery));
+}
+
+// Files the gallery no longer has: kept by default; with removeStale the
+// ones we sent are deleted, and never a file of someone else, even one named
+// like ours.
+TEST_P(GalleryUploadTest, RemoveStaleDeletesOnlyFilesWeSent)
+{
+    struct Case {
+        const char* reason;
+        bool removeStale;
+        bool picturePulledStays;
+        int deletions;
+    } const cases[] = {
+        {"by default nothing is deleted", false, true, 0},
+        {"removeStale deletes what we sent, once", true, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        fs::remove_all(m_server.root());
+        fs::create_directory(m_server.root());
+        for (const auto& entry : fs::directory_iterator(m_gallery))
+            if (entry.path().filename().string().starts_with(".pictureforge-upload-"))
+                fs::remove(entry.path());
+        writeFile(m_gallery + "bilder/Img1.jpg", 1, 'b');
+
+        RecordingHost first;
+        (void)uploadGallery(login(), m_gallery, first, options());
+        // The site's own files, one named like a picture of a gallery.
+        writeFile(m_server.root() + "bilder/img7.jpg", 7, 'u');
+        writeFile(m_server.root() + "html/index.html", 8, 'u');
+        fs::remove(m_gallery + "bilder/Img1.jpg");
+        const int deletesBefore = m_server.deleteCount();
+
+        UploadOptions chosen = options();
+        chosen.removeStale = c.removeStale;
+        for (int publish = 0; publish < 2; ++publish) {
+            RecordingHost host;
+            const UploadReport report = uploadGallery(login(), m_gallery, host, chosen);
+            EXPECT_EQ(report.filesRemoved, publish == 0 ? c.deletions : 0);
+            EXPECT_EQ(report.filesNotRemoved, 0);
+        }
+        EXPECT_EQ(m_server.deleteCount() - deletesBefore, c.deletions);
+        const auto remote = treeOf(m_server.root());
+        EXPECT_EQ(remote.count("bilder/Img1.jpg"), c.picturePulledStays ? 1u : 0u);
+        EXPECT_EQ(remote.count("bilder/img7.jpg"), 1u);
+        EXPECT_EQ(remote.count("html/index.html"), 1u);
+        EXPECT_EQ(remote.count("bilder/img0.jpg"), 1u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Connection, GalleryUploadTest, ::testing::Values(true, false),

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace pf::publish::testing {
 
@@ -20,6 +21,9 @@ public:
     bool started() const { return m_port > 0; }
     // Ends the server process at once (as a crash or a pulled cable would).
     void stop();
+    // Starts a stopped server again on the same port, folder and login (as a
+    // server back after a break would be); false when it did not come up.
+    bool restart();
 
     int port() const { return m_port; }
     // "127.0.0.1:<port>", the host text a user would type.
@@ -32,8 +36,15 @@ public:
     std::string scratch() const { return m_folder + "/scratch/"; }
     // How many logins the server has accepted so far.
     int loginCount() const;
+    // The files the server was asked to store (STOR), complete or not, in
+    // order and relative to root(), since it first started.
+    std::vector<std::string> storedFiles() const;
+    // How many times the server was asked to delete a file (DELE).
+    int deleteCount() const;
 
 private:
+    bool spawn(int port);
+
     std::string m_folder;
     std::string m_user;
     std::string m_password;

@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """A throwaway FTP server on loopback for the publishing tests and benchmark.
 
-Usage: ftp_server.py ROOT USER PASSWORD PORT_FILE
+Usage: ftp_server.py ROOT USER PASSWORD PORT_FILE [PORT]
 
-Binds 127.0.0.1 on a port the kernel chooses, so parallel test programs never
-race for a port, and writes that port to PORT_FILE (by rename, so a reader
+Binds 127.0.0.1 on a port the kernel chooses (or on PORT, to come back where
+a stopped server was), so parallel test programs never race for a port, and
+writes that port to PORT_FILE (by rename, so a reader
 never sees a half-written number) once the server accepts connections. Runs
 until it is killed; the caller stops it by its process id. Its log on
 standard error names every accepted login ("... logged in.").
@@ -20,6 +21,7 @@ from pyftpdlib.servers import FTPServer
 
 def main():
     root, user, password, port_file = sys.argv[1:5]
+    wanted_port = int(sys.argv[5]) if len(sys.argv) > 5 else 0
     authorizer = DummyAuthorizer()
     authorizer.add_user(user, password, root, perm="elradfmwMT")
 
@@ -29,7 +31,7 @@ def main():
     handler.auth_failed_timeout = 0
     handler.banner = "test server ready"
 
-    server = FTPServer(("127.0.0.1", 0), handler)
+    server = FTPServer(("127.0.0.1", wanted_port), handler)
     server.max_cons = 256
     port = server.socket.getsockname()[1]
 

@@ -1,0 +1,183 @@
+#include "publish/UploadRecord.h"
+
+#include "common/TextEncoding.h"
+#include "files/AtomicFile.h"
+#include "publish/FtpClient.h"
+
+#include <cerrno>
+#include <charconv>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace pf::publish {
+
+namespace {
+
+constexpr std::string_view kHeader = "pictureforge-upload 1";
+
+std::string targetLine(const UploadTarget& target)
+{
+    return "target " + text::percentEncodePathSegment(target.host) + ' ' +
+           std::to_string(target.port) + ' ' + text::percentEncodePathSegment(target.user) + ' ' +
+           text::percentEncodePathSegment(target.remoteFolder);
+}
+
+std::string sentLine(const std::string& remoteName, const files::FileFingerprint& content)
+{
+    return "+ " + files::hashToHex(content.hash) + ' ' + std::to_string(content.size) + ' ' +
+           remoteName + '\n';
+}
+
+// The next line of text from at, without its "\n"; nullopt at the end and for
+// a last line without "\n" (a line torn by a crash is not trusted).
+std::optional<std::string_view> nextLine(std::string_view text, std::size_t& at)
+{
+    const std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view line = text.substr(at, end - at);
+    at = end + 1;
+    return line;
+}
+
+} // namespace
+
+std::optional<UploadTarget> uploadTargetOf(std::string_view hostText, int defaultPort,
+                                           std::string_view user, std::string_view remoteFolder)
+{
+    const std::optional<FtpEndpoint> endpoint = parseFtpHost(hostText, defaultPort);
+    if (!endpoint)
+        return std::nullopt;
+    UploadTarget target;
+    target.host = text::asciiLower(endpoint->host); // host names ignore case
+    target.port = endpoint->port;
+    target.user = std::string(user);
+    // "www" and "www/" name the same folder.
+    while (remoteFolder.size() > 1 && remoteFolder.back() == '/')
+        remoteFolder.remove_suffix(1);
+    target.remoteFolder = std::string(remoteFolder);
+    return target;
+}
+
+std::string uploadRecordPath(const std::string& outputFolder, const UploadTarget& target)
+{
+    std::string folder = outputFolder;
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return folder + ".pictureforge-upload-" + files::hashToHex(files::hashText(targetLine(target)));
+}
+
+Result<SentFiles> readUploadRecord(const std::string& path, const UploadTarget& target)
+{
+    Result<std::vector<std::uint8_t>> bytes = files::readWholeFile(path);
+    if (!bytes)
+        return Error{bytes.error()};
+    const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    std::size_t at = 0;
+    if (nextLine(text, at) != kHeader)
+        return fail(path + ": kein Upload-Protokoll dieser Version");
+    if (nextLine(text, at) != targetLine(target))
+        return fail(path + ": Upload-Protokoll eines anderen Ziels");
+    SentFiles sent;
+    while (const std::optional<std::string_view> line = nextLine(text, at)) {
+        if (line->starts_with("- ")) {
+            sent.erase(std::string(line->substr(2)));
+            continue;
+        }
+        // "+ " hash ' ' size ' ' name
+        const bool shaped =
+            line->size() > 2 + 16 + 1 && line->starts_with("+ ") && (*line)[2 + 16] == ' ';
+        const Result<files::ContentHash> hash =
+            shaped ? files::hashFromHex(line->substr(2, 16)) : Result<files::ContentHash>(fail(""));
+        if (!hash)
+            return fail(path + ": unlesbare Zeile im Upload-Protokoll");
+        const std::string_view rest = line->substr(2 + 16 + 1);
+        std::uint64_t size = 0;
+        const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), size);
+        if (error != std::errc() || end == rest.data() + rest.size() || *end != ' ' ||
+            end + 1 == rest.data() + rest.size())
+            return fail(path + ": unlesbare Zeile im Upload-Protokoll");
+        const std::string name(end + 1, rest.data() + rest.size());
+        sent[name] = files::FileFingerprint{*hash, size};
+    }
+    return sent;
+}
+
+UploadRecord UploadRecord::open(const std::string& path, const UploadTarget& target)
+{
+    UploadRecord record;
+    if (Result<SentFiles> sent = readUploadRecord(path, target))
+        record.m_sent = std::move(*sent);
+
+    std::string compact = std::string(kHeader) + '\n' + targetLine(target) + '\n';
+    for (const auto& [name, content] : record.m_sent)
+        compact += sentLine(name, content);
+    const auto* begin = reinterpret_cast<const std::uint8_t*>(compact.data());
+    if (!files::writeFileAtomically(path, {begin, compact.size()}, 0600))
+        return record;
+    record.m_file = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
+    return record;
+}
+
+UploadRecord::~UploadRecord()
+{
+    if (m_file >= 0)
+        ::close(m_file);
+}
+
+UploadRecord::UploadRecord(UploadRecord&& other) noexcept
+    : m_sent(std::move(other.m_sent)), m_file(other.m_file)
+{
+    other.m_file = -1;
+}
+
+bool UploadRecord::recordable(std::string_view remoteName)
+{
+    if (remoteName.empty())
+        return false;
+    for (const char c : remoteName) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+void UploadRecord::markSent(const std::string& remoteName, const files::FileFingerprint& content)
+{
+    if (!recordable(remoteName))
+        return;
+    m_sent[remoteName] = content;
+    append(sentLine(remoteName, content));
+}
+
+void UploadRecord::forget(const std::string& remoteName)
+{
+    if (m_sent.erase(remoteName) == 0)
+        return;
+    append("- " + remoteName + '\n');
+}
+
+void UploadRecord::append(const std::string& line)
+{
+    if (m_file < 0)
+        return;
+    // One write per line: with O_APPEND a line lands whole or (after a crash
+    // in the middle) torn at the end, where reading drops it.
+    std::size_t done = 0;
+    while (done < line.size()) {
+        const ssize_t n = ::write(m_file, line.data() + done, line.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            // The disk refused: stop recording rather than leave a gap that
+            // reading would misread. The files are then sent again next time.
+            ::close(m_file);
+            m_file = -1;
+            return;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+} // namespace pf::publish

@@ -1,0 +1,94 @@
+#pragma once
+// UploadRecord: what earlier publishes sent to one target, so that a publish
+// sends only what changed. One record per target (server, port, user and
+// remote folder), kept in the gallery's save folder beside the build's own
+// record and never sent: a save folder is one gallery, and the record must
+// follow the files it describes, not the user's home.
+//
+// The file is line-based and versioned:
+//
+//   pictureforge-upload 1
+//   target <host> <port> <user> <remote folder>      (each part %-encoded)
+//   + <16 hex digits of the content hash> <bytes> <remote name>
+//   - <remote name>
+//
+// A "+" line says the file arrived complete with that content; a "-" line
+// takes a name back (its transfer is about to start, or it was deleted on the
+// server). Lines are appended one by one as files arrive, so a publish that
+// breaks off has recorded exactly what arrived. Opening the record rewrites
+// it compactly (atomically), which also drops a line torn by a crash.
+//
+// A record that is missing, unreadable, of another version or of another
+// target counts as empty: everything is sent again.
+
+#include "common/Result.h"
+#include "files/ContentHash.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pf::publish {
+
+// Where a publish goes. The host is in lower case without brackets; the
+// remote folder has no trailing "/" ("" for the login folder).
+struct UploadTarget {
+    std::string host;
+    int port = 0;
+    std::string user;
+    std::string remoteFolder;
+};
+
+// The target of a host text ("name", "name:port", see parseFtpHost), user and
+// remote folder; empty when the host text names no usable server.
+std::optional<UploadTarget> uploadTargetOf(std::string_view hostText, int defaultPort,
+                                           std::string_view user, std::string_view remoteFolder);
+
+// The record's file for target inside the save folder outputFolder (which
+// ends with "/").
+std::string uploadRecordPath(const std::string& outputFolder, const UploadTarget& target);
+
+// Remote name ("bilder/img0.jpg") -> the content it was sent with.
+using SentFiles = std::map<std::string, files::FileFingerprint>;
+
+// The record of one target, open for appending while a publish runs.
+class UploadRecord {
+public:
+    // Reads the record at path (see above for what counts as empty) and
+    // rewrites it compactly. When it cannot be written, the publish goes on
+    // without one: sent() then lists what was read, and nothing is kept.
+    static UploadRecord open(const std::string& path, const UploadTarget& target);
+    ~UploadRecord();
+    UploadRecord(UploadRecord&& other) noexcept;
+    UploadRecord& operator=(UploadRecord&&) = delete;
+    UploadRecord(const UploadRecord&) = delete;
+    UploadRecord& operator=(const UploadRecord&) = delete;
+
+    const SentFiles& sent() const { return m_sent; }
+    // False when the record could not be written (see open).
+    bool writable() const { return m_file >= 0; }
+
+    // remoteName arrived complete with this content.
+    void markSent(const std::string& remoteName, const files::FileFingerprint& content);
+    // remoteName is no longer known to be on the server as recorded.
+    void forget(const std::string& remoteName);
+
+    // Whether a remote name can be recorded at all (a line break or another
+    // control character in it could not be; such a file is simply always
+    // sent).
+    static bool recordable(std::string_view remoteName);
+
+private:
+    UploadRecord() = default;
+    void append(const std::string& line);
+
+    SentFiles m_sent;
+    int m_file = -1;
+};
+
+// Reads the record at path for target; fails when it is missing, unreadable,
+// of another version or of another target.
+Result<SentFiles> readUploadRecord(const std::string& path, const UploadTarget& target);
+
+} // namespace pf::publish

@@ -1,0 +1,104 @@
+#include "publish/UploadRecord.h"
+
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace pf::publish {
+namespace {
+
+using files::testing::TempFolder;
+
+const UploadTarget kTarget{"ftp.example.org", 21, "anna", "www"};
+const std::string kHash = "00000000000000ff";
+
+std::string recordOf(const std::string& lines)
+{
+    return "pictureforge-upload 1\ntarget ftp.example.org 21 anna www\n" + lines;
+}
+
+TEST(UploadRecord, ReadsWhatArrivedAndRefusesWhatItCannotTrust)
+{
+    struct Case {
+        const char* reason;
+        std::string content;
+        std::optional<SentFiles> expected; // nullopt: the record counts as missing
+    } const cases[] = {
+        {"sent lines, a later one wins, a taken back name is gone",
+         recordOf("+ " + kHash + " 3 bilder/img0.jpg\n+ " + kHash + " 5 html/vorsch0.html\n" +
+                  "+ 0000000000000001 4 bilder/img0.jpg\n- html/vorsch0.html\n"),
+         SentFiles{{"bilder/img0.jpg", {1, 4}}}},
+        {"a name with blanks stays whole", recordOf("+ " + kHash + " 3 html/a b.html\n"),
+         SentFiles{{"html/a b.html", {255, 3}}}},
+        {"a line torn by a crash at the end is dropped",
+         recordOf("+ " + kHash + " 3 bilder/img0.jpg\n+ " + kHash + " 3 bil"),
+         SentFiles{{"bilder/img0.jpg", {255, 3}}}},
+        {"another version", "pictureforge-upload 2\ntarget ftp.example.org 21 anna www\n",
+         std::nullopt},
+        {"another target", "pictureforge-upload 1\ntarget ftp.example.org 21 bert www\n",
+         std::nullopt},
+        {"a damaged line in the middle", recordOf("+ 00ff 3 bilder/img0.jpg\n"), std::nullopt},
+        {"a size that is no number", recordOf("+ " + kHash + " x3 bilder/img0.jpg\n"),
+         std::nullopt},
+        {"no name", recordOf("+ " + kHash + " 3\n"), std::nullopt},
+        {"an empty file", "", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        TempFolder folder;
+        folder.write("record", c.content);
+        const Result<SentFiles> sent = readUploadRecord(folder / "record", kTarget);
+        ASSERT_EQ(sent.ok(), c.expected.has_value()) << sent.error();
+        if (c.expected) {
+            EXPECT_EQ(*sent, *c.expected);
+        }
+    }
+}
+
+TEST(UploadRecord, KeepsWhatWasMarkedAcrossOpenings)
+{
+    TempFolder folder;
+    const std::string path = uploadRecordPath(folder.path(), kTarget);
+    {
+        UploadRecord record = UploadRecord::open(path, kTarget);
+        ASSERT_TRUE(record.writable());
+        EXPECT_TRUE(record.sent().empty());
+        record.markSent("bilder/img0.jpg", {7, 70});
+        record.markSent("html/view\n.html", {8, 80}); // cannot be written as a line
+        record.markSent("html/vorsch0.html", {9, 90});
+        record.forget("html/vorsch0.html");
+    }
+    const UploadRecord again = UploadRecord::open(path, kTarget);
+    EXPECT_EQ(again.sent(), (SentFiles{{"bilder/img0.jpg", {7, 70}}}));
+    // Another target has a record of its own.
+    UploadTarget other = kTarget;
+    other.remoteFolder = "test";
+    EXPECT_NE(uploadRecordPath(folder.path(), other), path);
+    EXPECT_TRUE(UploadRecord::open(uploadRecordPath(folder.path(), other), other).sent().empty());
+}
+
+TEST(UploadRecord, TargetsNameTheSameServerAlike)
+{
+    struct Case {
+        const char* reason;
+        std::string host, folder;
+    } const cases[] = {
+        {"the port given as the default", "FTP.Example.org:21", "www"},
+        {"a trailing slash on the folder", "ftp.example.org", "www/"},
+    };
+    const std::string path =
+        uploadRecordPath("/save/", *uploadTargetOf("ftp.example.org", 21, "anna", "www"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        const std::optional<UploadTarget> target = uploadTargetOf(c.host, 21, "anna", c.folder);
+        ASSERT_TRUE(target);
+        EXPECT_EQ(uploadRecordPath("/save/", *target), path);
+    }
+    EXPECT_FALSE(uploadTargetOf("", 21, "anna", ""));
+}
+
+} // namespace
+} // namespace pf::publish
