@@ -1,5 +1,7 @@
 #include "gallery/PictureSizes.h"
 
+#include "imaging/Image.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -13,6 +15,20 @@ constexpr int kThumbnailThreshold = 160;
 bool below(PixelSize size, int threshold)
 {
     return size.width < threshold && size.height < threshold;
+}
+
+// The loaded picture at the target width; a picture so tall that its height
+// would pass the largest side a picture may have is made exactly that high
+// instead, its width following the proportions (a long screenshot stays a
+// narrow strip rather than being dropped).
+PixelSize atWidth(PixelSize loaded, int width)
+{
+    const int height = scaledHeight(loaded, width);
+    if (height <= imaging::kMaxSide)
+        return {width, height};
+    const double narrowed =
+        std::nearbyint(static_cast<double>(imaging::kMaxSide) * loaded.width / loaded.height);
+    return {std::clamp(static_cast<int>(narrowed), 1, width), imaging::kMaxSide};
 }
 
 } // namespace
@@ -35,13 +51,11 @@ PictureSizes computePictureSizes(PixelSize loaded, ViewSize viewSize, ThumbSize 
     PictureSizes sizes;
     sizes.view = loaded;
     if (!(keepSmallPictures && below(loaded, kViewThreshold)) && viewSize != ViewSize::Original) {
-        const int width = viewWidth(viewSize);
-        sizes.view = {width, scaledHeight(loaded, width)};
+        sizes.view = atWidth(loaded, viewWidth(viewSize));
     }
     sizes.thumbnail = sizes.view;
     if (!(keepSmallPictures && below(loaded, kThumbnailThreshold))) {
-        const int width = thumbWidth(thumbSize);
-        sizes.thumbnail = {width, scaledHeight(loaded, width)};
+        sizes.thumbnail = atWidth(loaded, thumbWidth(thumbSize));
     }
     return sizes;
 }

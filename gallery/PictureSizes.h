@@ -27,7 +27,9 @@ int scaledHeight(PixelSize loaded, int width);
 // keepSmallPictures a picture smaller than 400 x 400 keeps its size as view
 // picture, and one smaller than 160 x 160 keeps it as thumbnail, whatever
 // width was chosen ("smaller" on both sides, strictly). A thumbnail that is
-// not scaled has the size of the view picture. loaded must be at least 1 x 1.
+// not scaled has the size of the view picture. A size whose height would pass
+// imaging::kMaxSide is made kMaxSide high and as wide as the proportions
+// give. loaded must be at least 1 x 1.
 PictureSizes computePictureSizes(PixelSize loaded, ViewSize viewSize, ThumbSize thumbSize,
                                  bool keepSmallPictures);
 

@@ -141,6 +141,17 @@ TEST_F(BuildGalleryTest, BuildsEveryFileAtItsSizeFromJpegPngAndBmp)
     EXPECT_EQ(host.openedAddresses.at(0), "file://" + settings.outputFolder + "html/vorsch0.html");
 }
 
+TEST_F(BuildGalleryTest, AVeryTallPictureIsMadeAsHighAsAPictureMayBeNotDropped)
+{
+    // 1024 wide, this strip would be 409600 high.
+    addPicture("streifen.png", testing::pngFile(testing::samplePicture(40, 16000)));
+    settings.viewSize = ViewSize::W1024;
+
+    EXPECT_EQ(build(), BuildOutcome::Completed);
+    EXPECT_EQ(sizeOf(output("bilder/img0.jpg")), (imaging::ImageSize{82, 32767}));
+    EXPECT_EQ(sizeOf(output("bilder/imgklein0.jpg")), (imaging::ImageSize{82, 32767}));
+}
+
 TEST_F(BuildGalleryTest, AsksBeforeReplacingOnlyForExactlyNamedEarlierOutput)
 {
     struct Case {

@@ -44,6 +44,14 @@ TEST(PictureSizes, FollowTheSizeTable)
         {{144, 219}, ViewSize::W400, ThumbSize::W120, false, {400, 608}, {120, 183}},
         // A picture too flat for one row at the target width keeps one row.
         {{32767, 10}, ViewSize::W400, ThumbSize::W80, true, {400, 1}, {80, 1}},
+        // Too tall for the largest side at the target width: capped at 32767
+        // high, the width following the proportions (720 * 32767 / 30000 is
+        // 786.4); the thumbnail fits.
+        {{720, 30000}, ViewSize::W1024, ThumbSize::W160, true, {786, 32767}, {160, 6667}},
+        {{100, 32767}, ViewSize::W400, ThumbSize::W160, false, {100, 32767}, {100, 32767}},
+        {{1, 32767}, ViewSize::W640, ThumbSize::W80, false, {1, 32767}, {1, 32767}},
+        // Exactly the largest side is not capped.
+        {{400, 32767}, ViewSize::W400, ThumbSize::W160, false, {400, 32767}, {160, 13107}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
