@@ -43,6 +43,8 @@ Result<Image> decodePng(std::span<const std::uint8_t> bytes)
 {
     if (!looksLikePng(bytes))
         return fail(Reason::NotAPng);
+    if (!detail::pngChunksFit(bytes, detail::ChunksUpTo::ImageData))
+        return fail(Reason::PngDataTruncated);
     detail::PngIo source{bytes};
     detail::PngReader reader;
     reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, detail::pngOnError,
@@ -53,6 +55,8 @@ Result<Image> decodePng(std::span<const std::uint8_t> bytes)
     if (!reader.info)
         return fail(Reason::NoMemoryToReadPng);
     png_set_read_fn(reader.png, &source, detail::pngReadFromMemory);
+    detail::pngLimitMemory(reader.png);
+    detail::pngSkipUnusedChunks(reader.png);
 
     png_uint_32 width = 0;
     png_uint_32 height = 0;

@@ -169,6 +169,8 @@ Result<std::vector<std::uint8_t>> turnPng(std::span<const std::uint8_t> png, int
         return fail(Reason::TurnNotMultipleOf90);
     if (!looksLikePng(png))
         return fail(Reason::NotAPng);
+    if (!detail::pngChunksFit(png, detail::ChunksUpTo::End))
+        return fail(Reason::PngDataTruncated);
     // The picture as shown is turned: the stored samples move by the eXIf
     // orientation's transform and the turn at once, and the tag becomes 1.
     const PixelTransform transform =
@@ -185,6 +187,7 @@ Result<std::vector<std::uint8_t>> turnPng(std::span<const std::uint8_t> png, int
     if (!reader.info || !reader.endInfo)
         return fail(Reason::NoMemoryToReadPng);
     png_set_read_fn(reader.png, &io, detail::pngReadFromMemory);
+    detail::pngLimitMemory(reader.png);
 
     png_uint_32 width = 0;
     png_uint_32 height = 0;

@@ -2,6 +2,9 @@
 
 #include "common/Reasons.h"
 
+#include "imaging/Image.h"
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -76,5 +79,41 @@ void pngWriteToMemory(png_structp png, png_bytep data, std::size_t count)
 }
 
 void pngFlushNothing(png_structp) {}
+
+bool pngChunksFit(std::span<const std::uint8_t> bytes, ChunksUpTo upTo)
+{
+    // A chunk: 4 bytes of length, 4 of type, the data, 4 of CRC (the PNG
+    // specification, section 5.3).
+    std::size_t at = 8;
+    while (at + 8 <= bytes.size()) {
+        const std::uint32_t length = (std::uint32_t{bytes[at]} << 24) |
+                                     (std::uint32_t{bytes[at + 1]} << 16) |
+                                     (std::uint32_t{bytes[at + 2]} << 8) | bytes[at + 3];
+        const std::string_view type(reinterpret_cast<const char*>(bytes.data() + at + 4), 4);
+        if ((upTo == ChunksUpTo::ImageData && type == "IDAT") || type == "IEND")
+            return true;
+        if (length > bytes.size() - at - 8)
+            return false;
+        at += 8 + std::size_t{length};
+        at += std::min<std::size_t>(4, bytes.size() - at);
+    }
+    return true; // a list cut inside a header is libpng's to report
+}
+
+void pngLimitMemory(png_structp png)
+{
+    png_set_user_limits(png, kMaxSide, kMaxSide);
+    png_set_chunk_cache_max(png, 256);
+    png_set_chunk_malloc_max(png, kMaxPngChunkBytes);
+}
+
+void pngSkipUnusedChunks(png_structp png)
+{
+    static constexpr png_byte kUnused[] = "tEXt\0zTXt\0iTXt\0sPLT\0hIST\0pCAL\0sCAL\0"
+                                          "pHYs\0oFFs\0tIME\0sTER\0";
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kUnused,
+                                static_cast<int>(sizeof kUnused / 5));
+}
 
 } // namespace pf::imaging::detail

@@ -31,6 +31,26 @@ void pngReadFromMemory(png_structp png, png_bytep out, std::size_t count);
 void pngWriteToMemory(png_structp png, png_bytep data, std::size_t count);
 void pngFlushNothing(png_structp png);
 
+// Where a chunk list must be checked: up to the first image data chunk (a
+// decoder reads no further) or up to the end chunk (a turn copies them all).
+enum class ChunksUpTo { ImageData, End };
+
+// True when every chunk header up to `upTo` declares a length the bytes can
+// hold. libpng allocates an ancillary chunk's declared length before it reads
+// the chunk, so a few bytes claiming 2 GB would cost 2 GB that no budget sees;
+// such a chunk can never be read whole from these bytes anyway.
+bool pngChunksFit(std::span<const std::uint8_t> bytes, ChunksUpTo upTo);
+
+// Limits on what libpng may take for one file: sides up to kMaxSide, a few
+// hundred cached text and unknown chunks, and kMaxPngChunkBytes for one
+// chunk's data (colour profiles and EXIF blocks stay readable).
+constexpr std::size_t kMaxPngChunkBytes = std::size_t{16} << 20;
+void pngLimitMemory(png_structp png);
+
+// Ancillary chunks a decoder never uses (texts, suggested palettes,
+// histograms, physical scales, times) are skipped without being stored.
+void pngSkipUnusedChunks(png_structp png);
+
 struct PngReader {
     png_structp png = nullptr;
     png_infop info = nullptr;

@@ -1,9 +1,19 @@
 #include "imaging/Decode.h"
 #include "imaging/PngCodec.h"
+#include "imaging/PngTurn.h"
 #include "tests/imaging/Fixtures.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace pf::imaging {
 namespace {
@@ -95,6 +105,104 @@ TEST(Png, InterlacedPictureLoadsCompletely)
     Result<ImageSize> size = probeImageSize(testing::makePng(37, 23, samples, {}));
     ASSERT_TRUE(size);
     EXPECT_EQ(*size, (ImageSize{37, 23}));
+}
+
+// A chunk of `type` whose length field says `declared` and which carries
+// `data` (fewer bytes than declared makes a lying chunk), put after IHDR.
+Bytes withChunk(Bytes png, const char* type, std::uint32_t declared,
+                const std::vector<std::uint8_t>& data)
+{
+    Bytes chunk;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        chunk.push_back(static_cast<std::uint8_t>(declared >> shift));
+    chunk.insert(chunk.end(), type, type + 4);
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    const auto crc = static_cast<std::uint32_t>(crc32(0, chunk.data() + 4, chunk.size() - 4));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        chunk.push_back(static_cast<std::uint8_t>(crc >> shift));
+    png.insert(png.begin() + 33, chunk.begin(), chunk.end()); // 8 signature + 25 IHDR
+    return png;
+}
+
+long statusField(const char* name)
+{
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    char line[256];
+    long kilobytes = -1;
+    while (status && std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, name, std::strlen(name)) == 0)
+            kilobytes = std::atol(line + std::strlen(name));
+    if (status)
+        std::fclose(status);
+    return kilobytes;
+}
+
+enum class Reading { Decode, Turn };
+
+TEST(Png, ChunksThatClaimHugeLengthsCostNoMemory)
+{
+    const Bytes picture = testing::makePng(2, 2, std::vector<int>(12, 90), {});
+    const std::vector<std::uint8_t> text = {'k', 'e', 'y', 0, 'x'};
+    constexpr std::uint32_t k200Mb = 200u << 20;
+    constexpr std::uint32_t k2Gb = 0x7FFFFFFF;
+    // A valid picture with a 60 MB comment: read, and the comment never stored.
+    std::vector<std::uint8_t> longText(60u << 20, 'a');
+    longText[3] = 0;
+    struct Case {
+        const char* why;
+        Bytes file;
+        Reading reading;
+        bool succeeds;
+    };
+    const Case cases[] = {
+        {"text chunk claiming 2 GB", withChunk(picture, "tEXt", k2Gb, text), Reading::Decode,
+         false},
+        {"text chunk claiming 200 MB", withChunk(picture, "tEXt", k200Mb, text), Reading::Decode,
+         false},
+        {"compressed text claiming 200 MB", withChunk(picture, "zTXt", k200Mb, text),
+         Reading::Decode, false},
+        {"international text claiming 200 MB", withChunk(picture, "iTXt", k200Mb, text),
+         Reading::Decode, false},
+        {"colour profile claiming 200 MB", withChunk(picture, "iCCP", k200Mb, text),
+         Reading::Decode, false},
+        {"EXIF block claiming 200 MB", withChunk(picture, "eXIf", k200Mb, text), Reading::Decode,
+         false},
+        {"private chunk claiming 200 MB", withChunk(picture, "prVt", k200Mb, text), Reading::Decode,
+         false},
+        {"text chunk claiming 200 MB, turned", withChunk(picture, "tEXt", k200Mb, text),
+         Reading::Turn, false},
+        {"EXIF block claiming 200 MB, turned", withChunk(picture, "eXIf", k200Mb, text),
+         Reading::Turn, false},
+        {"private chunk claiming 2 GB, turned", withChunk(picture, "prVt", k2Gb, text),
+         Reading::Turn, false},
+        {"a true 60 MB comment", withChunk(picture, "tEXt", 60u << 20, longText), Reading::Decode,
+         true},
+    };
+    longText = {};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.why);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+#ifndef __SANITIZE_ADDRESS__
+            // A returning fault costs this child 256 MB at most, not the machine.
+            const auto limit = static_cast<rlim_t>(statusField("VmSize:") * 1024 + (256l << 20));
+            const rlimit addressSpace{limit, limit};
+            setrlimit(RLIMIT_AS, &addressSpace);
+#endif
+            const long before = std::max(statusField("VmSize:"), statusField("VmPeak:"));
+            const bool read = test.reading == Reading::Decode ? decodePng(test.file).ok()
+                                                              : turnPng(test.file, 90).ok();
+            const long grown = statusField("VmPeak:") - before;
+            std::_Exit(read != test.succeeds ? 2 : grown >= 50 * 1024 ? 3 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_NE(WEXITSTATUS(status), 2) << "read " << (test.succeeds ? "failed" : "succeeded");
+        EXPECT_NE(WEXITSTATUS(status), 3) << "the peak grew by 50 MB or more";
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
 }
 
 } // namespace
