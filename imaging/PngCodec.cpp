@@ -41,8 +41,10 @@ Result<ImageSize> probePng(std::span<const std::uint8_t> bytes)
 
 Result<Image> decodePng(std::span<const std::uint8_t> bytes)
 {
-    if (!looksLikePng(bytes))
-        return fail(Reason::NotAPng);
+    // The header's own reasons (no pixels, sides above kMaxSide) before
+    // libpng's limits give a bare "invalid IHDR".
+    if (Result<ImageSize> size = probePng(bytes); !size)
+        return fail(size.error());
     if (!detail::pngChunksFit(bytes, detail::ChunksUpTo::ImageData))
         return fail(Reason::PngDataTruncated);
     detail::PngIo source{bytes};

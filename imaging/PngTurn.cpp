@@ -167,8 +167,8 @@ Result<std::vector<std::uint8_t>> turnPng(std::span<const std::uint8_t> png, int
     const int angle = normaliseAngle(angleDegrees);
     if (angle % 90 != 0)
         return fail(Reason::TurnNotMultipleOf90);
-    if (!looksLikePng(png))
-        return fail(Reason::NotAPng);
+    if (Result<ImageSize> size = probePng(png); !size)
+        return fail(size.error());
     if (!detail::pngChunksFit(png, detail::ChunksUpTo::End))
         return fail(Reason::PngDataTruncated);
     // The picture as shown is turned: the stored samples move by the eXIf
