@@ -11,7 +11,7 @@
 namespace pf::gallery {
 
 struct TurnedFile {
-    imaging::PictureFormat format = imaging::PictureFormat::Jpeg;
+    imaging::ImageFormat format = imaging::ImageFormat::Jpeg;
     bool lossless = false; // the picture data was moved, not encoded again
 };
 

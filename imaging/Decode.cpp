@@ -4,6 +4,7 @@
 #include "imaging/Bmp.h"
 #include "imaging/EmbeddedMetadata.h"
 #include "imaging/Ico.h"
+#include "imaging/ImageFormat.h"
 #include "imaging/JpegCodec.h"
 #include "imaging/Orientation.h"
 #include "imaging/PngCodec.h"
@@ -15,34 +16,35 @@ namespace {
 
 constexpr std::size_t kProbePrefix = 64 * 1024;
 
-// The pixels as the file stores them.
-Result<Image> decodeStored(std::span<const std::uint8_t> bytes, SizeHint hint)
+// The pixels as a file of format stores them.
+Result<Image> decodeStored(ImageFormat format, std::span<const std::uint8_t> bytes, SizeHint hint)
 {
-    if (bytes.empty())
-        return fail(Reason::EmptyFile);
-    if (looksLikeBmp(bytes))
+    switch (format) {
+    case ImageFormat::Bmp:
         return decodeBmp(bytes);
-    if (looksLikeIco(bytes))
+    case ImageFormat::Ico:
         return decodeIco(bytes);
-    if (looksLikeJpeg(bytes))
+    case ImageFormat::Jpeg:
         return decodeJpeg(bytes, hint);
-    if (looksLikePng(bytes))
+    case ImageFormat::Png:
         return decodePng(bytes);
+    }
     return fail(Reason::UnknownPictureFormat);
 }
 
-Result<ImageSize> probeStored(std::span<const std::uint8_t> bytes)
+// The size a file of format stores, before any orientation.
+Result<ImageSize> probeStored(ImageFormat format, std::span<const std::uint8_t> bytes)
 {
-    if (bytes.empty())
-        return fail(Reason::EmptyFile);
-    if (looksLikeBmp(bytes))
+    switch (format) {
+    case ImageFormat::Bmp:
         return probeBmp(bytes);
-    if (looksLikeIco(bytes))
+    case ImageFormat::Ico:
         return probeIco(bytes);
-    if (looksLikeJpeg(bytes))
+    case ImageFormat::Jpeg:
         return probeJpeg(bytes);
-    if (looksLikePng(bytes))
+    case ImageFormat::Png:
         return probePng(bytes);
+    }
     return fail(Reason::UnknownPictureFormat);
 }
 
@@ -50,12 +52,15 @@ Result<ImageSize> probeStored(std::span<const std::uint8_t> bytes)
 
 Result<Image> decodeImage(std::span<const std::uint8_t> bytes, SizeHint hint)
 {
+    const Result<ImageFormat> format = sniffImageFormat(bytes);
+    if (!format)
+        return fail(format.error());
     const EmbeddedMetadata metadata = readEmbeddedMetadata(bytes);
     const PixelTransform shown = transformForOrientation(metadata.orientation);
     // The hint speaks of the picture as shown; the decoder sees it as stored.
     if (shown.swapsSides())
         hint = {hint.minHeight, hint.minWidth};
-    Result<Image> stored = decodeStored(bytes, hint);
+    Result<Image> stored = decodeStored(*format, bytes, hint);
     if (!stored || shown.identity())
         return stored;
     Image upright = transformImage(*stored, shown);
@@ -74,7 +79,10 @@ Result<Image> readImageFile(const std::string& path, SizeHint hint)
 
 Result<ImageSize> probeImageSize(std::span<const std::uint8_t> bytes)
 {
-    Result<ImageSize> stored = probeStored(bytes);
+    const Result<ImageFormat> format = sniffImageFormat(bytes);
+    if (!format)
+        return fail(format.error());
+    Result<ImageSize> stored = probeStored(*format, bytes);
     if (!stored)
         return stored;
     return transformedSize(*stored, transformForOrientation(readOrientation(bytes)));

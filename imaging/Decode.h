@@ -1,7 +1,6 @@
 #pragma once
-// Decoding a picture by its content: BMP ("BM"), then icon (ICO), then JPEG,
-// then PNG, the order the image store tries them in. Pure functions: no
-// global state, safe on any thread.
+// Decoding a picture by its content (see ImageFormat.h for how the format is
+// told). Pure functions: no global state, safe on any thread.
 
 #include "common/Result.h"
 #include "imaging/Image.h"

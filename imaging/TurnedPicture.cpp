@@ -53,7 +53,7 @@ Result<TurnedPicture> turnJpeg(std::span<const std::uint8_t> bytes, int angle)
     // still decodes as far as it goes) takes the decoding road as well.
     Result<LosslessTurn> lossless = transformJpegLosslessly(bytes, transform);
     if (lossless && lossless->outcome == LosslessTurnOutcome::Turned)
-        return TurnedPicture{std::move(lossless->bytes), PictureFormat::Jpeg, true};
+        return TurnedPicture{std::move(lossless->bytes), ImageFormat::Jpeg, true};
 
     Result<JpegMetadata> metadata = readJpegMetadata(bytes);
     if (!metadata)
@@ -71,7 +71,7 @@ Result<TurnedPicture> turnJpeg(std::span<const std::uint8_t> bytes, int angle)
     Result<std::vector<std::uint8_t>> withMetadata = insertJpegMetadata(*encoded, *metadata);
     if (!withMetadata)
         return fail(withMetadata.error());
-    return TurnedPicture{std::move(withMetadata).value(), PictureFormat::Jpeg, false};
+    return TurnedPicture{std::move(withMetadata).value(), ImageFormat::Jpeg, false};
 }
 
 Result<TurnedPicture> turnBmp(std::span<const std::uint8_t> bytes, int angle)
@@ -85,41 +85,33 @@ Result<TurnedPicture> turnBmp(std::span<const std::uint8_t> bytes, int angle)
     Result<std::vector<std::uint8_t>> encoded = encodeBmp(turned);
     if (!encoded)
         return fail(encoded.error());
-    return TurnedPicture{std::move(encoded).value(), PictureFormat::Bmp, true};
+    return TurnedPicture{std::move(encoded).value(), ImageFormat::Bmp, true};
 }
 
 } // namespace
-
-const char* formatName(PictureFormat format)
-{
-    switch (format) {
-    case PictureFormat::Jpeg:
-        return "JPEG";
-    case PictureFormat::Png:
-        return "PNG";
-    case PictureFormat::Bmp:
-        return "BMP";
-    }
-    return "";
-}
 
 Result<TurnedPicture> turnEncodedPicture(std::span<const std::uint8_t> bytes, int angleDegrees)
 {
     const int angle = normaliseAngle(angleDegrees);
     if (angle % 90 != 0)
         return fail(Reason::TurnNotMultipleOf90);
+    Result<ImageFormat> format = sniffImageFormat(bytes);
     if (bytes.empty())
-        return fail(Reason::EmptyFile);
-    if (looksLikeJpeg(bytes))
+        return fail(format.error());
+    switch (format ? *format : ImageFormat::Ico) {
+    case ImageFormat::Jpeg:
         return turnJpeg(bytes, angle);
-    if (looksLikePng(bytes)) {
+    case ImageFormat::Png: {
         Result<std::vector<std::uint8_t>> turned = turnPng(bytes, angle);
         if (!turned)
             return fail(turned.error());
-        return TurnedPicture{std::move(turned).value(), PictureFormat::Png, true};
+        return TurnedPicture{std::move(turned).value(), ImageFormat::Png, true};
     }
-    if (looksLikeBmp(bytes))
+    case ImageFormat::Bmp:
         return turnBmp(bytes, angle);
+    case ImageFormat::Ico:
+        break;
+    }
     return fail(Reason::NotTurnableFormat);
 }
 

@@ -19,6 +19,7 @@
 // A pure function on bytes: the caller reads the file and replaces it.
 
 #include "common/Result.h"
+#include "imaging/ImageFormat.h"
 
 #include <cstdint>
 #include <span>
@@ -26,14 +27,9 @@
 
 namespace pf::imaging {
 
-enum class PictureFormat { Jpeg, Png, Bmp };
-
-// "JPEG", "PNG", "BMP".
-const char* formatName(PictureFormat format);
-
 struct TurnedPicture {
-    std::vector<std::uint8_t> bytes; // the whole turned file
-    PictureFormat format = PictureFormat::Jpeg;
+    std::vector<std::uint8_t> bytes;        // the whole turned file
+    ImageFormat format = ImageFormat::Jpeg; // always that of the source
     // True when every pixel value of the source survives exactly (a JPEG
     // turned in the compressed domain, any PNG or BMP); false for a JPEG
     // that had to be encoded again.

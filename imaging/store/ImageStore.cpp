@@ -2,7 +2,7 @@
 
 #include "common/Reasons.h"
 #include "imaging/Bmp.h"
-#include "imaging/Ico.h"
+#include "imaging/Decode.h"
 #include "imaging/JpegCodec.h"
 #include "imaging/PngCodec.h"
 #include "imaging/Rotate.h"
@@ -33,11 +33,11 @@ Result<Image> decodePngEntry(std::span<const std::uint8_t> bytes, SizeHint)
 
 ImageDecoder jpegDecoder()
 {
-    return {"JPEG", looksLikeJpeg, decodeJpegEntry, probeJpeg};
+    return {"JPEG", ImageFormat::Jpeg, decodeJpegEntry, probeJpeg};
 }
 ImageDecoder pngDecoder()
 {
-    return {"PNG", looksLikePng, decodePngEntry, probePng};
+    return {"PNG", ImageFormat::Png, decodePngEntry, probePng};
 }
 ImageEncoder jpegEncoder()
 {
@@ -53,7 +53,7 @@ ImageStore::ImageStore()
 
 void ImageStore::registerDecoder(const ImageDecoder& decoder)
 {
-    if (!decoder.accepts || !decoder.decode)
+    if (!decoder.decode)
         return;
     for (const ImageDecoder& known : m_decoders)
         if (known.decode == decoder.decode)
@@ -131,14 +131,13 @@ ImageHandle ImageStore::failWith(std::string reason)
 
 Result<Image> ImageStore::decode(std::span<const std::uint8_t> bytes, SizeHint hint) const
 {
-    if (bytes.empty())
-        return fail(Reason::EmptyFile);
-    if (looksLikeBmp(bytes))
-        return decodeBmp(bytes);
-    if (looksLikeIco(bytes))
-        return decodeIco(bytes);
+    Result<ImageFormat> format = sniffImageFormat(bytes);
+    if (!format)
+        return fail(format.error());
+    if (*format == ImageFormat::Bmp || *format == ImageFormat::Ico)
+        return decodeImage(bytes, hint);
     for (const ImageDecoder& decoder : m_decoders)
-        if (decoder.accepts(bytes))
+        if (decoder.format == *format)
             return decoder.decode(bytes, hint);
     return fail(Reason::UnknownPictureFormat);
 }

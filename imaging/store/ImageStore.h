@@ -21,6 +21,7 @@
 
 #include "common/Result.h"
 #include "imaging/Image.h"
+#include "imaging/ImageFormat.h"
 #include "imaging/ImageSize.h"
 
 #include <cstdint>
@@ -53,10 +54,11 @@ constexpr EncoderKey makeEncoderKey(const char (&code)[5])
 constexpr EncoderKey kBmpKey = 0;
 constexpr EncoderKey kJpegKey = makeEncoderKey("JPEG");
 
-// A decoder the store asks, in registration order, after BMP and icon.
+// A decoder the store hands the pictures of its format to. BMP and icon need
+// none: the store reads them itself.
 struct ImageDecoder {
     const char* name = "";
-    bool (*accepts)(std::span<const std::uint8_t> bytes) = nullptr;
+    ImageFormat format = ImageFormat::Jpeg;
     Result<Image> (*decode)(std::span<const std::uint8_t> bytes, SizeHint hint) = nullptr;
     Result<ImageSize> (*probe)(std::span<const std::uint8_t> bytes) = nullptr;
 };
@@ -78,14 +80,16 @@ public:
     ImageStore();
 
     // Registering a decoder (same decode function) or an encoder (same key)
-    // a second time has no effect.
+    // a second time has no effect; of two decoders for one format the first
+    // registered is asked.
     void registerDecoder(const ImageDecoder& decoder);
     void registerEncoder(const ImageEncoder& encoder);
     // Empties the decoder list (start-up does this before registering).
     void clearDecoders();
 
-    // Loads a file by its content: "BM" as BMP, then an icon, then the
-    // registered decoders. The slot becomes current and loses its previous
+    // Loads a file by its content (sniffImageFormat): BMP and icons itself,
+    // the other formats by their registered decoder; a format without one
+    // fails. The slot becomes current and loses its previous
     // picture first, so a failed load leaves it empty. The hint lets a JPEG
     // decode at a reduced scale (see SizeHint).
     ImageHandle loadImageFile(int slot, const std::string& path, SizeHint hint = {});

@@ -166,11 +166,11 @@ TEST_F(PreviewTest, SpeichernAnsweredNoChangesNothingAndYesTurnsTheFileInItsForm
         std::string name;
         int angleItem;
         int width, height;
-        imaging::PictureFormat format;
+        imaging::ImageFormat format;
     };
-    const Case cases[] = {{"a.jpg", 0, 300, 400, imaging::PictureFormat::Jpeg},
-                          {"b.jpg", 1, 400, 300, imaging::PictureFormat::Jpeg},
-                          {"c.bmp", 2, 300, 400, imaging::PictureFormat::Bmp}};
+    const Case cases[] = {{"a.jpg", 0, 300, 400, imaging::ImageFormat::Jpeg},
+                          {"b.jpg", 1, 400, 300, imaging::ImageFormat::Jpeg},
+                          {"c.bmp", 2, 300, 400, imaging::ImageFormat::Bmp}};
     openFolder(
         {{"a.jpg", jpeg}, {"b.jpg", jpeg}, {"c.bmp", asText(*imaging::encodeBmp(ramp(400, 300)))}});
     ::chmod((temp / "bilder/a.jpg").c_str(), 0640);
@@ -204,8 +204,9 @@ TEST_F(PreviewTest, SpeichernAnsweredNoChangesNothingAndYesTurnsTheFileInItsForm
         SCOPED_TRACE(c.name);
         const std::string saved = temp.read("bilder/" + c.name);
         const std::vector<std::uint8_t> bytes(saved.begin(), saved.end());
-        EXPECT_EQ(c.format == imaging::PictureFormat::Jpeg, imaging::looksLikeJpeg(bytes));
-        EXPECT_EQ(c.format == imaging::PictureFormat::Bmp, imaging::looksLikeBmp(bytes));
+        const auto format = imaging::sniffImageFormat(bytes);
+        ASSERT_TRUE(format) << format.error();
+        EXPECT_EQ(*format, c.format);
         const auto size = imaging::probeImageSize(bytes);
         ASSERT_TRUE(size);
         EXPECT_EQ(*size, (imaging::ImageSize{c.width, c.height}));

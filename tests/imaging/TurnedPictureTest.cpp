@@ -119,7 +119,7 @@ TEST(TurnedPicture, JpegKeepsItsMetadataWithOrientationNormal)
 
         Result<TurnedPicture> turned = turnEncodedPicture(file, c.angle);
         ASSERT_TRUE(turned) << turned.error();
-        EXPECT_EQ(turned->format, PictureFormat::Jpeg);
+        EXPECT_EQ(turned->format, ImageFormat::Jpeg);
         EXPECT_EQ(turned->lossless, c.lossless);
 
         Result<JpegMetadata> metadata = readJpegMetadata(turned->bytes);
@@ -227,7 +227,7 @@ TEST(TurnedPicture, BmpStaysABmpWithEveryPixelInPlace)
         SCOPED_TRACE(angle);
         Result<TurnedPicture> turned = turnEncodedPicture(*file, angle);
         ASSERT_TRUE(turned) << turned.error();
-        EXPECT_EQ(turned->format, PictureFormat::Bmp);
+        EXPECT_EQ(turned->format, ImageFormat::Bmp);
         EXPECT_TRUE(turned->lossless);
         Result<Image> decoded = decodeBmp(turned->bytes);
         ASSERT_TRUE(decoded);
@@ -394,7 +394,7 @@ TEST(TurnedPicture, PngKeepsItsSamplesAndChunks)
             SCOPED_TRACE(std::string(c.name) + " by " + std::to_string(angle));
             Result<TurnedPicture> turned = turnEncodedPicture(file, angle);
             ASSERT_TRUE(turned) << turned.error();
-            EXPECT_EQ(turned->format, PictureFormat::Png);
+            EXPECT_EQ(turned->format, ImageFormat::Png);
             EXPECT_TRUE(turned->lossless);
 
             const RawPng raw = readRawPng(turned->bytes);

@@ -1,0 +1,54 @@
+#include "imaging/ImageFormat.h"
+
+#include "common/Reasons.h"
+#include "imaging/Bmp.h"
+#include "imaging/Ico.h"
+#include "imaging/JpegCodec.h"
+#include "imaging/PngCodec.h"
+
+namespace pf::imaging {
+
+namespace {
+
+struct Signature {
+    ImageFormat format;
+    bool (*matches)(std::span<const std::uint8_t> bytes);
+};
+
+// In the order they are tried. BMP and icon come first, as the image store
+// has always tried them before its registered decoders.
+constexpr Signature kSignatures[] = {
+    {ImageFormat::Bmp, looksLikeBmp},
+    {ImageFormat::Ico, looksLikeIco},
+    {ImageFormat::Jpeg, looksLikeJpeg},
+    {ImageFormat::Png, looksLikePng},
+};
+
+} // namespace
+
+Result<ImageFormat> sniffImageFormat(std::span<const std::uint8_t> bytes)
+{
+    if (bytes.empty())
+        return fail(Reason::EmptyFile);
+    for (const Signature& signature : kSignatures)
+        if (signature.matches(bytes))
+            return signature.format;
+    return fail(Reason::UnknownPictureFormat);
+}
+
+const char* formatName(ImageFormat format)
+{
+    switch (format) {
+    case ImageFormat::Bmp:
+        return "BMP";
+    case ImageFormat::Ico:
+        return "ICO";
+    case ImageFormat::Jpeg:
+        return "JPEG";
+    case ImageFormat::Png:
+        return "PNG";
+    }
+    return "";
+}
+
+} // namespace pf::imaging

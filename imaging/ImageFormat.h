@@ -1,0 +1,30 @@
+#pragma once
+// Which format a picture file's bytes are in, judged by their first bytes:
+// the one place that knows the signatures and the order they are tried in.
+// decodeImage, probeImageSize, the image store and the picture turner all ask
+// it, so they agree on what a file is and fail with the same reasons.
+//
+// A new format adds its enumerator, a row in the signature table of
+// ImageFormat.cpp, its name in formatName and its cases in the switches of
+// Decode.cpp (decodeStored, probeStored); the compiler points at every
+// switch that still lacks it.
+
+#include "common/Result.h"
+
+#include <cstdint>
+#include <span>
+
+namespace pf::imaging {
+
+enum class ImageFormat { Bmp, Ico, Jpeg, Png };
+
+// The format of bytes, tried in the order BMP ("BM"), icon, JPEG, PNG. Fails
+// with Reason::EmptyFile for no bytes and Reason::UnknownPictureFormat for
+// bytes no signature matches. Only the signature is checked: the rest of the
+// file may still be broken.
+Result<ImageFormat> sniffImageFormat(std::span<const std::uint8_t> bytes);
+
+// "BMP", "ICO", "JPEG", "PNG".
+const char* formatName(ImageFormat format);
+
+} // namespace pf::imaging

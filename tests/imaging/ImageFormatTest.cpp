@@ -1,0 +1,61 @@
+#include "imaging/ImageFormat.h"
+#include "imaging/Bmp.h"
+#include "imaging/Decode.h"
+#include "imaging/store/ImageStore.h"
+#include "tests/imaging/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace pf::imaging {
+namespace {
+
+using testing::Bytes;
+
+TEST(ImageFormat, TheFirstBytesTellTheFormat)
+{
+    const Bytes icoHeader = {0, 0, 1, 0, 1, 0, 16, 16, 0, 0, 1, 0, 32, 0, 0, 0, 0, 0, 22, 0, 0, 0};
+    struct Case {
+        const char* reason;
+        Bytes bytes;
+        std::optional<ImageFormat> expected;
+    };
+    const Case cases[] = {
+        {"a whole bitmap", encodeBmp(Image(2, 2)).value(), ImageFormat::Bmp},
+        {"\"BM\" alone is a (broken) bitmap", {'B', 'M'}, ImageFormat::Bmp},
+        {"an icon directory", icoHeader, ImageFormat::Ico},
+        {"a JPEG", testing::makeJpeg(testing::gradient(8, 8)), ImageFormat::Jpeg},
+        {"a JPEG's start of image alone", {0xFF, 0xD8}, ImageFormat::Jpeg},
+        {"a PNG", testing::makePng(1, 1, {7, 7, 7}, {.colourType = 2}), ImageFormat::Png},
+        {"no bytes", {}, std::nullopt},
+        {"a GIF is not one of ours", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, std::nullopt},
+        {"one byte of a JPEG marker", {0xFF}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        const Result<ImageFormat> format = sniffImageFormat(c.bytes);
+        EXPECT_EQ(format.ok(), c.expected.has_value()) << format.error();
+        if (format && c.expected) {
+            EXPECT_EQ(*format, *c.expected);
+        }
+    }
+}
+
+// The decoder, the header probe and the image store fail alike on a file
+// that is no picture of a known format.
+TEST(ImageFormat, EveryReaderGivesTheSameReasonForAnUnknownFile)
+{
+    for (const Bytes& bytes : {Bytes{}, Bytes{'G', 'I', 'F', '8', '9', 'a'}}) {
+        const std::string reason = sniffImageFormat(bytes).error();
+        ASSERT_FALSE(reason.empty());
+        EXPECT_EQ(decodeImage(bytes).error(), reason);
+        EXPECT_EQ(probeImageSize(bytes).error(), reason);
+        ImageStore store;
+        EXPECT_EQ(store.loadImageData(0, bytes), 0);
+        EXPECT_EQ(store.lastError(), reason);
+    }
+}
+
+} // namespace
+} // namespace pf::imaging
