@@ -19,6 +19,9 @@ packages=(
     debhelper fakeroot lintian desktop-file-utils appstream man-db dpkg-dev
     # benchmarks
     libvips-tools libjpeg-turbo-progs curl python3-numpy linux-perf
+    # benchmarks: real photographs for bench/build/make-corpus.sh
+    mate-backgrounds plasma-workspace-wallpapers lomiri-wallpapers-16.04
+    lomiri-wallpapers-20.04
 )
 
 missing=()

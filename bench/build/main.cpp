@@ -1,23 +1,29 @@
-// Build speed and memory: a gallery made from a folder of 12-megapixel JPEGs
-// (made here, half baseline and half progressive, or any folder given),
-// beside two references run in the same invocation on the same pictures,
-// making the same two sizes at the same quality on as many cores:
+// Build speed and memory, beside three references run in the same invocation
+// on the same pictures, making the same two sizes at the same quality on as
+// many cores:
 //
+//   Pillow (draft)      pillow-reference.py: shrink on load, box filter, one
+//                       process per core with the pictures shared out
 //   vipsthumbnail       once per picture and size
 //   djpeg | cjpeg       decoding at the reduced DCT scale M/8 that still covers
-//                       the size, encoding that without any resampling: the
-//                       practical floor for this work
+//                       the size, encoding that without any resampling
+//
+// The sets of pictures: 12-megapixel photo-like JPEGs made here (half of them
+// progressive), or any folder given; with --corpus DIR (made by
+// bench/build/make-corpus.sh) also real photographs as shipped, and the large
+// ones (decoded at 1/8) as baseline and as progressive twins.
 //
 // Every measured run is a fresh process; its peak memory is its maximum
-// resident set. The build is measured on all pictures and on half of them,
-// to show that its memory does not grow with their number. Each figure is
-// the best of several rounds (the machine may be shared).
+// resident set. The rounds alternate the four tools, so a load that comes and
+// goes on a shared machine falls on all of them alike; each time is the
+// median of the rounds, each peak the largest.
 //
-// Usage: bench_build [--pictures N] [--folder DIR] [--work DIR] [--jobs N]
-//                    [--rounds N] [--quality 0..10]
+// Usage: bench_build [--pictures N] [--folder DIR] [--corpus DIR] [--work DIR]
+//                    [--jobs N] [--rounds N] [--quality 0..10]
 
 #include "PhotoLike.h"
 #include "gallery/BuildGallery.h"
+#include "gallery/PictureSizes.h"
 #include "imaging/Decode.h"
 #include "imaging/JpegCodec.h"
 
@@ -30,6 +36,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,6 +64,7 @@ struct Options {
     std::string folder;
     std::string work = (fs::temp_directory_path() / "pf-bench-build").string();
     int jobs = 0;
+    std::string corpus;
     int rounds = 3;
     int quality = 7;
 };
@@ -120,13 +128,14 @@ int childBuild(const std::string& folder, const std::string& output, int count, 
 struct Command {
     std::vector<std::vector<std::string>> stages; // a pipeline
     std::string output;                           // stdout of the last stage, or empty
+    bool quiet = false;                           // its warnings go to /dev/null
 };
 
 struct Running {
     std::vector<pid_t> pids;
 };
 
-pid_t spawn(const std::vector<std::string>& arguments, int input, int output)
+pid_t spawn(const std::vector<std::string>& arguments, int input, int output, bool quiet)
 {
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
@@ -138,6 +147,8 @@ pid_t spawn(const std::vector<std::string>& arguments, int input, int output)
         posix_spawn_file_actions_adddup2(&actions, input, 0);
     if (output >= 0)
         posix_spawn_file_actions_adddup2(&actions, output, 1);
+    if (quiet)
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
     const int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -161,7 +172,7 @@ Running start(const Command& command)
         } else if (!command.output.empty()) {
             output = ::open(command.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         }
-        running.pids.push_back(spawn(command.stages[i], input, output));
+        running.pids.push_back(spawn(command.stages[i], input, output, command.quiet));
         if (input >= 0)
             ::close(input);
         if (output >= 0)
@@ -229,11 +240,13 @@ std::vector<std::string> makePictures(const Options& options)
         if (fs::exists(path))
             continue;
         std::fprintf(stderr, "making %s\n", name);
-        const imaging::Image photo =
-            bench::photoLike(kPhotoWidth, kPhotoHeight, static_cast<std::uint32_t>(i));
+        // In a process of its own: a large resident set here would show in
+        // the peak of every process this one starts.
         const std::string baseline = progressive ? path + ".baseline" : path;
-        if (!imaging::writeJpegFile(baseline, photo, kPhotoQuality))
-            die("cannot write " + baseline);
+        (void)runAll({Command{{{fs::canonical("/proc/self/exe").string(), "--child-make", baseline,
+                                std::to_string(i)}},
+                              {}}},
+                     1);
         if (progressive) {
             Command command{
                 {{"jpegtran", "-copy", "all", "-progressive", "-outfile", path, baseline}}, {}};
@@ -274,6 +287,8 @@ Options parse(int argc, char** argv)
             options.pictures = std::max(2, std::atoi(value.c_str()));
         else if (option == "--folder")
             options.folder = value;
+        else if (option == "--corpus")
+            options.corpus = value;
         else if (option == "--work")
             options.work = value;
         else if (option == "--jobs")
@@ -288,118 +303,233 @@ Options parse(int argc, char** argv)
     return options;
 }
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// One tool's figures over the rounds.
+struct Timed {
+    std::vector<double> seconds;
+    double peakMegabytes = 0;
+    void add(const Measured& measured)
+    {
+        seconds.push_back(measured.seconds);
+        peakMegabytes = std::max(peakMegabytes, measured.peakMegabytes);
+    }
+    double time() const { return median(seconds); }
+};
+
+struct SetResult {
+    std::string name;
+    std::string folder;
+    std::string gallery;
+    int count = 0;
+    Timed ours, pillow, vips, djpeg;
+};
+
+// Every file of a gallery, by path below its folder, in one 64-bit FNV-1a
+// digest: equal galleries give equal digests.
+std::uint64_t galleryDigest(const std::string& folder)
+{
+    std::vector<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file())
+            files.push_back(fs::relative(entry.path(), folder).string());
+    }
+    std::sort(files.begin(), files.end());
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    const auto mix = [&](const char* data, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i) {
+            hash ^= static_cast<unsigned char>(data[i]);
+            hash *= 0x100000001b3ull;
+        }
+    };
+    for (const std::string& file : files) {
+        mix(file.data(), file.size() + 1);
+        std::ifstream in(folder + "/" + file, std::ios::binary);
+        const std::string content((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
+        mix(content.data(), content.size());
+    }
+    return hash;
+}
+
+SetResult measureSet(const std::string& name, const std::string& folder, const Options& options,
+                     int jobs)
+{
+    const std::vector<std::string> pictures = picturesOf(folder);
+    const gallery::GallerySettings defaults;
+    const std::string quality = std::to_string(options.quality * 10);
+    const std::string work = options.work + "/" + name;
+    SetResult result;
+    result.name = name;
+    result.folder = folder;
+    result.gallery = work + "/gallery/";
+    result.count = static_cast<int>(pictures.size());
+
+    std::uintmax_t bytes = 0;
+    int progressive = 0, eighth = 0;
+    double smallest = 1e30, largest = 0;
+    const std::string referenceFolder = work + "/reference";
+    fs::remove_all(referenceFolder);
+    fs::create_directories(referenceFolder);
+    std::vector<Command> vips, djpeg;
+    std::vector<std::vector<std::string>> pillowArguments(static_cast<std::size_t>(jobs));
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        const std::string& path = pictures[i];
+        bytes += fs::file_size(path);
+        const Result<imaging::ImageSize> size = imaging::probeImageSize(path);
+        if (!size)
+            die(path + ": " + size.error());
+        const double megapixels = size->width * static_cast<double>(size->height) / 1e6;
+        smallest = std::min(smallest, megapixels);
+        largest = std::max(largest, megapixels);
+        std::ifstream in(path, std::ios::binary);
+        std::vector<char> start(65536);
+        in.read(start.data(), static_cast<std::streamsize>(start.size()));
+        for (std::streamsize at = 0; at + 1 < in.gcount(); ++at) {
+            if (static_cast<unsigned char>(start[static_cast<std::size_t>(at)]) == 0xFF &&
+                static_cast<unsigned char>(start[static_cast<std::size_t>(at) + 1]) == 0xC2) {
+                ++progressive;
+                break;
+            }
+        }
+        const gallery::PictureSizes sizes =
+            gallery::computePictureSizes({size->width, size->height}, defaults.viewSize,
+                                         defaults.thumbSize, defaults.keepSmallPictures);
+        if (imaging::jpegScaleFor(*size, {sizes.view.width, sizes.view.height}) == 1)
+            ++eighth;
+        auto& share = pillowArguments[i % pillowArguments.size()];
+        share.insert(share.end(),
+                     {path, std::to_string(sizes.view.width), std::to_string(sizes.view.height),
+                      std::to_string(sizes.thumbnail.width),
+                      std::to_string(sizes.thumbnail.height)});
+        for (const gallery::PixelSize target : {sizes.view, sizes.thumbnail}) {
+            const std::string stem =
+                referenceFolder + "/" + std::to_string(i) + "-" + std::to_string(target.width);
+            vips.push_back({{{"vipsthumbnail", path, "--size", std::to_string(target.width) + "x",
+                              "-o", stem + "-vips.jpg[Q=" + quality + "]"}},
+                            {},
+                            true});
+            const int eighths = imaging::jpegScaleFor(*size, {target.width, target.height});
+            djpeg.push_back({{{"djpeg", "-scale", std::to_string(eighths) + "/8", path},
+                              {"cjpeg", "-quality", quality, "-outfile", stem + "-djpeg.jpg"}},
+                             {}});
+        }
+    }
+    std::vector<Command> pillow;
+    for (std::size_t i = 0; i < pillowArguments.size(); ++i) {
+        if (pillowArguments[i].empty())
+            continue;
+        const std::string output = referenceFolder + "/pillow" + std::to_string(i);
+        fs::create_directories(output);
+        std::vector<std::string> stage = {
+            "/usr/bin/python3", PF_BENCH_BUILD_FOLDER "/pillow-reference.py", quality, output};
+        stage.insert(stage.end(), pillowArguments[i].begin(), pillowArguments[i].end());
+        pillow.push_back({{stage}, {}});
+    }
+
+    std::printf("== %s: %d JPEG (%d progressive, %d decoded at 1/8), %.1f to %.1f MP, %.1f MB\n",
+                name.c_str(), result.count, progressive, eighth, smallest, largest, bytes / 1e6);
+    std::fflush(stdout);
+    const std::string self = fs::canonical("/proc/self/exe").string();
+    const Command build{
+        {{self, "--child-build", folder + "/", result.gallery, std::to_string(result.count),
+          std::to_string(jobs), std::to_string(options.quality)}},
+        {}};
+    for (int round = 0; round < options.rounds; ++round) {
+        result.ours.add(runAll({build}, 1));
+        result.pillow.add(runAll(pillow, jobs));
+        result.djpeg.add(runAll(djpeg, jobs));
+        result.vips.add(runAll(vips, jobs));
+    }
+    const auto line = [&](const char* tool, const Timed& timed, const char* peak) {
+        std::printf("  %-28s %8.4f s/picture   peak %6.1f MiB %s\n", tool,
+                    timed.time() / result.count, timed.peakMegabytes, peak);
+    };
+    line("pictureforge build", result.ours, "(whole build)");
+    line("Pillow (draft)", result.pillow, "per process");
+    line("djpeg -scale M/8 | cjpeg", result.djpeg, "per process");
+    line("vipsthumbnail", result.vips, "per process");
+    std::printf("  build / Pillow %.2f, / djpeg pipeline %.2f, / vipsthumbnail %.2f; gallery "
+                "digest %016llx\n",
+                result.ours.time() / result.pillow.time(), result.ours.time() / result.djpeg.time(),
+                result.ours.time() / result.vips.time(),
+                static_cast<unsigned long long>(galleryDigest(result.gallery)));
+    std::fflush(stdout);
+    return result;
+}
+
+void verdict(const char* what, double value, double goal, const char* unit = "")
+{
+    std::printf("  %-58s %6.2f%s (goal at most %.2f%s) %s\n", what, value, unit, goal, unit,
+                value <= goal ? "met" : "MISSED");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::string(argv[1]) == "--child-make") {
+        const imaging::Image photo = bench::photoLike(
+            kPhotoWidth, kPhotoHeight, static_cast<std::uint32_t>(std::atoi(argv[3])));
+        return imaging::writeJpegFile(argv[2], photo, kPhotoQuality) ? 0 : 1;
+    }
     if (argc == 7 && std::string(argv[1]) == "--child-build")
         return childBuild(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]),
                           std::atoi(argv[6]));
 
     const Options options = parse(argc, argv);
     const int jobs = gallery::buildJobs({options.jobs});
-    const std::vector<std::string> pictures =
-        options.folder.empty() ? makePictures(options) : picturesOf(options.folder);
-    const std::string folder = fs::path(pictures.front()).parent_path().string() + "/";
-    const int count = static_cast<int>(pictures.size());
     const gallery::GallerySettings defaults;
-    const int viewWidth = gallery::viewWidth(defaults.viewSize);
-    const int thumbWidth = gallery::thumbWidth(defaults.thumbSize);
-    const std::string quality = std::to_string(options.quality * 10);
-
-    std::uintmax_t bytes = 0;
-    int progressive = 0;
-    for (const std::string& path : pictures) {
-        bytes += fs::file_size(path);
-        std::ifstream in(path, std::ios::binary);
-        std::vector<char> start(65536);
-        in.read(start.data(), static_cast<std::streamsize>(start.size()));
-        for (std::streamsize i = 0; i + 1 < in.gcount(); ++i) {
-            if (static_cast<unsigned char>(start[static_cast<std::size_t>(i)]) == 0xFF &&
-                static_cast<unsigned char>(start[static_cast<std::size_t>(i) + 1]) == 0xC2) {
-                ++progressive;
-                break;
-            }
-        }
-    }
-    const Result<imaging::ImageSize> first = imaging::probeImageSize(pictures.front());
-    std::printf("pictures: %d JPEG (%d progressive), first %dx%d, %.1f MB in all\n", count,
-                progressive, first ? first->width : 0, first ? first->height : 0, bytes / 1e6);
     double load[1] = {0};
     if (::getloadavg(load, 1) == 1)
         std::printf("load average at start: %.2f (other work on the machine slows every run)\n",
                     load[0]);
-    std::printf("making: view pictures %d wide and thumbnails %d wide at quality %d (libjpeg %s), "
-                "%d at a time, best of %d rounds\n\n",
-                viewWidth, thumbWidth, options.quality, quality.c_str(), jobs, options.rounds);
+    std::printf("making: view pictures %d wide and thumbnails %d wide at quality %d (libjpeg "
+                "%d), %d at a time, median of %d rounds\n\n",
+                gallery::viewWidth(defaults.viewSize), gallery::thumbWidth(defaults.thumbSize),
+                options.quality, options.quality * 10, jobs, options.rounds);
 
-    const std::string self = fs::canonical("/proc/self/exe").string();
-    const auto ours = [&](int pictureCount) {
-        const std::string output = options.work + "/gallery/";
-        return runAll(
-            {Command{{{self, "--child-build", folder, output, std::to_string(pictureCount),
-                       std::to_string(jobs), std::to_string(options.quality)}},
-                     {}}},
-            1);
-    };
-
-    const std::string referenceFolder = options.work + "/reference";
-    fs::remove_all(referenceFolder);
-    fs::create_directories(referenceFolder);
-    std::vector<Command> vips, floor;
-    for (std::size_t i = 0; i < pictures.size(); ++i) {
-        const Result<imaging::ImageSize> size = imaging::probeImageSize(pictures[i]);
-        if (!size)
-            die(pictures[i] + ": " + size.error());
-        for (const int width : {viewWidth, thumbWidth}) {
-            const std::string stem =
-                referenceFolder + "/" + std::to_string(i) + "-" + std::to_string(width);
-            vips.push_back({{{"vipsthumbnail", pictures[i], "--size", std::to_string(width) + "x",
-                              "-o", stem + "-vips.jpg[Q=" + quality + "]"}},
-                            {}});
-            const int height = static_cast<int>(
-                std::lround(static_cast<double>(size->height) * width / size->width));
-            const int eighths = imaging::jpegScaleFor(*size, {width, height});
-            floor.push_back({{{"djpeg", "-scale", std::to_string(eighths) + "/8", pictures[i]},
-                              {"cjpeg", "-quality", quality, "-outfile", stem + "-floor.jpg"}},
-                             {}});
-        }
+    std::vector<SetResult> results;
+    if (!options.folder.empty()) {
+        results.push_back(measureSet("folder", options.folder, options, jobs));
+    } else {
+        const std::vector<std::string> made = makePictures(options);
+        results.push_back(
+            measureSet("generated", fs::path(made.front()).parent_path().string(), options, jobs));
     }
-    // The rounds interleave the four runs, so a load that comes and goes on
-    // a shared machine falls on all of them alike.
-    Measured build{1e30, 0}, half{1e30, 0}, vipsTime{1e30, 0}, floorTime{1e30, 0};
-    const auto keepBest = [](Measured& kept, const Measured& one) {
-        kept.seconds = std::min(kept.seconds, one.seconds);
-        kept.peakMegabytes = std::max(kept.peakMegabytes, one.peakMegabytes);
-    };
-    for (int round = 0; round < options.rounds; ++round) {
-        keepBest(build, ours(count));
-        keepBest(half, ours(count / 2));
-        keepBest(floorTime, runAll(floor, jobs));
-        keepBest(vipsTime, runAll(vips, jobs));
+    std::map<std::string, const SetResult*> byName;
+    if (!options.corpus.empty()) {
+        for (const char* set : {"photos", "large-baseline", "large-progressive"})
+            results.push_back(measureSet(set, options.corpus + "/" + set, options, jobs));
     }
+    for (const SetResult& result : results)
+        byName[result.name] = &result;
 
-    const auto perPicture = [&](const Measured& measured, int pictureCount) {
-        return measured.seconds / pictureCount;
-    };
-    std::printf("%-34s %8.4f s/picture   peak %6.1f MB (%d pictures: %.1f MB)\n",
-                "pictureforge buildGallery", perPicture(build, count), build.peakMegabytes,
-                count / 2, half.peakMegabytes);
-    std::printf("%-34s %8.4f s/picture   peak %6.1f MB per process\n",
-                "djpeg -scale M/8 | cjpeg (floor)", perPicture(floorTime, count),
-                floorTime.peakMegabytes);
-    std::printf("%-34s %8.4f s/picture   peak %6.1f MB per process\n", "vipsthumbnail",
-                perPicture(vipsTime, count), vipsTime.peakMegabytes);
-    const double toFloor = build.seconds / floorTime.seconds;
-    const double toVips = build.seconds / vipsTime.seconds;
-    std::printf("\nbuild / floor:          %.2f (goal at most 1.15) %s\n", toFloor,
-                toFloor <= 1.15 ? "met" : "MISSED");
-    std::printf("build / vipsthumbnail:  %.2f (goal at most 0.50) %s\n", toVips,
-                toVips <= 0.5 ? "met" : "MISSED");
-    std::printf("peak memory:            %.1f MB (goal under 200 MB, flat: %.1f MB with half) %s\n",
-                build.peakMegabytes, half.peakMegabytes,
-                build.peakMegabytes < 200 && build.peakMegabytes <= half.peakMegabytes * 1.1 + 2
-                    ? "met"
-                    : "MISSED");
+    std::printf("\ngoals:\n");
+    if (const auto photos = byName.find("photos"); photos != byName.end()) {
+        const SetResult& set = *photos->second;
+        verdict("real photos: build / Pillow with shrink on load",
+                set.ours.time() / set.pillow.time(), 0.7);
+        verdict("real photos: build / djpeg pipeline", set.ours.time() / set.djpeg.time(), 0.8);
+    }
+    const auto progressive = byName.find("large-progressive");
+    const auto baseline = byName.find("large-baseline");
+    if (progressive != byName.end() && baseline != byName.end()) {
+        const SetResult& set = *progressive->second;
+        verdict("progressive, decoded at 1/8: build / djpeg pipeline",
+                set.ours.time() / set.djpeg.time(), 0.5);
+        const bool same = galleryDigest(set.gallery) == galleryDigest(baseline->second->gallery);
+        std::printf("  %-58s %s\n", "progressive twins give the gallery of their baseline files",
+                    same ? "yes: met" : "no: MISSED");
+    }
+    for (const SetResult& result : results) {
+        verdict(("peak memory of the whole build, " + result.name).c_str(),
+                result.ours.peakMegabytes, 150, " MiB");
+    }
     return 0;
 }
