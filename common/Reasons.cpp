@@ -38,6 +38,8 @@ constexpr ReasonEntry kReasons[] = {
     {Reason::NoMemoryToRead, "Nicht genug Speicher, um „{1}“ zu lesen"},
     {Reason::IsSymbolicLink, "„{1}“ ist eine symbolische Verknüpfung"},
     {Reason::FileTooLarge, "„{1}“ ist größer als {2} Bytes"},
+    {Reason::FolderInUse, "In „{1}“ wird gerade eine andere Galerie erstellt"},
+    {Reason::CannotLock, "„{1}“ kann nicht gesperrt werden: {2}"},
 
     // imaging/: pictures in general
     {Reason::EmptyFile, "Die Datei ist leer"},

@@ -46,6 +46,8 @@ enum class Reason {
     NoMemoryToRead,
     IsSymbolicLink,
     FileTooLarge,
+    FolderInUse,
+    CannotLock,
 
     // imaging/: pictures in general
     EmptyFile,

@@ -2,6 +2,7 @@
 
 #include "common/Reasons.h"
 #include "files/AtomicFile.h"
+#include "files/FolderLock.h"
 #include "gallery/Assets.h"
 #include "gallery/BuildRecord.h"
 #include "gallery/MemoryBudget.h"
@@ -251,6 +252,30 @@ BuildRecord recordBeforeWriting(const GallerySettings& settings, const PictureLi
     return record;
 }
 
+// Every file the build reads as a picture: the list's, and with source-file
+// copies the files copied.
+std::vector<std::string> sourcePaths(const GallerySettings& settings, const PictureList& pictures,
+                                     const std::vector<std::string>& rawNames)
+{
+    std::vector<std::string> paths;
+    for (std::size_t row = 0; row < pictures.size(); ++row)
+        paths.push_back(entryPath(pictures, row));
+    if (settings.includeRawData) {
+        for (RawCopy& copy : rawCopies(pictures, rawNames))
+            paths.push_back(std::move(copy.source));
+    }
+    return paths;
+}
+
+// Every file the build may remove or overwrite, relative to the save folder.
+std::vector<std::string> filesAtRisk(const std::string& outputFolder, const BuildRecord* earlier,
+                                     RawFolder raw, const BuildRecord& record)
+{
+    std::vector<std::string> files = earlierOwnFiles(outputFolder, earlier, raw);
+    files.insert(files.end(), record.files.begin(), record.files.end());
+    return files;
+}
+
 BuildOutcome refuse(BuildHost& host, std::string text)
 {
     host.showMessage(Notice::Refused, texts::kErrorTitle, text);
@@ -264,11 +289,42 @@ BuildOutcome build(const GallerySettings& settings, const PictureList& pictures,
         return refuse(host, std::string(texts::kUnusableSettingsText) + "\r" + usable.error());
     if (pictures.empty())
         return refuse(host, std::string(texts::kNoPicturesText));
+    const RawFolder raw = settings.includeRawData ? RawFolder::Replaced : RawFolder::Untouched;
+    if (const std::optional<std::string> folder = linkedOutputFolder(settings.outputFolder, raw)) {
+        return refuse(host, std::string(texts::kLinkedFolderText) + "\r" + *folder + "\r" +
+                                std::string(texts::kLinkedFolderAdvice));
+    }
     if (const std::optional<std::string> folder =
-            sourceFolderInsideOutput(settings.outputFolder, pictures)) {
+            sourceFolderInsideOutput(settings.outputFolder, pictures, raw)) {
         return refuse(host, std::string(texts::kSourceInsideOutputText) + "\r" + *folder + "\r" +
                                 std::string(texts::kSourceInsideOutputAdvice));
     }
+
+    // One build per save folder: the lock lasts until the build returns. A
+    // folder that cannot be made is reported once the form is locked.
+    std::optional<files::FolderLock> folderLock;
+    {
+        std::error_code error;
+        std::filesystem::create_directories(settings.outputFolder, error);
+        Result<files::FolderLock> locked = files::FolderLock::acquire(settings.outputFolder);
+        if (locked)
+            folderLock.emplace(std::move(*locked));
+        else if (std::filesystem::is_directory(settings.outputFolder, error))
+            return refuse(host, locked.error());
+    }
+
+    const std::optional<BuildRecord> earlier = readBuildRecord(settings.outputFolder);
+    const BuildRecord* const earlierRecord = earlier ? &*earlier : nullptr;
+    const std::vector<std::string> rawNames = rawCopyNames(pictures);
+    const BuildRecord record = recordBeforeWriting(settings, pictures, rawNames, earlierRecord);
+    if (const std::optional<SameFile> same =
+            sourceAmongOutputs(sourcePaths(settings, pictures, rawNames), settings.outputFolder,
+                               filesAtRisk(settings.outputFolder, earlierRecord, raw, record))) {
+        return refuse(host, std::string(texts::kSourceIsOutputText) + "\r" + same->source + "\r" +
+                                same->output + "\r" +
+                                std::string(texts::kSourceInsideOutputAdvice));
+    }
+
     if (hasEarlierOutput(settings.outputFolder) &&
         host.askYesNo(Question::ReplaceOutput, texts::kReplaceOutputTitle,
                       texts::kReplaceOutputText) == Answer::No) {
@@ -289,10 +345,7 @@ BuildOutcome build(const GallerySettings& settings, const PictureList& pictures,
         }
     }
 
-    const std::optional<BuildRecord> earlier = readBuildRecord(settings.outputFolder);
-    std::vector<std::string> kept =
-        removeEarlierOutput(settings.outputFolder, earlier ? &*earlier : nullptr,
-                            settings.includeRawData ? RawFolder::Replaced : RawFolder::Untouched);
+    std::vector<std::string> kept = removeEarlierOutput(settings.outputFolder, earlierRecord, raw);
     const FormLock lock(host);
     if (const std::vector<std::string> folders = makeOutputFolders(settings.outputFolder);
         !folders.empty()) {
@@ -302,9 +355,6 @@ BuildOutcome build(const GallerySettings& settings, const PictureList& pictures,
     }
 
     const int count = static_cast<int>(pictures.size());
-    const std::vector<std::string> rawNames = rawCopyNames(pictures);
-    const BuildRecord record =
-        recordBeforeWriting(settings, pictures, rawNames, earlier ? &*earlier : nullptr);
     if (Status written = writeBuildRecord(settings.outputFolder, record); !written) {
         problems.unwritten.push_back(buildRecordPath(settings.outputFolder) + " (" +
                                      written.error() + ")");

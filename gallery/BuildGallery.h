@@ -3,21 +3,28 @@
 // below settings.outputFolder, talking to its starter only through the host.
 //
 // The steps, in order:
-//   1. refuse (nothing changes) when the settings or the list are unusable, or
-//      when a folder the build empties ("html", "bilder", "roh") holds the
-//      build's own source pictures;
+//   1. refuse (nothing is removed or written) when the settings or the list
+//      are unusable, when a folder the build goes into ("html", "bilder",
+//      "roh" with source-file copies) is a symbolic link or holds the build's
+//      own source pictures, when another build holds the save folder (made
+//      with its parents and locked here until the build returns), or when a
+//      source picture is the very file (device and inode) of one the build
+//      would remove or overwrite;
 //   2. ask before replacing an earlier gallery (exact names "bilder", "html",
 //      "roh"); No ends here;
-//   3. read the chosen style sheet (it may lie inside the old tree), empty the
-//      old tree, lock the form, make the output folder with its parents and
-//      its "bilder" and "html";
+//   3. read the chosen style sheet (it may lie inside the old tree), remove
+//      the earlier gallery's own files (those its record names, see
+//      BuildRecord.h), lock the form, make the "bilder" and "html" folders,
+//      and write the record of the files this build is about to write;
 //   4. view pictures and thumbnails, in parallel on `jobs` workers, a cancel
 //      checked before each picture is started; progress in list order;
 //   5. overview pages with their page-number pictures (each rendered once),
 //      view pages, style sheet copy and the carried pictures;
 //   6. with publishing, the upload of "bilder" and "html";
 //   7. with raw data, the source-file copies in "roh";
-//   8. one message naming the pictures that could not be read; one naming
+//   8. one notice naming what stayed in the gallery's folders because the
+//      build did not make it (or it is read-only); one message naming the
+//      pictures that could not be read; one naming
 //      the folders and files that could not be written, or else the
 //      completion question, whose Yes opens "html/vorsch0.html".
 // The output files are the same whatever the number of workers.

@@ -34,9 +34,10 @@
 //   askYesNo(OpenGallery) -> openGallery(address)
 //   restoreForm()                    always after lockForm(), cancel included
 //
-// A build refused before it starts (its own source pictures lie in a folder
-// it would empty, or the settings or the list are unusable) shows
-// showMessage(Refused) and nothing else.
+// A build refused before it starts shows showMessage(Refused) and nothing
+// else: the settings or the list are unusable, one of its folders is a
+// symbolic link, its own source pictures lie in a folder it goes into or are
+// files it would remove or overwrite, or another build holds the save folder.
 //
 // Texts are UTF-8 and are shown as given; a CR (0x0D) inside a text is a line
 // break, and runs of blanks are part of the text.
@@ -105,6 +106,17 @@ inline constexpr std::string_view kNoPicturesText = "Sie haben keine Bilder gela
 inline constexpr std::string_view kUnusableSettingsText = "Die Einstellungen sind ungültig:";
 inline constexpr std::string_view kSourceInsideOutputText =
     "Dieser Ordner enthält Bilder der Galerie und würde beim Erstellen geleert:";
+// Followed by CR, the path of the source picture, CR and the output file.
+inline constexpr std::string_view kSourceIsOutputText =
+    "Dieses Bild der Galerie ist zugleich eine Datei, die beim Erstellen gelöscht oder "
+    "überschrieben würde:";
+// Followed by CR, the folder, CR and kLinkedFolderAdvice.
+inline constexpr std::string_view kLinkedFolderText =
+    "Dieser Ordner der Galerie ist eine symbolische Verknüpfung; durch sie wird nichts gelöscht "
+    "oder geschrieben:";
+inline constexpr std::string_view kLinkedFolderAdvice =
+    "Bitte ersetzen Sie die Verknüpfung durch einen Ordner oder wählen Sie einen anderen "
+    "Speicherort.";
 inline constexpr std::string_view kSourceInsideOutputAdvice =
     "Bitte wählen Sie einen anderen Speicherort.";
 inline constexpr std::string_view kUnreadablePicturesText =

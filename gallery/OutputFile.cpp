@@ -2,10 +2,17 @@
 
 #include "files/FileSlots.h"
 
+#include <filesystem>
+
 namespace pf::gallery {
 
 bool writeOutputFile(const std::string& path, std::string_view bytes)
 {
+    // A link where an output file goes may lead out of the gallery: it is
+    // not written through.
+    std::error_code error;
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, error)))
+        return false;
     files::FileSlotTable slots;
     constexpr int kSlot = 0;
     if (slots.createFileSlot(kSlot, path) == 0)

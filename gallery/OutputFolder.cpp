@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -13,7 +14,7 @@ namespace pf::gallery {
 
 namespace {
 
-constexpr std::string_view kEmptiedFolders[] = {kPageFolder, kPictureFolder, kRawFolder};
+constexpr std::string_view kEarlierOutputNames[] = {kPageFolder, kPictureFolder, kRawFolder};
 
 // The path with links and "." / ".." resolved as far as it exists, without
 // a trailing "/", so that "/a/roh/" and "/a/roh" compare equal.
@@ -33,12 +34,35 @@ bool isFolder(const fs::path& path)
     return fs::is_directory(path, error);
 }
 
+// A folder itself, not a link to one.
+bool isEnterableFolder(const std::string& folder)
+{
+    std::error_code error;
+    return fs::is_directory(fs::symlink_status(folder, error));
+}
+
+// The entries of folder, links not followed; empty when it is missing.
+std::vector<std::string> entryNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        names.push_back(it->path().filename().string());
+    return names;
+}
+
+bool isOwn(const BuildRecord* record, std::string_view folder, const std::string& name)
+{
+    return record ? record->hasFile(std::string(folder) + '/' + name)
+                  : isGalleryFileName(folder, name);
+}
+
 } // namespace
 
 bool hasEarlierOutput(const std::string& outputFolder)
 {
     for (const files::DirectoryEntry& entry : files::listDirectory(outputFolder, "*.*")) {
-        for (const std::string_view name : kEmptiedFolders) {
+        for (const std::string_view name : kEarlierOutputNames) {
             if (entry.name == name)
                 return true;
         }
@@ -46,8 +70,27 @@ bool hasEarlierOutput(const std::string& outputFolder)
     return false;
 }
 
+std::vector<std::string_view> touchedFolders(RawFolder raw)
+{
+    std::vector<std::string_view> folders{kPageFolder, kPictureFolder};
+    if (raw == RawFolder::Replaced)
+        folders.push_back(kRawFolder);
+    return folders;
+}
+
+std::optional<std::string> linkedOutputFolder(const std::string& outputFolder, RawFolder raw)
+{
+    for (const std::string_view name : touchedFolders(raw)) {
+        const std::string folder = outputSubfolder(outputFolder, name);
+        std::error_code error;
+        if (fs::is_symlink(fs::symlink_status(folder, error)))
+            return folder;
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> sourceFolderInsideOutput(const std::string& outputFolder,
-                                                    const PictureList& pictures)
+                                                    const PictureList& pictures, RawFolder raw)
 {
     std::vector<std::string> sourceFolders;
     if (pictures.sourceMode == SourceMode::Folder) {
@@ -56,7 +99,7 @@ std::optional<std::string> sourceFolderInsideOutput(const std::string& outputFol
         for (std::size_t row = 0; row < pictures.size(); ++row)
             sourceFolders.push_back(resolved(fs::path(entryPath(pictures, row)).parent_path()));
     }
-    for (const std::string_view name : kEmptiedFolders) {
+    for (const std::string_view name : touchedFolders(raw)) {
         const std::string emptied = resolved(outputSubfolder(outputFolder, name));
         for (const std::string& source : sourceFolders) {
             if (source == emptied)
@@ -66,36 +109,76 @@ std::optional<std::string> sourceFolderInsideOutput(const std::string& outputFol
     return std::nullopt;
 }
 
+std::vector<std::string> earlierOwnFiles(const std::string& outputFolder, const BuildRecord* record,
+                                         RawFolder raw)
+{
+    std::vector<std::string> own;
+    for (const std::string_view name : touchedFolders(raw)) {
+        const std::string folder = outputSubfolder(outputFolder, name);
+        if (!isEnterableFolder(folder))
+            continue;
+        for (const std::string& entry : entryNames(folder)) {
+            if (isOwn(record, name, entry))
+                own.push_back(std::string(name) + '/' + entry);
+        }
+    }
+    return own;
+}
+
+std::optional<SameFile> sourceAmongOutputs(const std::vector<std::string>& sources,
+                                           const std::string& outputFolder,
+                                           const std::vector<std::string>& outputs)
+{
+    struct Identity {
+        dev_t device;
+        ino_t inode;
+        std::size_t source;
+    };
+    std::vector<Identity> identities;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        struct stat info {};
+        if (::stat(sources[i].c_str(), &info) == 0)
+            identities.push_back({info.st_dev, info.st_ino, i});
+    }
+    std::string base = outputFolder;
+    if (base.empty() || base.back() != '/')
+        base += '/';
+    for (const std::string& output : outputs) {
+        const std::string path = base + output;
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || S_ISLNK(info.st_mode))
+            continue;
+        for (const Identity& identity : identities) {
+            if (identity.device == info.st_dev && identity.inode == info.st_ino)
+                return SameFile{sources[identity.source], path};
+        }
+    }
+    return std::nullopt;
+}
+
 std::vector<std::string> removeEarlierOutput(const std::string& outputFolder,
                                              const BuildRecord* record, RawFolder raw)
 {
     std::vector<std::string> kept;
-    for (const std::string_view name : kEmptiedFolders) {
-        if (name == kRawFolder && raw == RawFolder::Untouched)
-            continue;
+    for (const std::string_view name : touchedFolders(raw)) {
         const std::string folder = outputSubfolder(outputFolder, name);
-        std::error_code error;
-        const fs::file_status folderStatus = fs::symlink_status(folder, error);
-        if (!fs::is_directory(folderStatus))
-            continue; // missing, or not a folder the build may enter
-        std::vector<std::string> entries;
-        for (fs::directory_iterator it(folder, error), end; !error && it != end;
-             it.increment(error))
-            entries.push_back(it->path().filename().string());
-        for (const std::string& entry : entries) {
+        if (!isEnterableFolder(folder))
+            continue; // missing, or a link the build never goes through
+        for (const std::string& entry : entryNames(folder)) {
             const std::string path = folder + '/' + entry;
-            const std::string relative = std::string(name) + '/' + entry;
-            const bool own = record ? record->hasFile(relative) : isGalleryFileName(name, entry);
+            std::error_code error;
             const fs::file_status status = fs::symlink_status(path, error);
             if (error)
                 continue; // gone meanwhile
             const bool readOnly =
                 fs::is_regular_file(status) &&
                 (status.permissions() & fs::perms::owner_write) == fs::perms::none;
-            if (own && !fs::is_directory(status) && !readOnly && fs::remove(path, error))
+            if (isOwn(record, name, entry) && !fs::is_directory(status) && !readOnly &&
+                fs::remove(path, error))
                 continue;
             kept.push_back(fs::is_directory(status) ? path + '/' : path);
         }
+        std::error_code error;
         if (fs::is_empty(folder, error) && !error)
             fs::remove(folder, error);
     }

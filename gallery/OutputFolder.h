@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pf::gallery {
@@ -17,15 +18,39 @@ namespace pf::gallery {
 // "bilder", "html" or "roh"; "Bilder" or "HTML" do not count.
 bool hasEarlierOutput(const std::string& outputFolder);
 
-// The first of the folders a build empties ("html", "bilder", "roh" below
-// outputFolder) that holds one of the source pictures, a linked path
-// resolved; nullopt when none does. In Folder mode the whole source folder
-// counts, since the source-file copies take all its pictures.
-std::optional<std::string> sourceFolderInsideOutput(const std::string& outputFolder,
-                                                    const PictureList& pictures);
-
 // Whether the build touches "roh": only when it makes source-file copies.
 enum class RawFolder { Untouched, Replaced };
+
+// The folders a build goes into: "html", "bilder", and "roh" when raw is
+// Replaced, in this order.
+std::vector<std::string_view> touchedFolders(RawFolder raw);
+
+// The first of the touched folders that is a symbolic link (a build never
+// removes or writes through one), as outputFolder + name; nullopt when none.
+std::optional<std::string> linkedOutputFolder(const std::string& outputFolder, RawFolder raw);
+
+// The first of the touched folders that holds one of the source pictures,
+// a linked path resolved; nullopt when none does. In Folder mode the whole
+// source folder counts, since the source-file copies take all its pictures.
+std::optional<std::string> sourceFolderInsideOutput(const std::string& outputFolder,
+                                                    const PictureList& pictures, RawFolder raw);
+
+// The entries removeEarlierOutput would remove, relative to outputFolder
+// ("bilder/img0.jpg"), whether or not they may be removed in the end.
+std::vector<std::string> earlierOwnFiles(const std::string& outputFolder, const BuildRecord* record,
+                                         RawFolder raw);
+
+// A source picture that is the very file (same device and inode, links
+// followed) of an entry of outputs (relative to outputFolder; missing ones
+// and symbolic links, which are never written through, are passed over).
+struct SameFile {
+    std::string source;
+    std::string output; // full path
+    bool operator==(const SameFile&) const = default;
+};
+std::optional<SameFile> sourceAmongOutputs(const std::vector<std::string>& sources,
+                                           const std::string& outputFolder,
+                                           const std::vector<std::string>& outputs);
 
 // Removes an earlier gallery's own files from "html", "bilder" and, when
 // raw is Replaced, "roh", in this order: the files the record names, or,

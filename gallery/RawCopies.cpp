@@ -4,6 +4,7 @@
 #include "files/FileOperations.h"
 #include "gallery/OutputTree.h"
 
+#include <filesystem>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -109,7 +110,9 @@ std::vector<std::string> copyRawData(const GallerySettings& settings, const Pict
     }
     for (const RawCopy& copy : rawCopies(list, rawNames)) {
         const std::string targetPath = outputPath(settings.outputFolder, kRawFolder, copy.name);
-        if (!files::copyFileReplacing(copy.source, targetPath))
+        std::error_code error;
+        if (std::filesystem::is_symlink(std::filesystem::symlink_status(targetPath, error)) ||
+            !files::copyFileReplacing(copy.source, targetPath))
             failed.push_back(targetPath);
     }
     return failed;

@@ -309,6 +309,150 @@ TEST_F(BuildGalleryTest, ALaterBuildRemovesOnlyItsOwnFilesAndNamesWhatItKept)
     }
 }
 
+TEST_F(BuildGalleryTest, NeverRemovesOrWritesThroughASymbolicLink)
+{
+    addJpeg("a.jpg", 64, 48);
+    struct Case {
+        const char* what;
+        const char* link;   // below the output folder, to the folder "draussen" or into it
+        const char* target; // below temp
+        bool rawData;
+        BuildOutcome outcome;
+    };
+    const Case cases[] = {
+        {"bilder is a link", "bilder", "draussen", false, BuildOutcome::Refused},
+        {"html is a link", "html", "draussen", false, BuildOutcome::Refused},
+        {"roh is a link and copies are asked for", "roh", "draussen", true, BuildOutcome::Refused},
+        {"roh is a link but left alone", "roh", "draussen", false, BuildOutcome::Completed},
+        {"a link where a page goes", "html/vorsch0.html", "draussen/ziel.txt", false,
+         BuildOutcome::CompletedWithProblems},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(settings.outputFolder);
+        fs::remove_all(temp / "draussen");
+        temp.makeFolder("draussen");
+        for (const char* name : {"img0.jpg", "vorsch0.html", "a.jpg", "ziel.txt"})
+            temp.write("draussen/" + std::string(name), "fremd");
+        fs::create_directories(fs::path(output(c.link)).parent_path());
+        fs::create_symlink(temp / c.target, output(c.link));
+        // A record that names none of the links: they are not the build's.
+        ASSERT_TRUE(writeBuildRecord(settings.outputFolder, BuildRecord()).ok());
+        settings.includeRawData = c.rawData;
+        host = RecordingHost();
+
+        EXPECT_EQ(build(), c.outcome);
+
+        for (const char* name : {"img0.jpg", "vorsch0.html", "a.jpg", "ziel.txt"})
+            EXPECT_EQ(temp.read("draussen/" + std::string(name)), "fremd") << name;
+        EXPECT_EQ(fs::directory_iterator(temp / "draussen") == fs::directory_iterator(), false);
+        if (c.outcome == BuildOutcome::Refused) {
+            EXPECT_EQ(host.calls,
+                      (std::vector<std::string>{
+                          "message Refused Fehler: " + std::string(texts::kLinkedFolderText) +
+                          "\r" + output(c.link) + "\r" + std::string(texts::kLinkedFolderAdvice)}));
+        }
+    }
+}
+
+TEST_F(BuildGalleryTest, RefusesWhenASourcePictureIsAFileItWouldRemoveOrOverwrite)
+{
+    addJpeg("a.jpg", 64, 48);
+    settings.includeRawData = true;
+    ASSERT_EQ(build(), BuildOutcome::Completed);
+    fs::copy_file(list.sourceFolder + "a.jpg", output("bilder/Urlaub.jpg"));
+    const std::string ownPicture = temp.read("galerie/bilder/Urlaub.jpg");
+    fs::create_symlink(output("bilder/img0.jpg"), temp / "link-auf-bild.jpg");
+    fs::create_hard_link(output("bilder/imgklein0.jpg"), temp / "harter-link.jpg");
+    fs::create_symlink(output("bilder/Urlaub.jpg"), temp / "link-auf-eigenes.jpg");
+    temp.makeFolder("ordner");
+    fs::copy_file(list.sourceFolder + "a.jpg", temp / "ordner/a.jpg");
+    fs::create_symlink(output("roh/a.jpg"), temp / "ordner/roh-a.jpg");
+
+    struct Case {
+        const char* what;
+        PictureList pictures;
+        std::string source; // the source picture named in the refusal
+        std::string sameAs; // the output file named there; empty: built
+    };
+    const Case cases[] = {
+        {"a link to a view picture",
+         {SourceMode::SingleFiles, "", {{temp / "link-auf-bild.jpg", "1", "", ""}}},
+         temp / "link-auf-bild.jpg",
+         output("bilder/img0.jpg")},
+        {"a hard link to a thumbnail",
+         {SourceMode::SingleFiles, "", {{temp / "harter-link.jpg", "1", "", ""}}},
+         temp / "harter-link.jpg",
+         output("bilder/imgklein0.jpg")},
+        {"a file of the folder, copied into roh, is a link to a copy there",
+         {SourceMode::Folder, temp / "ordner/", {{"a.jpg", "1", "", ""}}},
+         temp / "ordner/roh-a.jpg",
+         output("roh/a.jpg")},
+        {"a link to the user's own file, which stays",
+         {SourceMode::SingleFiles, "", {{temp / "link-auf-eigenes.jpg", "1", "", ""}}},
+         "",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host = RecordingHost();
+        list = c.pictures;
+        const auto before = outputFiles();
+
+        const BuildOutcome outcome = build();
+
+        if (c.sameAs.empty()) {
+            EXPECT_EQ(outcome, BuildOutcome::Completed) << ::testing::PrintToString(host.calls);
+            EXPECT_EQ(temp.read("galerie/bilder/Urlaub.jpg"), ownPicture);
+            continue;
+        }
+        EXPECT_EQ(outcome, BuildOutcome::Refused);
+        EXPECT_EQ(host.calls,
+                  (std::vector<std::string>{
+                      "message Refused Fehler: " + std::string(texts::kSourceIsOutputText) + "\r" +
+                      c.source + "\r" + c.sameAs + "\r" +
+                      std::string(texts::kSourceInsideOutputAdvice)}));
+        EXPECT_TRUE(outputFiles() == before) << "nothing may change";
+    }
+}
+
+TEST_F(BuildGalleryTest, OneBuildPerSaveFolderAtATime)
+{
+    addJpeg("a.jpg", 64, 48);
+    struct Case {
+        const char* what;
+        std::string folder;
+        BuildOutcome outcome;
+    };
+    const Case cases[] = {
+        {"the same folder", settings.outputFolder, BuildOutcome::Refused},
+        {"the same folder written differently", temp / "quelle/../galerie/", BuildOutcome::Refused},
+        {"another folder", temp / "andere/", BuildOutcome::Completed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingHost second;
+        BuildOutcome secondOutcome = BuildOutcome::Failed;
+        host = RecordingHost();
+        // The second build starts while the first one makes its pictures.
+        host.onBeginPictures = [&] {
+            GallerySettings other = settings;
+            other.outputFolder = c.folder;
+            secondOutcome = buildGallery(other, list, second, {1});
+        };
+        EXPECT_EQ(build(), BuildOutcome::Completed);
+        EXPECT_EQ(secondOutcome, c.outcome);
+        if (c.outcome == BuildOutcome::Refused) {
+            EXPECT_EQ(second.calls,
+                      (std::vector<std::string>{"message Refused Fehler: In „" + c.folder +
+                                                "“ wird gerade eine andere Galerie erstellt"}));
+        }
+    }
+    // The lock ends with the build.
+    host = RecordingHost();
+    EXPECT_EQ(build(), BuildOutcome::Completed);
+}
+
 TEST_F(BuildGalleryTest, NamesUnreadablePicturesInOneMessageAndFinishesTheRest)
 {
     addJpeg("gut.jpg", 80, 60);

@@ -37,27 +37,44 @@ TEST(OutputFolder, FindsSourcePicturesInsideTheFoldersThatAreEmptied)
     struct Case {
         const char* what;
         PictureList pictures;
+        RawFolder raw;
         std::optional<std::string> found;
     };
     const Case cases[] = {
-        {"folder elsewhere", {SourceMode::Folder, temp / "fotos/", {}}, std::nullopt},
-        {"the output folder itself is not emptied", {SourceMode::Folder, out, {}}, std::nullopt},
+        {"folder elsewhere",
+         {SourceMode::Folder, temp / "fotos/", {}},
+         RawFolder::Replaced,
+         std::nullopt},
+        {"the output folder itself is not emptied",
+         {SourceMode::Folder, out, {}},
+         RawFolder::Replaced,
+         std::nullopt},
         {"a sub-folder is not entered",
          {SourceMode::Folder, temp / "out/bilder/urlaub/", {}},
+         RawFolder::Replaced,
          std::nullopt},
-        {"folder is roh", {SourceMode::Folder, temp / "out/roh/", {}}, temp / "out/roh"},
+        {"folder is roh",
+         {SourceMode::Folder, temp / "out/roh/", {}},
+         RawFolder::Replaced,
+         temp / "out/roh"},
+        {"roh is left alone without source-file copies",
+         {SourceMode::Folder, temp / "out/roh/", {}},
+         RawFolder::Untouched,
+         std::nullopt},
         {"folder reached through a link",
          {SourceMode::Folder, temp / "link/", {}},
+         RawFolder::Replaced,
          temp / "out/roh"},
         {"a picked file in html",
          {SourceMode::SingleFiles,
           "",
           {{temp / "fotos/a.jpg", "", "", ""}, {temp / "out/./html/b.jpg", "", "", ""}}},
+         RawFolder::Untouched,
          temp / "out/html"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(sourceFolderInsideOutput(out, c.pictures), c.found);
+        EXPECT_EQ(sourceFolderInsideOutput(out, c.pictures, c.raw), c.found);
     }
 }
 
