@@ -5,6 +5,7 @@
 #include "gallery/PictureList.h"
 #include "publish/ConnectionSettings.h"
 
+#include <optional>
 #include <string>
 
 namespace pf::app {
@@ -31,6 +32,15 @@ struct ApplicationState {
     // row whose picture was loaded last.
     bool previewVisible = false;
     int previewIndex = 0;
+    // The turned picture the preview shows after "Drehen": the row, its file
+    // and the angle. "Speichern" writes exactly this; it is forgotten (and
+    // "Speichern" disabled) as soon as the selection or the angle changes.
+    struct ShownTurn {
+        int row = -1;
+        std::string path;
+        int angle = 0;
+    };
+    std::optional<ShownTurn> shownTurn;
     // Thumbnail table of the overview pages, sampled from spins 70 and 69
     // before each wait of the event loop.
     int rows = 6;

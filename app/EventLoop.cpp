@@ -87,6 +87,7 @@ bool handleEvent(Program& program, const ui::Event& event)
         if (event.control == kPictureList && event.controlType == ui::ControlEventType::LeftClick)
             previewSelectedPicture(program);
     }
+    forgetTurnNoLongerShown(program);
     return event.type != ui::EventType::CloseRequest;
 }
 

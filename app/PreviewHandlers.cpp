@@ -77,6 +77,9 @@ void previewSelectedPicture(Program& program)
         return;
     program.state.previewIndex = row;
     window.destroyControl(kPreview);
+    // The untouched picture replaces a turned one.
+    program.state.shownTurn.reset();
+    window.setEnabled(kSaveRotated, false);
 
     const auto prepared = program.previewCache.take(rowPath(program, row), PreviewParts::Preview);
     window.setCell(kPictureList, row, 2,
@@ -105,37 +108,56 @@ void rotatePreview(Program& program)
         return;
     program.state.previewIndex = row;
 
-    const auto prepared =
-        program.previewCache.take(rowPath(program, row), PreviewParts::TurnSource);
+    const std::string path = rowPath(program, row);
+    const auto prepared = program.previewCache.take(path, PreviewParts::TurnSource);
     const imaging::Image turned = imaging::rotateImage(prepared->turnSource, angle);
     if (turned.empty()) {
         // Nothing to turn, so nothing to save either.
         window.setVisible(kPreviewTooWide, true);
+        program.state.shownTurn.reset();
+        window.setEnabled(kSaveRotated, false);
         return;
     }
     window.setVisible(kPreviewTooWide, false);
     showPreview(window, turned);
+    program.state.shownTurn = ApplicationState::ShownTurn{row, path, angle};
     window.setEnabled(kSaveRotated, true);
 }
 
 void saveRotatedPicture(Program& program)
 {
     ui::Window& window = program.window;
-    if (!window.askYesNo(kSaveQuestionTitle, kSaveQuestionText))
-        return;
-    const int row = window.selectedIndex(kPictureList);
-    if (row < 0)
-        return;
-    program.state.previewIndex = row;
-    const std::string path = rowPath(program, row);
-    const Result<gallery::TurnedFile> saved = gallery::turnPictureFile(path, chosenAngle(window));
-    program.previewCache.forget(path);
-    if (!saved) {
-        window.showMessage(kErrorTitle,
-                           std::string(kSaveFailedText) + "\r" + path + "\r" + saved.error());
+    if (!program.state.shownTurn) {
+        window.setEnabled(kSaveRotated, false);
         return;
     }
+    if (!window.askYesNo(kSaveQuestionTitle, kSaveQuestionText))
+        return;
+    const ApplicationState::ShownTurn turn = *program.state.shownTurn;
+    program.state.previewIndex = turn.row;
+    const Result<gallery::TurnedFile> saved = gallery::turnPictureFile(turn.path, turn.angle);
+    program.previewCache.forget(turn.path);
+    if (!saved) {
+        window.showMessage(kErrorTitle,
+                           std::string(kSaveFailedText) + "\r" + turn.path + "\r" + saved.error());
+        return;
+    }
+    program.state.shownTurn.reset();
     window.setEnabled(kSaveRotated, false);
+}
+
+void forgetTurnNoLongerShown(Program& program)
+{
+    const std::optional<ApplicationState::ShownTurn>& turn = program.state.shownTurn;
+    if (!turn)
+        return;
+    const ui::Window& window = program.window;
+    const int row = window.selectedIndex(kPictureList);
+    if (row == turn->row && row < window.itemCount(kPictureList) &&
+        rowPath(program, row) == turn->path && chosenAngle(window) == turn->angle)
+        return;
+    program.state.shownTurn.reset();
+    program.window.setEnabled(kSaveRotated, false);
 }
 
 } // namespace pf::app

@@ -35,14 +35,21 @@ void previewSelectedPicture(Program& program);
 void preparePreviewsAhead(Program& program, std::initializer_list<int> rows);
 
 // Button 98 "Drehen": the selected row's picture at width 130, turned
-// clockwise by the chosen angle, then "Speichern" enabled. Without a
-// selection the preview area is only cleared.
+// clockwise by the chosen angle, then "Speichern" enabled for that row and
+// angle. Without a selection the preview area is only cleared; a picture that
+// cannot be turned leaves "Speichern" disabled.
 void rotatePreview(Program& program);
 
 // Button 99 "Speichern" of the preview: after a Yes to the warning, turns
-// the selected row's file by the chosen angle in its own format and
-// replaces it atomically, then disables "Speichern". A failure leaves the
-// file as it was and says so in a message.
+// the file the turned preview shows by the angle it was turned with (not
+// whatever row or angle is chosen now) in its own format and replaces it
+// atomically, then disables "Speichern". A failure leaves the file as it was
+// and says so in a message.
 void saveRotatedPicture(Program& program);
+
+// After every event: when the selected row, its file or the chosen angle no
+// longer match the turned preview, "Speichern" is disabled until the next
+// "Drehen", so it never writes a turn the user did not see.
+void forgetTurnNoLongerShown(Program& program);
 
 } // namespace pf::app

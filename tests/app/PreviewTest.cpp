@@ -15,6 +15,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 namespace pf::app::testing {
 namespace {
 
@@ -224,6 +226,54 @@ TEST_F(PreviewTest, SpeichernAnsweredNoChangesNothingAndYesTurnsTheFileInItsForm
     EXPECT_EQ(row(0), "a.jpg 400 x 300");
 }
 
+TEST_F(PreviewTest, SpeichernWritesOnlyTheTurnThePreviewShows)
+{
+    const std::string jpeg = jpegOf(400, 300);
+    openFolder({{"a.jpg", jpeg}, {"b.jpg", jpeg}});
+    struct Case {
+        const char* why;
+        std::function<void()> afterDrehen;
+        bool saveEnabled;
+    };
+    const Case cases[] = {
+        {"the arrow keys move the selection to the next row", [&] { window.selectRowByKey(4, 1); },
+         false},
+        {"another angle is chosen", [&] { window.choose(101, 1); }, false},
+        {"another angle, then the turned one again",
+         [&] {
+             window.choose(101, 2);
+             window.choose(101, 0);
+         },
+         false},
+        {"a click on the same row shows it untouched", [&] { window.clickRow(4, 0); }, false},
+        {"nothing changed", [] {}, true},
+    };
+    for (const Case& c : cases) {
+        window.clickRow(4, 0);
+        window.choose(101, 0);
+        window.click(98);
+        c.afterDrehen();
+        window.run([&](ui::ScriptedWindow& w) {
+            SCOPED_TRACE(c.why);
+            EXPECT_EQ(w.isEnabled(99), c.saveEnabled);
+        });
+        if (!c.saveEnabled)
+            window.click(99); // dropped: the button is disabled
+    }
+    // The row and angle of the last "Drehen": a.jpg a quarter turn.
+    window.answerMessage(ui::MessageAnswer::Yes);
+    window.click(99);
+    runScript();
+
+    EXPECT_EQ(window.messages().size(), 1u);
+    const std::string turned = temp.read("bilder/a.jpg");
+    EXPECT_EQ(
+        imaging::probeImageSize(std::vector<std::uint8_t>(turned.begin(), turned.end())).value(),
+        (imaging::ImageSize{300, 400}));
+    EXPECT_EQ(temp.read("bilder/b.jpg"), jpeg);
+    EXPECT_FALSE(window.isEnabled(99));
+}
+
 TEST_F(PreviewTest, AFailedSaveLeavesTheFileAsItWasAndSaysSo)
 {
     // The temporary file beside it would need a name longer than a folder
@@ -231,33 +281,31 @@ TEST_F(PreviewTest, AFailedSaveLeavesTheFileAsItWasAndSaysSo)
     const std::string longName = std::string(250, 'n') + ".jpg";
     const std::string jpeg = jpegOf(400, 300);
     openFolder({{longName, jpeg}, {"kaputt.jpg", "kein Bild"}});
-    // The list shows "kaputt.jpg" first; the long name is turned first.
-    for (int index : {1, 0}) {
-        window.clickRow(4, index);
-        window.click(98);
-        window.answerMessage(ui::MessageAnswer::Yes);
-        window.click(99);
-    }
+    // The list shows "kaputt.jpg" first.
+    window.clickRow(4, 1);
+    window.click(98);
+    window.answerMessage(ui::MessageAnswer::Yes);
+    window.click(99);
+    // "Speichern" stays enabled after a failure, so the user may try again.
+    window.run([](ui::ScriptedWindow& w) { EXPECT_TRUE(w.isEnabled(99)); });
+    // A picture that cannot be read has no turn to save.
+    window.clickRow(4, 0);
+    window.click(98);
     runScript();
 
     EXPECT_EQ(temp.read("bilder/" + longName), jpeg);
     EXPECT_EQ(temp.read("bilder/kaputt.jpg"), "kein Bild");
-    // "Speichern" stays enabled after a failure, so the user may try again
-    // (here on the unreadable row, whose own "Drehen" enabled nothing).
-    EXPECT_TRUE(window.isEnabled(99));
-    ASSERT_EQ(window.messages().size(), 4u);
-    for (int index : {0, 1}) {
-        const std::string name = index == 0 ? longName : "kaputt.jpg";
-        SCOPED_TRACE(name);
-        EXPECT_EQ(window.messages()[2 * index].title, "Warnung:");
-        const auto& failure = window.messages()[2 * index + 1];
-        EXPECT_EQ(failure.title, "Fehler");
-        EXPECT_EQ(failure.buttons, ui::MessageButtons::Ok);
-        const std::string start =
-            std::string(kSaveFailedText) + "\r" + temp / "bilder/" + name + "\r";
-        EXPECT_EQ(failure.text.rfind(start, 0), 0u) << failure.text;
-        EXPECT_GT(failure.text.size(), start.size()) << "the reason follows";
-    }
+    EXPECT_FALSE(window.isEnabled(99));
+    ASSERT_EQ(window.messages().size(), 2u);
+    EXPECT_EQ(window.messages()[0].title, "Warnung:");
+    const auto& failure = window.messages()[1];
+    EXPECT_EQ(failure.title, "Fehler");
+    EXPECT_EQ(failure.buttons, ui::MessageButtons::Ok);
+    const std::string start =
+        std::string(kSaveFailedText) + "\r" + temp / "bilder/" + longName + "\r";
+    EXPECT_EQ(failure.text.rfind(start, 0), 0u) << failure.text;
+    // The reason follows, in German.
+    EXPECT_NE(failure.text.find("vorläufige Datei"), std::string::npos) << failure.text;
 }
 
 } // namespace

@@ -38,7 +38,19 @@ struct ScriptedWindow::Control {
 };
 
 struct ScriptedWindow::Action {
-    enum class Kind { Click, ClickRow, Type, Focus, Choose, Move, Delete, Close, Run, Idle };
+    enum class Kind {
+        Click,
+        ClickRow,
+        KeyRow,
+        Type,
+        Focus,
+        Choose,
+        Move,
+        Delete,
+        Close,
+        Run,
+        Idle
+    };
     Kind kind = Kind::Click;
     ControlId id = kNoControl;
     int number = 0;

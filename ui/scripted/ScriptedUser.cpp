@@ -46,6 +46,11 @@ void ScriptedWindow::clickRow(ControlId id, int row)
     m_actions.push_back({Action::Kind::ClickRow, id, row, {}, {}});
 }
 
+void ScriptedWindow::selectRowByKey(ControlId id, int row)
+{
+    m_actions.push_back({Action::Kind::KeyRow, id, row, {}, {}});
+}
+
 void ScriptedWindow::type(ControlId id, std::string text)
 {
     m_actions.push_back({Action::Kind::Type, id, 0, std::move(text), {}});
@@ -144,6 +149,9 @@ void ScriptedWindow::perform(Action& action)
     case Kind::ClickRow:
         performClickRow(action, *control);
         return;
+    case Kind::KeyRow:
+        performKeyRow(action, *control);
+        return;
     case Kind::Type:
         performType(action, *control);
         return;
@@ -232,6 +240,18 @@ void ScriptedWindow::performClickRow(const Action& action, Control& control)
     m_focus = action.id;
     control.selected = indexOrNone(action.number, static_cast<int>(control.rows.size()));
     m_events.push_back(Event::onControl(action.id, ControlEventType::LeftClick));
+}
+
+void ScriptedWindow::performKeyRow(const Action& action, Control& control)
+{
+    if (control.kind != ControlKind::ListView || action.number < 0 ||
+        action.number >= static_cast<int>(control.rows.size())) {
+        dropAction(action, "not a row of a list view");
+        return;
+    }
+    m_focus = action.id;
+    control.selected = action.number;
+    m_events.push_back(Event::onControl(action.id));
 }
 
 void ScriptedWindow::performType(const Action& action, Control& control)

@@ -39,6 +39,9 @@ public:
     // A left click on row of a list view (-1: its empty part): selects the
     // row (clears the selection) and reports a LeftClick.
     void clickRow(ControlId id, int row);
+    // The arrow keys on a list view: moves the focus into it and its
+    // selection to row, reported as a Command (no click).
+    void selectRowByKey(ControlId id, int row);
     // Moves the keyboard focus into a field or spin (FocusGained), then
     // replaces its text (a Command, as typing reports).
     void type(ControlId id, std::string text);
@@ -192,6 +195,7 @@ private:
     void performDelete(const Action& action);
     void performClick(const Action& action, Control& control);
     void performClickRow(const Action& action, Control& control);
+    void performKeyRow(const Action& action, Control& control);
     void performType(const Action& action, Control& control);
     void performFocus(const Action& action, Control& control);
     void performChoose(const Action& action, Control& control);
