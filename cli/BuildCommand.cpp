@@ -40,7 +40,9 @@ server, user and folder, so a later publish sends only the files that changed.
         {"view-size", OptionKind::Value, "400|640|800|1024|original",
          "width of the view pictures (400)"},
         {"thumb-size", OptionKind::Value, "160|120|80", "width of the thumbnails (160)"},
-        {"keep-small-pictures", OptionKind::Flag, "", "never enlarge small pictures (yes)"},
+        {"keep-small-pictures", OptionKind::Flag, "",
+         "a picture under 400 x 400 keeps its size as view picture, one under 160 x 160 also "
+         "as thumbnail; larger ones take the chosen widths, even when that enlarges them (yes)"},
         {"border", OptionKind::Value, "0..5", "border around every picture (0)"},
         {"rule-above", OptionKind::Flag, "", "horizontal rule above (yes)"},
         {"rule-below", OptionKind::Flag, "", "horizontal rule below (yes)"},

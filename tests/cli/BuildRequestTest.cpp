@@ -146,6 +146,8 @@ TEST_F(BuildRequestTest, MistakesAreRefusedWithAReason)
         {{"--output", "o", "pictures/missing.jpg"}, "missing.jpg"},
         {{"--output", "o", "--title"}, "needs a value"},
         {{"--output", "o", "empty-folder-that-is-not-there/"}, "keine Bilddatei"},
+        // Without "--" a name that starts with two dashes is an option.
+        {{"--output", "o", "--odd.jpg"}, "unknown option --odd.jpg"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reasonContains);
@@ -153,6 +155,15 @@ TEST_F(BuildRequestTest, MistakesAreRefusedWithAReason)
         ASSERT_FALSE(request.ok());
         EXPECT_NE(request.error().find(c.reasonContains), std::string::npos) << request.error();
     }
+}
+
+TEST_F(BuildRequestTest, DoubleDashEndsTheOptions)
+{
+    std::ofstream(m_folder / "--odd.jpg") << "x";
+    auto request = parse({"--output", "o", "--", "--odd.jpg"});
+    ASSERT_TRUE(request.ok()) << request.error();
+    ASSERT_EQ(request->pictures.size(), 1u);
+    EXPECT_EQ(request->pictures.rows[0].name, (m_folder / "--odd.jpg").string());
 }
 
 TEST(TerminalText, CarriageReturnsBecomeLineBreaks)

@@ -134,6 +134,9 @@ TEST(Jpeg, HintPicksTheSmallestScaleThatStaysLargeEnough)
         {{4000, 3000}, {5000, 5000}, 8, {4000, 3000}},
         {{801, 601}, {101, 0}, 1, {101, 76}}, // ceil(801 / 8) = 101
         {{801, 601}, {102, 0}, 2, {201, 151}},
+        // 3192 / 8 is 399 exactly, one pixel short of the hint: 2/8, not 1/8
+        // and an enlargement.
+        {{3192, 2394}, {400, 300}, 2, {798, 599}},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.hint.minWidth);
