@@ -124,7 +124,7 @@ std::vector<ControlRow> makeTable()
         Row(kChooseOutputFolder, K::Button, {272, 480, 30, 20}, One)
             .text("...")
             .style(S::Default)
-            .tip("Bitte Pfad angeben zb. C:\\Bilder\\"),
+            .tip("Bitte Pfad angeben zb. /home/name/Bilder/"),
         Row(kCancel, K::Button, {480, 485, 120, 24}, Two)
             .text("Abbrechen")
             .style(S::Default)

@@ -64,7 +64,8 @@ bool matchesPattern(std::string_view name, std::string_view pattern)
     return wildcardMatch(name, pattern);
 }
 
-std::vector<DirectoryEntry> listDirectory(const std::string& folder, std::string_view pattern)
+std::vector<DirectoryEntry> listDirectory(const std::string& folder, std::string_view pattern,
+                                          DanglingLinks dangling)
 {
     std::vector<DirectoryEntry> entries;
     const std::string base = folder.empty() ? std::string(".") : folder;
@@ -79,9 +80,17 @@ std::vector<DirectoryEntry> listDirectory(const std::string& folder, std::string
         if (!matchesPattern(name, pattern))
             continue;
         struct stat info {};
-        if (::fstatat(::dirfd(dir), item->d_name, &info, 0) != 0)
-            continue; // vanished, or a dangling link
         DirectoryEntry entry;
+        if (::fstatat(::dirfd(dir), item->d_name, &info, 0) != 0) {
+            // Vanished, or a link whose target is missing.
+            struct stat link {};
+            if (dangling == DanglingLinks::Skip ||
+                ::fstatat(::dirfd(dir), item->d_name, &link, AT_SYMLINK_NOFOLLOW) != 0 ||
+                !S_ISLNK(link.st_mode))
+                continue;
+            entries.push_back({name, false, 0, true});
+            continue;
+        }
         entry.name = name;
         entry.isDirectory = S_ISDIR(info.st_mode);
         entry.size = entry.isDirectory ? 0 : static_cast<std::uint64_t>(info.st_size);

@@ -16,7 +16,11 @@ struct DirectoryEntry {
     std::string name; // the entry's own name, no path
     bool isDirectory = false;
     std::uint64_t size = 0; // bytes; 0 for folders
+    bool dangling = false;  // a symbolic link whose target is missing (size 0)
 };
+
+// Whether a listing names symbolic links whose target is missing.
+enum class DanglingLinks { Skip, List };
 
 // True when name matches the wildcard pattern: "*" any run of characters,
 // "?" exactly one, letters compared without regard to case (ASCII). The
@@ -25,9 +29,11 @@ bool matchesPattern(std::string_view name, std::string_view pattern);
 
 // Lists the entries of folder that match pattern, sorted by name without
 // regard to case (ties in byte order). Entries that vanish while listing are
-// left out; symbolic links report what they point to. A missing or unreadable
-// folder gives an empty list.
-std::vector<DirectoryEntry> listDirectory(const std::string& folder, std::string_view pattern);
+// left out; symbolic links report what they point to, and one whose target is
+// missing is left out too unless `dangling` asks for it. A missing or
+// unreadable folder gives an empty list.
+std::vector<DirectoryEntry> listDirectory(const std::string& folder, std::string_view pattern,
+                                          DanglingLinks dangling = DanglingLinks::Skip);
 
 // Numbered directory listings with one current listing and one shared entry
 // buffer, for code that walks a listing entry by entry.

@@ -27,10 +27,14 @@ PictureList scanFolderPictures(const std::string& folder)
     list.sourceFolder = (!folder.empty() && folder.back() == '/') ? folder : folder + '/';
     for (const char* pattern : kPicturePatterns) {
         for (const files::DirectoryEntry& entry :
-             files::listDirectory(list.sourceFolder, pattern)) {
+             files::listDirectory(list.sourceFolder, pattern, files::DanglingLinks::List)) {
             PictureEntry row;
             row.name = entry.name;
-            row.sizeKb = sizeInKb(entry.isDirectory ? -2 : static_cast<std::int64_t>(entry.size));
+            // A link whose picture is gone is listed like a missing file,
+            // so the user sees it instead of losing it silently.
+            row.sizeKb = sizeInKb(entry.dangling      ? -1
+                                  : entry.isDirectory ? -2
+                                                      : static_cast<std::int64_t>(entry.size));
             list.rows.push_back(std::move(row));
         }
     }

@@ -23,8 +23,9 @@ std::string sizeInKb(std::int64_t bytes);
 
 // The pictures of folder (absolute, "/" is appended when missing): for each
 // pattern in turn, every entry whose name matches it, folders named like
-// pictures included, sorted by name without regard to case. Each row gets
-// its size in KB; width and height stay empty.
+// pictures and links to missing files included, sorted by name without
+// regard to case. Each row gets its size in KB (a missing link's is that of a
+// missing file); width and height stay empty.
 PictureList scanFolderPictures(const std::string& folder);
 
 // A list of single files, each row holding its full path, in the given order.

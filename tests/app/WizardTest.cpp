@@ -63,6 +63,20 @@ TEST_F(AppTest, NextChecksPicturesAndSaveFolder)
     }
 }
 
+TEST_F(AppTest, TheFolderTheTooltipSuggestsIsOneNextAccepts)
+{
+    start();
+    addRows(1);
+    const std::string tip = window.tooltip(9);
+    const std::string lead = "Bitte Pfad angeben zb. ";
+    ASSERT_EQ(tip.rfind(lead, 0), 0u) << tip;
+    window.type(29, tip.substr(lead.size()));
+    window.click(45);
+    runScript();
+    EXPECT_TRUE(window.messages().empty());
+    EXPECT_EQ(program.step, WizardStep::Step2);
+}
+
 TEST_F(AppTest, AppendedSlashLetsTheSecondNextGoOn)
 {
     start();

@@ -28,6 +28,8 @@ TEST(PictureSources, FolderListsJpegThenBmpThenPngWithFoldersToo)
     std::filesystem::create_directories(folder / "x.jpg");
     for (const char* name : {"b.png", "a.jpg", "c.bmp", "d.JPG", "notes.txt"})
         std::ofstream(folder / name) << std::string(1536, 'x');
+    // A link to a picture that is gone is listed like a missing file.
+    std::filesystem::create_symlink(folder / "weg.jpg", folder / "y.jpg");
 
     const PictureList list = scanFolderPictures(folder.string());
     EXPECT_EQ(list.sourceMode, SourceMode::Folder);
@@ -36,7 +38,7 @@ TEST(PictureSources, FolderListsJpegThenBmpThenPngWithFoldersToo)
     for (const PictureEntry& row : list.rows)
         rows.push_back(row.name + " " + row.sizeKb);
     EXPECT_EQ(rows, (std::vector<std::string>{"a.jpg 1.50", "d.JPG 1.50", "x.jpg -0.00",
-                                              "c.bmp 1.50", "b.png 1.50"}));
+                                              "y.jpg -0.00", "c.bmp 1.50", "b.png 1.50"}));
     EXPECT_EQ(entryPath(list, 1), folder.string() + "/d.JPG");
 
     const PictureList picked =
