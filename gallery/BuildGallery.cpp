@@ -5,6 +5,7 @@
 #include "files/FolderLock.h"
 #include "gallery/Assets.h"
 #include "gallery/BuildRecord.h"
+#include "gallery/KeptPictureMemory.h"
 #include "gallery/MemoryBudget.h"
 #include "gallery/OrderedWork.h"
 #include "gallery/OutputFile.h"
@@ -119,6 +120,7 @@ bool makePictures(const GallerySettings& settings, const PictureList& pictures, 
     const int count = static_cast<int>(pictures.size());
     std::vector<PictureReport> reports(pictures.size());
     MemoryBudget budget(kPictureMemoryBudget);
+    const KeptPictureMemory keptMemory;
     host.beginPictures(count);
     OrderedWork work;
     work.count = count;

@@ -330,14 +330,17 @@ struct SetResult {
     Timed ours, pillow, vips, djpeg;
 };
 
-// Every file of a gallery, by path below its folder, in one 64-bit FNV-1a
-// digest: equal galleries give equal digests.
+// Every file of a gallery's two folders (pictures and pages, not the build's
+// record of its sources), by path, in one 64-bit FNV-1a digest: equal
+// galleries give equal digests.
 std::uint64_t galleryDigest(const std::string& folder)
 {
     std::vector<std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file())
-            files.push_back(fs::relative(entry.path(), folder).string());
+    for (const char* part : {"bilder", "html"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(folder + "/" + part)) {
+            if (entry.is_regular_file())
+                files.push_back(fs::relative(entry.path(), folder).string());
+        }
     }
     std::sort(files.begin(), files.end());
     std::uint64_t hash = 0xcbf29ce484222325ull;
