@@ -70,6 +70,9 @@ server, user and folder, so a later publish sends only the files that changed.
          "delete on the server the files an earlier publish sent that the gallery no longer "
          "has, and no other file (no)"},
         {"replace", OptionKind::Flag, "", "replace an earlier gallery without asking"},
+        {"full", OptionKind::Flag, "",
+         "make every file anew; without it a rebuild keeps the pictures whose source and "
+         "settings are unchanged and writes only files that change (no)"},
         {"open", OptionKind::Flag, "", "open the finished gallery in the browser (no)"},
         {"jobs", OptionKind::Value, "N", "pictures in parallel (0: one per core)"},
         {"help", OptionKind::Flag, "", "show this help and exit"},
@@ -262,6 +265,7 @@ Result<BuildRequest> parseBuildRequest(const std::vector<std::string>& arguments
     request.ftpHost = options.value("ftp-host").value_or("");
     request.ftpUser = options.value("ftp-user").value_or("");
     request.ftpFolder = options.value("ftp-folder").value_or("");
+    request.fullBuild = options.flag("full", false);
     request.fullUpload = options.flag("full-upload", false);
     request.removeStale = options.flag("remove-stale", false);
 
@@ -320,6 +324,7 @@ int runBuildCommand(const std::vector<std::string>& arguments)
     TerminalBuildHost host(std::move(answers));
     gallery::BuildOptions options;
     options.jobs = request->jobs;
+    options.fullBuild = request->fullBuild;
     options.fullUpload = request->fullUpload;
     options.removeStale = request->removeStale;
     const gallery::BuildOutcome outcome =

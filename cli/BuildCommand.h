@@ -24,6 +24,7 @@ struct BuildRequest {
     // The connection settings file: --settings-file, else the user's own.
     publish::SettingsLocation settingsLocation;
     std::string ftpHost, ftpUser, ftpFolder; // empty: from the settings file
+    bool fullBuild = false;                  // make every file anew
     bool fullUpload = false;                 // send every file
     bool removeStale = false;                // delete what the gallery no longer has
 };

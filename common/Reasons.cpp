@@ -40,6 +40,7 @@ constexpr ReasonEntry kReasons[] = {
     {Reason::FileTooLarge, "„{1}“ ist größer als {2} Bytes"},
     {Reason::FolderInUse, "In „{1}“ wird gerade eine andere Galerie erstellt"},
     {Reason::CannotLock, "„{1}“ kann nicht gesperrt werden: {2}"},
+    {Reason::NotAContentHash, "„{1}“ ist keine Prüfsumme"},
 
     // imaging/: pictures in general
     {Reason::EmptyFile, "Die Datei ist leer"},
@@ -162,6 +163,8 @@ constexpr ReasonEntry kReasons[] = {
 
     // publish/
     {Reason::SettingsFileNotCreated, "Die Einstellungsdatei „{1}“ kann nicht angelegt werden"},
+    {Reason::UploadRecordForeign, "„{1}“ ist kein Upload-Protokoll dieses Ziels in dieser Version"},
+    {Reason::UploadRecordDamaged, "Das Upload-Protokoll „{1}“ ist beschädigt"},
 
     // cli/
     {Reason::NoPicturesInFolder, "Keine Bilder (*.jpg, *.bmp, *.png) in „{1}“"},

@@ -48,6 +48,7 @@ enum class Reason {
     FileTooLarge,
     FolderInUse,
     CannotLock,
+    NotAContentHash,
 
     // imaging/: pictures in general
     EmptyFile,
@@ -165,6 +166,8 @@ enum class Reason {
 
     // publish/
     SettingsFileNotCreated,
+    UploadRecordForeign,
+    UploadRecordDamaged,
 
     // cli/
     NoPicturesInFolder,

@@ -1,9 +1,10 @@
 #include "files/ContentHash.h"
 
+#include "common/Reasons.h"
+
 #include <xxhash.h>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -54,15 +55,15 @@ Result<FileFingerprint> fingerprintFile(const std::string& path)
     // refused below as not regular.
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (file.get() < 0)
-        return fail(path + ": " + std::strerror(errno));
+        return fail(Reason::CannotOpen, path, systemErrorText(errno));
     struct stat info {};
     if (::fstat(file.get(), &info) != 0)
-        return fail(path + ": " + std::strerror(errno));
+        return fail(Reason::CannotRead, path, systemErrorText(errno));
     if (!S_ISREG(info.st_mode))
-        return fail(path + ": keine gewöhnliche Datei");
+        return fail(Reason::NotARegularFile, path);
     const std::unique_ptr<XXH3_state_t, StateDeleter> state(XXH3_createState());
     if (!state || XXH3_64bits_reset(state.get()) != XXH_OK)
-        return fail("kein Speicher für die Prüfsumme");
+        return fail(Reason::NoMemoryToRead, path);
     std::vector<std::uint8_t> piece(kReadPiece);
     FileFingerprint fingerprint;
     for (;;) {
@@ -70,7 +71,7 @@ Result<FileFingerprint> fingerprintFile(const std::string& path)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return fail(path + ": " + std::strerror(errno));
+            return fail(Reason::CannotRead, path, systemErrorText(errno));
         if (n == 0)
             break;
         (void)XXH3_64bits_update(state.get(), piece.data(), static_cast<std::size_t>(n));
@@ -92,7 +93,7 @@ std::string hashToHex(ContentHash hash)
 Result<ContentHash> hashFromHex(std::string_view text)
 {
     if (text.size() != 16)
-        return fail("keine Prüfsumme: " + std::string(text));
+        return fail(Reason::NotAContentHash, text);
     ContentHash hash = 0;
     for (const char c : text) {
         int value = -1;
@@ -101,7 +102,7 @@ Result<ContentHash> hashFromHex(std::string_view text)
         else if (c >= 'a' && c <= 'f')
             value = c - 'a' + 10;
         if (value < 0)
-            return fail("keine Prüfsumme: " + std::string(text));
+            return fail(Reason::NotAContentHash, text);
         hash = (hash << 4) | static_cast<ContentHash>(value);
     }
     return hash;

@@ -13,6 +13,7 @@
 #include "gallery/OutputTree.h"
 #include "gallery/OverviewPage.h"
 #include "gallery/PageNumberPictures.h"
+#include "gallery/PictureReuse.h"
 #include "gallery/RawCopies.h"
 #include "gallery/ViewAndThumbnail.h"
 #include "gallery/ViewPage.h"
@@ -23,6 +24,7 @@
 #include <exception>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <thread>
 
 namespace pf::gallery {
@@ -113,35 +115,55 @@ struct Problems {
     bool upload = false;
 };
 
-// Step 4: the view pictures and thumbnails. Returns false when cancelled.
-bool makePictures(const GallerySettings& settings, const PictureList& pictures, BuildHost& host,
-                  int jobs, Problems& problems)
+// Step 4: the view pictures and thumbnails of the pictures in toMake (list
+// numbers, ascending); the progress counts these alone. Their fingerprints
+// go into fingerprints. Returns false when cancelled.
+bool makePictures(const GallerySettings& settings, const PictureList& pictures,
+                  const std::vector<int>& toMake, BuildHost& host, int jobs,
+                  std::vector<std::optional<PictureFingerprint>>& fingerprints, Problems& problems)
 {
-    const int count = static_cast<int>(pictures.size());
-    std::vector<PictureReport> reports(pictures.size());
+    const int count = static_cast<int>(toMake.size());
+    std::vector<PictureReport> reports(toMake.size());
     MemoryBudget budget(kPictureMemoryBudget);
     const KeptPictureMemory keptMemory;
     host.beginPictures(count);
     OrderedWork work;
     work.count = count;
     work.jobs = jobs;
-    work.run = [&](int picture) {
-        reports[static_cast<std::size_t>(picture)] = writeViewAndThumbnail(
+    work.run = [&](int piece) {
+        const int picture = toMake[static_cast<std::size_t>(piece)];
+        reports[static_cast<std::size_t>(piece)] = writeViewAndThumbnail(
             entryPath(pictures, static_cast<std::size_t>(picture)), picture, settings, &budget);
     };
     work.stopBeforeNext = [&] { return host.cancelRequested(); };
-    work.finished = [&](int picture) {
-        PictureReport& report = reports[static_cast<std::size_t>(picture)];
-        if (!report.unreadable.empty()) {
-            problems.unreadable.push_back(entryPath(pictures, static_cast<std::size_t>(picture)) +
-                                          ": " + report.unreadable);
-        }
+    work.finished = [&](int piece) {
+        const auto picture = static_cast<std::size_t>(toMake[static_cast<std::size_t>(piece)]);
+        PictureReport& report = reports[static_cast<std::size_t>(piece)];
+        if (!report.unreadable.empty())
+            problems.unreadable.push_back(entryPath(pictures, picture) + ": " + report.unreadable);
         for (std::string& path : report.unwritten)
             problems.unwritten.push_back(std::move(path));
-        host.pictureDone(picture);
+        fingerprints[picture] = report.fingerprint;
+        host.pictureDone(piece);
     };
     work.keepAlive = [&] { host.keepAlive(); };
     return runInOrder(work) == count;
+}
+
+// The record with one picture line for each picture whose files are known.
+BuildRecord withPictures(BuildRecord record,
+                         const std::vector<std::optional<PictureFingerprint>>& fingerprints)
+{
+    record.pictures.clear();
+    for (std::size_t picture = 0; picture < fingerprints.size(); ++picture) {
+        if (!fingerprints[picture])
+            continue;
+        PictureRecord entry;
+        entry.index = static_cast<int>(picture);
+        storeFingerprint(entry, *fingerprints[picture]);
+        record.pictures.push_back(std::move(entry));
+    }
+    return record;
 }
 
 // Step 5a: one page-number picture per overview page, each rendered once.
@@ -319,6 +341,8 @@ BuildOutcome build(const GallerySettings& settings, const PictureList& pictures,
     const BuildRecord* const earlierRecord = earlier ? &*earlier : nullptr;
     const std::vector<std::string> rawNames = rawCopyNames(pictures);
     const BuildRecord record = recordBeforeWriting(settings, pictures, rawNames, earlierRecord);
+    const int count = static_cast<int>(pictures.size());
+    const int jobs = buildJobs(options);
     if (const std::optional<SameFile> same =
             sourceAmongOutputs(sourcePaths(settings, pictures, rawNames), settings.outputFolder,
                                filesAtRisk(settings.outputFolder, earlierRecord, raw, record))) {
@@ -347,7 +371,30 @@ BuildOutcome build(const GallerySettings& settings, const PictureList& pictures,
         }
     }
 
-    std::vector<std::string> kept = removeEarlierOutput(settings.outputFolder, earlierRecord, raw);
+    // A rebuild keeps the pictures that are still right and leaves the
+    // files it writes again in place until then (they stay as they are when
+    // their bytes do not change); the earlier output removed is only what
+    // this build does not make. Without a record, or with fullBuild,
+    // everything is made anew.
+    const bool incremental = earlier && !options.fullBuild;
+    PictureReuse reuse;
+    reuse.earlier.assign(pictures.size(), -1);
+    reuse.fingerprints.resize(pictures.size());
+    std::optional<BuildRecord> removable = earlier;
+    std::set<std::string> spared;
+    if (incremental) {
+        reuse = planPictureReuse(settings, pictures, *earlier, jobs, [&] { host.keepAlive(); });
+        // Copies of the sources are made anew each time: those go as before.
+        for (const std::string& file : record.files)
+            if (!file.starts_with(std::string(kRawFolder) + '/'))
+                spared.insert(file);
+        for (std::string& file : reuse.takenFiles())
+            spared.insert(std::move(file));
+        std::erase_if(removable->files,
+                      [&](const std::string& file) { return spared.contains(file); });
+    }
+    std::vector<std::string> kept =
+        removeEarlierOutput(settings.outputFolder, removable ? &*removable : nullptr, raw);
     const FormLock lock(host);
     if (const std::vector<std::string> folders = makeOutputFolders(settings.outputFolder);
         !folders.empty()) {
@@ -355,20 +402,44 @@ BuildOutcome build(const GallerySettings& settings, const PictureList& pictures,
                          listMessage(texts::kUnwrittenText, folders));
         return BuildOutcome::Failed;
     }
-
-    const int count = static_cast<int>(pictures.size());
-    if (Status written = writeBuildRecord(settings.outputFolder, record); !written) {
-        problems.unwritten.push_back(buildRecordPath(settings.outputFolder) + " (" +
-                                     written.error() + ")");
+    if (incremental) {
+        moveTakenPictures(settings.outputFolder, reuse);
+        // A picture made anew that cannot be read leaves its files missing,
+        // as in a fresh build: the earlier files of its number go now.
+        for (const int picture : reuse.toMake()) {
+            for (const std::string& name : {viewPictureName(picture), thumbnailName(picture)}) {
+                if (earlier->hasFile(std::string(kPictureFolder) + '/' + name)) {
+                    std::error_code ignored;
+                    std::filesystem::remove(outputPath(settings.outputFolder, kPictureFolder, name),
+                                            ignored);
+                }
+            }
+        }
     }
-    // A kept entry that bears the name of a new file is replaced by it.
+
+    bool recordUnwritten = false;
+    const auto writeRecord = [&](const std::vector<std::optional<PictureFingerprint>>& known) {
+        Status written = writeBuildRecord(settings.outputFolder, withPictures(record, known));
+        if (!written && !recordUnwritten) {
+            recordUnwritten = true;
+            problems.unwritten.push_back(buildRecordPath(settings.outputFolder) + " (" +
+                                         written.error() + ")");
+        }
+    };
+    writeRecord(reuse.fingerprints);
+    // A kept entry that bears the name of a new file is replaced by it; the
+    // earlier files a rebuild spared are its own.
     std::erase_if(kept, [&](const std::string& path) {
-        return record.hasFile(std::string_view(path).substr(settings.outputFolder.size()));
+        const std::string_view relative =
+            std::string_view(path).substr(settings.outputFolder.size());
+        return record.hasFile(relative) || spared.contains(std::string(relative));
     });
 
-    const int jobs = buildJobs(options);
-    if (!makePictures(settings, pictures, host, jobs, problems))
+    std::vector<std::optional<PictureFingerprint>> fingerprints = reuse.fingerprints;
+    if (!makePictures(settings, pictures, reuse.toMake(), host, jobs, fingerprints, problems))
         return BuildOutcome::Cancelled;
+    // Now with what the next build needs to keep the pictures made.
+    writeRecord(fingerprints);
 
     writePageNumberPictures(settings, pageCount(settings, count), host, jobs, problems);
     writePages(settings, pictures, rawNames, host, problems);

@@ -40,6 +40,12 @@ namespace pf::gallery {
 
 struct BuildOptions {
     int jobs = 0; // pictures made at once; 0: one per core
+    // Make every file anew, whatever the earlier build's record says.
+    // Without it, a rebuild keeps the view pictures and thumbnails whose
+    // source and shaping settings are unchanged (renaming them when their
+    // number moved) and writes only files whose bytes change; the result is
+    // the same either way.
+    bool fullBuild = false;
     // The upload sends every file, not only those that changed since the
     // last publish to the same target.
     bool fullUpload = false;

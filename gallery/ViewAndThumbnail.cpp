@@ -162,6 +162,7 @@ PictureReport writeViewAndThumbnail(const std::string& sourcePath, int picture,
 {
     PictureReport report;
     Result<ViewAndThumbnail> made = fail("");
+    files::FileFingerprint sourceFingerprint;
     try {
         SourceFile source(sourcePath);
         if (Status start = source.readStart(); !start) {
@@ -176,6 +177,7 @@ PictureReport writeViewAndThumbnail(const std::string& sourcePath, int picture,
             report.unreadable = all.error();
             return report;
         }
+        sourceFingerprint = {files::hashBytes(source.bytes()), source.bytes().size()};
         made = makeViewAndThumbnail(source.bytes(), settings);
     } catch (const std::bad_alloc&) {
         made = fail(Reason::NoMemoryForPicture);
@@ -192,6 +194,13 @@ PictureReport writeViewAndThumbnail(const std::string& sourcePath, int picture,
         report.unwritten.push_back(viewPath);
     if (!writeBytes(thumbnailPath, made->thumbnail))
         report.unwritten.push_back(thumbnailPath);
+    if (report.unwritten.empty()) {
+        report.fingerprint =
+            PictureFingerprint{sourceFingerprint,
+                               pictureShape(settings),
+                               {files::hashBytes(made->view), made->view.size()},
+                               {files::hashBytes(made->thumbnail), made->thumbnail.size()}};
+    }
     return report;
 }
 

@@ -11,9 +11,11 @@
 #include "common/Result.h"
 #include "gallery/GallerySettings.h"
 #include "gallery/MemoryBudget.h"
+#include "gallery/PictureFingerprint.h"
 #include "gallery/PictureSizes.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -35,6 +37,9 @@ Result<ViewAndThumbnail> makeViewAndThumbnail(std::span<const std::uint8_t> sour
 struct PictureReport {
     std::string unreadable;             // why the source could not be read; empty when it could
     std::vector<std::string> unwritten; // output files that could not be written
+    // What both files were made of, when both were written (see
+    // PictureFingerprint.h).
+    std::optional<PictureFingerprint> fingerprint;
 };
 
 // Reads the source file at sourcePath and writes img<picture>.jpg and

@@ -1,5 +1,6 @@
 #include "publish/UploadRecord.h"
 
+#include "common/Reasons.h"
 #include "common/TextEncoding.h"
 #include "files/AtomicFile.h"
 #include "publish/FtpClient.h"
@@ -75,9 +76,9 @@ Result<SentFiles> readUploadRecord(const std::string& path, const UploadTarget& 
     const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
     std::size_t at = 0;
     if (nextLine(text, at) != kHeader)
-        return fail(path + ": kein Upload-Protokoll dieser Version");
+        return fail(Reason::UploadRecordForeign, path);
     if (nextLine(text, at) != targetLine(target))
-        return fail(path + ": Upload-Protokoll eines anderen Ziels");
+        return fail(Reason::UploadRecordForeign, path);
     SentFiles sent;
     while (const std::optional<std::string_view> line = nextLine(text, at)) {
         if (line->starts_with("- ")) {
@@ -88,15 +89,16 @@ Result<SentFiles> readUploadRecord(const std::string& path, const UploadTarget& 
         const bool shaped =
             line->size() > 2 + 16 + 1 && line->starts_with("+ ") && (*line)[2 + 16] == ' ';
         const Result<files::ContentHash> hash =
-            shaped ? files::hashFromHex(line->substr(2, 16)) : Result<files::ContentHash>(fail(""));
+            shaped ? files::hashFromHex(line->substr(2, 16))
+                   : Result<files::ContentHash>(fail(Reason::UploadRecordDamaged, path));
         if (!hash)
-            return fail(path + ": unlesbare Zeile im Upload-Protokoll");
+            return fail(Reason::UploadRecordDamaged, path);
         const std::string_view rest = line->substr(2 + 16 + 1);
         std::uint64_t size = 0;
         const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), size);
         if (error != std::errc() || end == rest.data() + rest.size() || *end != ' ' ||
             end + 1 == rest.data() + rest.size())
-            return fail(path + ": unlesbare Zeile im Upload-Protokoll");
+            return fail(Reason::UploadRecordDamaged, path);
         const std::string name(end + 1, rest.data() + rest.size());
         sent[name] = files::FileFingerprint{*hash, size};
     }

@@ -47,6 +47,7 @@ TEST_F(BuildRequestTest, DefaultsAreThoseOfTheForm)
     EXPECT_TRUE(settings.ruleAbove);
     EXPECT_FALSE(settings.publish);
     EXPECT_FALSE(request->replaceOutput.has_value());
+    EXPECT_FALSE(request->fullBuild);
     EXPECT_FALSE(request->fullUpload);
     EXPECT_FALSE(request->removeStale);
 
@@ -93,6 +94,7 @@ TEST_F(BuildRequestTest, EveryOptionReachesItsField)
                           "--replace",
                           "--jobs",
                           "3",
+                          "--full",
                           "--full-upload",
                           "--remove-stale",
                           "pictures/b.png",
@@ -121,6 +123,7 @@ TEST_F(BuildRequestTest, EveryOptionReachesItsField)
     EXPECT_TRUE(s.includeRawData);
     EXPECT_EQ(request->replaceOutput, std::optional<bool>(true));
     EXPECT_EQ(request->jobs, 3);
+    EXPECT_TRUE(request->fullBuild);
     EXPECT_TRUE(request->fullUpload);
     EXPECT_TRUE(request->removeStale);
     // Files keep the order given, with full paths.

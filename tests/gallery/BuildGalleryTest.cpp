@@ -44,7 +44,13 @@ protected:
         addPicture(name, testing::jpegFile(testing::samplePicture(width, height, seed++)));
     }
 
-    BuildOutcome build(int jobs = 2) { return buildGallery(settings, list, host, {jobs}); }
+    BuildOutcome build(int jobs = 2, bool full = false)
+    {
+        BuildOptions options;
+        options.jobs = jobs;
+        options.fullBuild = full;
+        return buildGallery(settings, list, host, options);
+    }
 
     std::string output(const std::string& path) const { return settings.outputFolder + path; }
     bool exists(const std::string& path) const { return fs::exists(output(path)); }
@@ -538,7 +544,7 @@ TEST_F(BuildGalleryTest, ParallelOutputIsIdenticalToSequential)
     ASSERT_EQ(build(1), BuildOutcome::Completed);
     const auto sequential = outputFiles();
     host = RecordingHost();
-    ASSERT_EQ(build(4), BuildOutcome::Completed);
+    ASSERT_EQ(build(4, true), BuildOutcome::Completed);
     const auto parallel = outputFiles();
 
     // pictures and view pages, pages, carried pictures, the record

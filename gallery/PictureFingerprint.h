@@ -1,0 +1,44 @@
+#pragma once
+// What a view picture and thumbnail are made of: the source file's content
+// and every setting that shapes the two files. A later build whose picture
+// has the same fingerprint can keep the files instead of decoding the
+// source again, because making them is a pure function of these inputs.
+//
+// The build record holds them per picture as fields of its "picture" line:
+//   source=<hash>-<bytes>  shape=<hash>  view=<hash>-<bytes>  thumbnail=<hash>-<bytes>
+// (hashes as 16 hex digits). view and thumbnail fingerprint the files as
+// written, so a file changed or replaced since is noticed and made again.
+
+#include "files/ContentHash.h"
+#include "gallery/BuildRecord.h"
+#include "gallery/GallerySettings.h"
+
+#include <optional>
+#include <string>
+
+namespace pf::gallery {
+
+// The version of how pictures are made: raise it whenever decoding (the
+// orientation and colour handling included), scaling or JPEG encoding can
+// give other bytes for the same source and settings, so that files of an
+// older program are made again.
+inline constexpr int kPictureCoderVersion = 1;
+
+// The settings that shape the view picture and the thumbnail, with the
+// coder version, as one hash. Settings that only shape pages are not in it.
+files::ContentHash pictureShape(const GallerySettings& settings);
+
+struct PictureFingerprint {
+    files::FileFingerprint source;
+    files::ContentHash shape = 0;
+    files::FileFingerprint view;
+    files::FileFingerprint thumbnail;
+    bool operator==(const PictureFingerprint&) const = default;
+};
+
+// Writes the fingerprint into a record's picture line, and reads it back
+// (nullopt when a field is missing or malformed).
+void storeFingerprint(PictureRecord& record, const PictureFingerprint& fingerprint);
+std::optional<PictureFingerprint> loadFingerprint(const PictureRecord& record);
+
+} // namespace pf::gallery

@@ -1,0 +1,198 @@
+#include "gallery/PictureReuse.h"
+
+#include "gallery/OrderedWork.h"
+#include "gallery/OutputTree.h"
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <utility>
+
+namespace pf::gallery {
+
+namespace {
+
+using SourceKey = std::pair<files::ContentHash, std::uint64_t>;
+
+std::string pictureFile(std::string_view name)
+{
+    return std::string(kPictureFolder) + '/' + std::string(name);
+}
+
+// Runs one piece of work per number on `jobs` threads.
+void inParallel(int count, int jobs, const std::function<void(int)>& run,
+                const std::function<void()>& keepAlive)
+{
+    OrderedWork work;
+    work.count = count;
+    work.jobs = jobs;
+    work.run = run;
+    work.keepAlive = keepAlive;
+    (void)runInOrder(work);
+}
+
+} // namespace
+
+std::vector<std::string> PictureReuse::takenFiles() const
+{
+    std::vector<std::string> files;
+    for (const int picture : earlier) {
+        if (picture < 0)
+            continue;
+        files.push_back(pictureFile(viewPictureName(picture)));
+        files.push_back(pictureFile(thumbnailName(picture)));
+    }
+    return files;
+}
+
+std::vector<int> PictureReuse::toMake() const
+{
+    std::vector<int> pictures;
+    for (std::size_t i = 0; i < earlier.size(); ++i)
+        if (earlier[i] < 0)
+            pictures.push_back(static_cast<int>(i));
+    return pictures;
+}
+
+PictureReuse planPictureReuse(const GallerySettings& settings, const PictureList& pictures,
+                              const BuildRecord& earlier, int jobs,
+                              const std::function<void()>& keepAlive)
+{
+    const int count = static_cast<int>(pictures.size());
+    PictureReuse reuse;
+    reuse.earlier.assign(pictures.size(), -1);
+    reuse.fingerprints.resize(pictures.size());
+
+    // The earlier pictures made with the same settings whose files the
+    // earlier build wrote, by their source.
+    const files::ContentHash shape = pictureShape(settings);
+    std::map<int, PictureFingerprint> candidates;
+    for (const PictureRecord& record : earlier.pictures) {
+        const std::optional<PictureFingerprint> fingerprint = loadFingerprint(record);
+        if (fingerprint && fingerprint->shape == shape && record.index >= 0 &&
+            earlier.hasFile(pictureFile(viewPictureName(record.index))) &&
+            earlier.hasFile(pictureFile(thumbnailName(record.index))))
+            candidates.emplace(record.index, *fingerprint);
+    }
+    if (candidates.empty())
+        return reuse; // nothing to compare with: no source needs reading
+
+    std::vector<std::optional<files::FileFingerprint>> sources(pictures.size());
+    inParallel(
+        count, jobs,
+        [&](int picture) {
+            if (Result<files::FileFingerprint> source =
+                    files::fingerprintFile(entryPath(pictures, static_cast<std::size_t>(picture))))
+                sources[static_cast<std::size_t>(picture)] = *source;
+        },
+        keepAlive);
+
+    // Only earlier pictures whose source is in the new list are worth
+    // checking on disk.
+    std::map<SourceKey, int> wanted;
+    for (const auto& source : sources)
+        if (source)
+            ++wanted[{source->hash, source->size}];
+    std::vector<std::pair<int, PictureFingerprint>> checks;
+    for (const auto& [index, fingerprint] : candidates)
+        if (wanted.contains({fingerprint.source.hash, fingerprint.source.size}))
+            checks.emplace_back(index, fingerprint);
+    std::vector<char> intact(checks.size(), 0);
+    inParallel(
+        static_cast<int>(checks.size()), jobs,
+        [&](int check) {
+            const auto& [index, fingerprint] = checks[static_cast<std::size_t>(check)];
+            const std::string folder = outputSubfolder(settings.outputFolder, kPictureFolder) + '/';
+            const Result<files::FileFingerprint> view =
+                files::fingerprintFile(folder + viewPictureName(index));
+            const Result<files::FileFingerprint> thumbnail =
+                files::fingerprintFile(folder + thumbnailName(index));
+            intact[static_cast<std::size_t>(check)] = view && thumbnail &&
+                                                      *view == fingerprint.view &&
+                                                      *thumbnail == fingerprint.thumbnail;
+        },
+        keepAlive);
+
+    std::multimap<SourceKey, int> available; // by source: earlier pictures with intact files
+    for (std::size_t check = 0; check < checks.size(); ++check) {
+        if (intact[check]) {
+            const PictureFingerprint& fingerprint = checks[check].second;
+            available.emplace(SourceKey{fingerprint.source.hash, fingerprint.source.size},
+                              checks[check].first);
+        }
+    }
+    const auto take = [&](int picture, auto found) {
+        reuse.earlier[static_cast<std::size_t>(picture)] = found->second;
+        reuse.fingerprints[static_cast<std::size_t>(picture)] = candidates.at(found->second);
+        available.erase(found);
+    };
+    // First the pictures that kept their number, then the others in order.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int picture = 0; picture < count; ++picture) {
+            const auto& source = sources[static_cast<std::size_t>(picture)];
+            if (!source || reuse.earlier[static_cast<std::size_t>(picture)] >= 0)
+                continue;
+            auto [first, last] = available.equal_range({source->hash, source->size});
+            for (auto it = first; it != last; ++it) {
+                if (pass == 1 || it->second == picture) {
+                    take(picture, it);
+                    break;
+                }
+            }
+        }
+    }
+    return reuse;
+}
+
+void moveTakenPictures(const std::string& outputFolder, PictureReuse& reuse)
+{
+    const std::string folder = outputSubfolder(outputFolder, kPictureFolder) + '/';
+    const auto names = [](int picture) {
+        return std::array<std::string, 2>{viewPictureName(picture), thumbnailName(picture)};
+    };
+    const auto temporary = [&](const std::string& name) {
+        return folder + name + ".pictureforge-move";
+    };
+    const auto makeInstead = [&](int picture) {
+        reuse.earlier[static_cast<std::size_t>(picture)] = -1;
+        reuse.fingerprints[static_cast<std::size_t>(picture)].reset();
+    };
+    std::vector<int> moving;
+    for (std::size_t i = 0; i < reuse.earlier.size(); ++i)
+        if (reuse.earlier[i] >= 0 && reuse.earlier[i] != static_cast<int>(i))
+            moving.push_back(static_cast<int>(i));
+
+    // Out of the way first, under names that belong to the new number...
+    std::vector<int> parked;
+    for (const int picture : moving) {
+        const auto from = names(reuse.earlier[static_cast<std::size_t>(picture)]);
+        const auto to = names(picture);
+        bool moved = true;
+        for (std::size_t file = 0; file < from.size(); ++file)
+            moved = moved &&
+                    std::rename((folder + from[file]).c_str(), temporary(to[file]).c_str()) == 0;
+        if (moved)
+            parked.push_back(picture);
+        else
+            makeInstead(picture);
+    }
+    // ...then into place, replacing what the earlier build left there.
+    for (const int picture : parked) {
+        const auto to = names(picture);
+        bool placed = true;
+        for (const std::string& name : to)
+            placed = placed && std::rename(temporary(name).c_str(), (folder + name).c_str()) == 0;
+        if (!placed)
+            makeInstead(picture);
+    }
+    // Whatever is left over (a failed move) is not a gallery file.
+    for (const int picture : moving) {
+        for (const std::string& name : names(picture)) {
+            std::error_code ignored;
+            std::filesystem::remove(temporary(name), ignored);
+        }
+    }
+}
+
+} // namespace pf::gallery

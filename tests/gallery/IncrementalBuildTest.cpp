@@ -1,0 +1,235 @@
+#include "gallery/BuildGallery.h"
+
+#include "RecordingHost.h"
+#include "SourcePictures.h"
+#include "gallery/BuildRecord.h"
+#include "gallery/PictureSources.h"
+#include "gallery/TurnPictureFile.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+
+namespace pf::gallery {
+namespace {
+
+using files::testing::TempFolder;
+using testing::RecordingHost;
+namespace fs = std::filesystem;
+
+using Tree = std::map<std::string, std::vector<std::uint8_t>>;
+
+// Every file below folder, by relative path, with its bytes.
+Tree treeOf(const std::string& folder)
+{
+    Tree found;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            found[fs::relative(entry.path(), folder).string()] =
+                testing::readFile(entry.path().string());
+    return found;
+}
+
+// The state a build starts from: source files, their order, the settings.
+struct Gallery {
+    std::vector<std::string> sources; // file names in the source folder, in list order
+    GallerySettings settings;
+};
+
+class IncrementalBuildTest : public ::testing::Test {
+protected:
+    IncrementalBuildTest()
+    {
+        temp.makeFolder("quelle");
+        // Four formats, sizes that give views of different shapes.
+        write("a.jpg", testing::jpegFile(testing::samplePicture(64, 48, 1)));
+        write("b.png", testing::pngFile(testing::samplePicture(50, 70, 2)));
+        write("c.bmp", testing::bmpFile(testing::samplePicture(40, 30, 3)));
+        write("d.jpg", testing::jpegFile(testing::samplePicture(90, 60, 4)));
+        write("e.jpg", testing::jpegFile(testing::samplePicture(70, 70, 5)));
+        start.sources = {"a.jpg", "b.png", "c.bmp", "d.jpg"};
+        start.settings.columns = 2;
+        start.settings.rows = 1; // two pictures a page: page-number pictures come and go
+        start.settings.includeRawData = true;
+    }
+
+    void write(const std::string& name, const std::vector<std::uint8_t>& bytes)
+    {
+        testing::writeFile(temp / ("quelle/" + name), bytes);
+    }
+
+    // Builds gallery into folder; the host's calls tell what was done.
+    BuildOutcome build(const Gallery& gallery, const std::string& folder, RecordingHost& host,
+                       bool full = false)
+    {
+        std::vector<std::string> paths;
+        for (const std::string& name : gallery.sources)
+            paths.push_back(temp / ("quelle/" + name));
+        GallerySettings settings = gallery.settings;
+        settings.outputFolder = folder;
+        BuildOptions options;
+        options.jobs = 2;
+        options.fullBuild = full;
+        return buildGallery(settings, pictureListFromFiles(paths), host, options);
+    }
+
+    TempFolder temp;
+    Gallery start;
+};
+
+// A rebuild after each change gives byte for byte what a fresh build of the
+// changed gallery gives, and makes only the pictures it must.
+TEST_F(IncrementalBuildTest, RebuildEqualsAFreshBuildAfterEachChange)
+{
+    struct Case {
+        const char* reason;
+        std::function<void(Gallery&, const std::string& folder)> change;
+        int made; // pictures the rebuild makes (the progress counts these)
+        bool full = false;
+    };
+    const auto sameSizeAndTime = [this](const std::string& name, int seed) {
+        // Another picture of the same size in the same format: the same
+        // number of bytes; the time is put back as "touch -r" would.
+        const std::string path = temp / ("quelle/" + name);
+        const auto time = fs::last_write_time(path);
+        write(name, testing::bmpFile(testing::samplePicture(40, 30, seed)));
+        fs::last_write_time(path, time);
+    };
+    const Case cases[] = {
+        {"nothing changed", [](Gallery&, const std::string&) {}, 0},
+        {"a picture added at the end",
+         [](Gallery& g, const std::string&) { g.sources.push_back("e.jpg"); }, 1},
+        {"a picture added in front: every number moves",
+         [](Gallery& g, const std::string&) { g.sources.insert(g.sources.begin(), "e.jpg"); }, 1},
+        {"a picture removed from the middle",
+         [](Gallery& g, const std::string&) { g.sources.erase(g.sources.begin() + 1); }, 0},
+        {"the order reversed",
+         [](Gallery& g, const std::string&) { std::reverse(g.sources.begin(), g.sources.end()); },
+         0},
+        {"the same picture twice: the second is made",
+         [](Gallery& g, const std::string&) { g.sources.push_back("a.jpg"); }, 1},
+        {"a picture turned",
+         [this](Gallery&, const std::string&) {
+             ASSERT_TRUE(turnPictureFile(temp / "quelle/d.jpg", 90));
+         },
+         1},
+        {"new content with the same size and time",
+         [&](Gallery&, const std::string&) { sameSizeAndTime("c.bmp", 33); }, 1},
+        {"a source that became unreadable",
+         [this](Gallery&, const std::string&) {
+             write("b.png", {'n', 'o'});
+         },
+         1},
+        {"a view picture changed on disk since",
+         [](Gallery&, const std::string& folder) {
+             testing::writeFile(folder + "bilder/img2.jpg", {1, 2, 3});
+         },
+         1},
+        {"view size", [](Gallery& g, const std::string&) { g.settings.viewSize = ViewSize::W640; },
+         4},
+        {"thumbnail size",
+         [](Gallery& g, const std::string&) { g.settings.thumbSize = ThumbSize::W80; }, 4},
+        {"keep small pictures",
+         [](Gallery& g, const std::string&) { g.settings.keepSmallPictures = false; }, 4},
+        {"quality", [](Gallery& g, const std::string&) { g.settings.quality = 3; }, 4},
+        {"title, colours, border, layout: pages only",
+         [](Gallery& g, const std::string&) {
+             g.settings.title = "Urlaub";
+             g.settings.backgroundColour = "#FF0000";
+             g.settings.borderWidth = 2;
+             g.settings.columns = 3;
+             g.settings.descriptionOnAllPages = true;
+             g.settings.description = "Am See";
+         },
+         0},
+        {"no copies of the sources any more",
+         [](Gallery& g, const std::string&) { g.settings.includeRawData = false; }, 0},
+        {"the record missing",
+         [](Gallery&, const std::string& folder) { fs::remove(folder + ".pictureforge-record"); },
+         4},
+        {"a record of another version",
+         [](Gallery&, const std::string& folder) {
+             testing::writeFile(folder + ".pictureforge-record",
+                                {'p', 'i', 'c', 't', 'u', 'r', 'e', 'f', 'o', 'r', 'g',
+                                 'e', '-', 'r', 'e', 'c', 'o', 'r', 'd', ' ', '9', '\n'});
+         },
+         4},
+        {"a full build asked for", [](Gallery&, const std::string&) {}, 4, true},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        const std::string folder = temp / ("inkrementell" + std::to_string(round) + "/");
+        const std::string fresh = temp / ("frisch" + std::to_string(round) + "/");
+        ++round;
+        Gallery gallery = start;
+        RecordingHost first;
+        ASSERT_NE(build(gallery, folder, first), BuildOutcome::Refused);
+
+        c.change(gallery, folder);
+        RecordingHost again;
+        (void)build(gallery, folder, again, c.full);
+        RecordingHost reference;
+        (void)build(gallery, fresh, reference, true);
+
+        EXPECT_EQ(again.callsStartingWith("begin "),
+                  std::vector<std::string>{"begin " + std::to_string(c.made)});
+        Tree rebuilt = treeOf(folder);
+        Tree expected = treeOf(fresh);
+        if (!gallery.settings.includeRawData) {
+            // Copies of the sources that an earlier build made stay when
+            // none are asked for, in any build over it (and its record names
+            // them): not a matter of reuse.
+            for (Tree* tree : {&rebuilt, &expected})
+                std::erase_if(*tree, [](const auto& entry) {
+                    return entry.first.starts_with("roh/") || entry.first == ".pictureforge-record";
+                });
+        }
+        std::vector<std::string> differing;
+        for (const auto& [path, bytes] : expected)
+            if (!rebuilt.contains(path) || rebuilt.at(path) != bytes)
+                differing.push_back(path);
+        for (const auto& [path, bytes] : rebuilt)
+            if (!expected.contains(path))
+                differing.push_back(path + " (extra)");
+        EXPECT_TRUE(differing.empty()) << ::testing::PrintToString(differing);
+
+        // Put the sources back for the next case.
+        write("b.png", testing::pngFile(testing::samplePicture(50, 70, 2)));
+        write("c.bmp", testing::bmpFile(testing::samplePicture(40, 30, 3)));
+        write("d.jpg", testing::jpegFile(testing::samplePicture(90, 60, 4)));
+    }
+}
+
+// Unchanged pages, page-number pictures and fixed pictures are not written
+// again: their times stay.
+TEST_F(IncrementalBuildTest, UnchangedFilesAreNotWrittenAgain)
+{
+    const std::string folder = temp / "galerie/";
+    start.settings.includeRawData = false; // copies of the sources are made each time
+    RecordingHost first;
+    ASSERT_EQ(build(start, folder, first), BuildOutcome::Completed);
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    std::map<std::string, fs::file_time_type> times;
+    for (const auto& [path, bytes] : treeOf(folder)) {
+        fs::last_write_time(folder + path, old);
+        times[path] = old;
+    }
+    Gallery changed = start;
+    changed.settings.title = "Neu"; // the overview pages change, nothing else
+    RecordingHost again;
+    ASSERT_EQ(build(changed, folder, again), BuildOutcome::Completed);
+    std::vector<std::string> rewritten;
+    for (const auto& [path, time] : times)
+        if (fs::exists(folder + path) && fs::last_write_time(folder + path) != time)
+            rewritten.push_back(path);
+    std::sort(rewritten.begin(), rewritten.end());
+    EXPECT_EQ(rewritten, (std::vector<std::string>{".pictureforge-record", "html/vorsch0.html",
+                                                   "html/vorsch1.html"}));
+}
+
+} // namespace
+} // namespace pf::gallery
