@@ -18,12 +18,19 @@
 // goes on a shared machine falls on all of them alike; each time is the
 // median of the rounds, each peak the largest.
 //
+// Then the rebuild: a gallery of the first set built from nothing, built again
+// unchanged, and again after one picture was turned (the sources are hard
+// links, so the turn replaces the link, never the original), each a fresh
+// process, against the goals of at most 0.1 x the first build unchanged and
+// at most that plus one picture's time after one change.
+//
 // Usage: bench_build [--pictures N] [--folder DIR] [--corpus DIR] [--work DIR]
 //                    [--jobs N] [--rounds N] [--quality 0..10]
 
 #include "PhotoLike.h"
 #include "gallery/BuildGallery.h"
 #include "gallery/PictureSizes.h"
+#include "gallery/TurnPictureFile.h"
 #include "imaging/Decode.h"
 #include "imaging/JpegCodec.h"
 
@@ -101,9 +108,10 @@ public:
     void openGallery(const std::string&) override {}
 };
 
-// The child process: builds a gallery of the first `count` pictures.
+// The child process: builds a gallery of the first `count` pictures, every
+// file anew (full) or reusing what the earlier build there left.
 int childBuild(const std::string& folder, const std::string& output, int count, int jobs,
-               int quality)
+               int quality, bool full = true)
 {
     gallery::PictureList list;
     list.sourceFolder = folder;
@@ -120,7 +128,10 @@ int childBuild(const std::string& folder, const std::string& output, int count, 
     settings.outputFolder = output;
     settings.quality = quality;
     QuietHost host;
-    return gallery::buildGallery(settings, list, host, {jobs}) == gallery::BuildOutcome::Completed
+    gallery::BuildOptions options;
+    options.jobs = jobs;
+    options.fullBuild = full;
+    return gallery::buildGallery(settings, list, host, options) == gallery::BuildOutcome::Completed
                ? 0
                : 1;
 }
@@ -472,6 +483,60 @@ void verdict(const char* what, double value, double goal, const char* unit = "")
                 value <= goal ? "met" : "MISSED");
 }
 
+// The rebuild of the set's gallery: from nothing, unchanged, one picture
+// turned. Prints the times and the two goals.
+void measureRebuild(const SetResult& set, const Options& options, int jobs)
+{
+    const std::string work = options.work + "/rebuild-" + set.name;
+    const std::string sources = work + "/sources/";
+    const std::string gallery = work + "/gallery/";
+    fs::remove_all(work);
+    fs::create_directories(sources);
+    for (const std::string& picture : picturesOf(set.folder)) {
+        const std::string link = sources + fs::path(picture).filename().string();
+        std::error_code error;
+        fs::create_hard_link(picture, link, error);
+        if (error)
+            fs::copy_file(picture, link);
+    }
+    const std::string self = fs::canonical("/proc/self/exe").string();
+    const auto run = [&](const std::string& from, const std::string& to, int count) {
+        const Command build{{{self, "--child-build", from, to, std::to_string(count),
+                              std::to_string(jobs), std::to_string(options.quality), "rebuild"}},
+                            {}};
+        return runAll({build}, 1).seconds;
+    };
+    std::vector<double> first, unchanged, oneTurned, onePicture;
+    for (int round = 0; round < options.rounds; ++round) {
+        fs::remove_all(gallery);
+        first.push_back(run(sources, gallery, set.count)); // no record yet: everything is made
+        unchanged.push_back(run(sources, gallery, set.count));
+        const std::vector<std::string> linked = picturesOf(sources);
+        const std::string turned = linked[static_cast<std::size_t>(round) % linked.size()];
+        if (!gallery::turnPictureFile(turned, 90))
+            die("cannot turn a picture in " + sources);
+        oneTurned.push_back(run(sources, gallery, set.count));
+        // One picture's time: a gallery of the turned picture alone.
+        const std::string single = work + "/single/";
+        fs::remove_all(single);
+        fs::create_directories(single + "source");
+        fs::create_hard_link(turned, single + "source/" + fs::path(turned).filename().string());
+        onePicture.push_back(run(single + "source/", single + "gallery/", 1));
+    }
+    const double firstTime = median(first);
+    const double unchangedTime = median(unchanged);
+    std::printf("\n== rebuild of %s (%d pictures), median of %d rounds\n", set.name.c_str(),
+                set.count, options.rounds);
+    std::printf("  %-44s %8.3f s\n", "first build", firstTime);
+    std::printf("  %-44s %8.3f s\n", "rebuild, nothing changed", unchangedTime);
+    std::printf("  %-44s %8.3f s\n", "rebuild, one picture turned", median(oneTurned));
+    std::printf("  %-44s %8.3f s\n", "a gallery of that one picture alone", median(onePicture));
+    verdict("rebuild unchanged / first build", unchangedTime / firstTime, 0.1);
+    verdict("rebuild after one turn / (0.1 x first + one picture)",
+            median(oneTurned) / (0.1 * firstTime + median(onePicture)), 1.0);
+    fs::remove_all(work);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -484,6 +549,9 @@ int main(int argc, char** argv)
     if (argc == 7 && std::string(argv[1]) == "--child-build")
         return childBuild(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]),
                           std::atoi(argv[6]));
+    if (argc == 8 && std::string(argv[1]) == "--child-build")
+        return childBuild(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]),
+                          std::atoi(argv[6]), std::string(argv[7]) == "full");
 
     const Options options = parse(argc, argv);
     const int jobs = gallery::buildJobs({options.jobs});
@@ -512,6 +580,10 @@ int main(int argc, char** argv)
     }
     for (const SetResult& result : results)
         byName[result.name] = &result;
+    // Real photos when there are any, else the first set.
+    const auto realPhotos = byName.find("photos");
+    measureRebuild(realPhotos != byName.end() ? *realPhotos->second : results.front(), options,
+                   jobs);
 
     std::printf("\ngoals:\n");
     if (const auto photos = byName.find("photos"); photos != byName.end()) {
