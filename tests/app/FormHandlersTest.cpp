@@ -102,12 +102,14 @@ TEST_F(AppTest, SpinTextsFollowTheirValuesAndTheTableSizeIsSampled)
         EXPECT_EQ(program.state.rows, 9);
         EXPECT_EQ(program.state.columns, 2);
     });
-    window.type(50, "");   // emptied to type a new number: left alone
+    window.type(50, ""); // emptied to type a new number: left alone while typing
+    window.run([](ui::ScriptedWindow& w) { EXPECT_EQ(w.text(50), ""); });
     window.type(69, "12"); // beyond the range: the value stops at 10
     runScript();
     EXPECT_EQ(window.text(70), "9");
     EXPECT_EQ(window.text(90), "8");
-    EXPECT_EQ(window.text(50), "");
+    // Left empty, it shows the number the build will use again.
+    EXPECT_EQ(window.text(50), "5");
     EXPECT_EQ(window.value(50), 5);
     EXPECT_EQ(window.text(69), "10");
     EXPECT_EQ(window.value(69), 10);

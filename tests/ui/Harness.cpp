@@ -104,7 +104,10 @@ public:
         const Rect r = m_window->bounds(id);
         clickAt(r.x + 5, r.y + r.height / 2);
         xdotool({"key", "--clearmodifiers", "ctrl+a"});
-        xdotool({"type", "--delay", "5", text});
+        if (text.empty())
+            xdotool({"key", "BackSpace"}); // an empty text empties the field
+        else
+            xdotool({"type", "--delay", "5", text});
     }
 
     void spinUp(ControlId id) override

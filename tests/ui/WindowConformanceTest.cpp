@@ -389,6 +389,33 @@ TEST_P(WindowConformance, SpinArrowsStepTheValueAndWriteTheText)
     EXPECT_EQ(window().value(kSpin), 7);
 }
 
+TEST_P(WindowConformance, ASpinLeftShowsTheValueTheProgramReads)
+{
+    struct Case {
+        const char* typed;
+        int value; // also the text once the focus has left
+        const char* why;
+    };
+    const Case cases[] = {
+        {"", 3, "emptied: the last number stays"},
+        {"99", 8, "above the range: its end"},
+        {"5", 5, "a number in range"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        window().setValue(kSpin, 3);
+        window().setText(kSpin, "3");
+        user().typeInto(kSpin, c.typed);
+        (void)user().events(2);
+        EXPECT_EQ(window().text(kSpin), c.typed) << "the text stays while typing";
+        EXPECT_EQ(window().value(kSpin), c.value);
+        user().click(kButton);
+        (void)user().events(1);
+        EXPECT_EQ(window().text(kSpin), std::to_string(c.value));
+        EXPECT_EQ(window().value(kSpin), c.value);
+    }
+}
+
 TEST_P(WindowConformance, TheDeleteKeyIsAShortcutOutsideTextFields)
 {
     window().setDeleteShortcut(true);

@@ -354,6 +354,16 @@ SpinBox::SpinBox(int x, int y, int w, int h) : Fl_Group(x, y, w, h)
     }
     end();
     resizable(nullptr);
+    // A spin left with a text that is not its value (emptied, say) shows its
+    // value again, as the value is what the program reads.
+    m_input->onUnfocus = [this] { showValue(); };
+}
+
+void SpinBox::showValue()
+{
+    const std::string shown = std::to_string(m_value);
+    if (shown != m_input->value())
+        m_input->value(shown.c_str());
 }
 
 void SpinBox::setRange(int minimum, int maximum)
@@ -389,7 +399,7 @@ void SpinBox::stepCallback(Fl_Widget* widget, void* data)
     auto* spin = static_cast<SpinBox*>(data);
     spin->takeTypedText();
     spin->setValue(spin->m_value + (widget == spin->m_up ? 1 : -1));
-    spin->m_input->value(std::to_string(spin->m_value).c_str());
+    spin->showValue();
     if (spin->onChange)
         spin->onChange();
 }

@@ -30,12 +30,15 @@ template <typename Base> class FocusReporting : public Base {
 public:
     FocusReporting(int x, int y, int w, int h) : Base(x, y, w, h, nullptr) {}
     std::function<void()> onFocus;
+    std::function<void()> onUnfocus;
 
     int handle(int event) override
     {
         const int used = Base::handle(event);
         if (event == FL_FOCUS && used && onFocus)
             onFocus();
+        if (event == FL_UNFOCUS && onUnfocus)
+            onUnfocus();
         return used;
     }
 };
@@ -122,6 +125,7 @@ private:
     static void stepCallback(Fl_Widget* widget, void* data);
     static void inputCallback(Fl_Widget* widget, void* data);
     void takeTypedText();
+    void showValue();
 
     FocusReporting<Fl_Int_Input>* m_input = nullptr;
     Fl_Repeat_Button* m_up = nullptr;

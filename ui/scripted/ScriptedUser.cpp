@@ -172,9 +172,20 @@ void ScriptedWindow::perform(Action& action)
 void ScriptedWindow::moveFocusTo(ControlId id)
 {
     const bool changed = m_focus != id;
-    m_focus = id;
+    changeFocus(id);
     if (changed && takesText(find(id)->kind))
         m_events.push_back(Event::onControl(id, ControlEventType::FocusGained));
+}
+
+void ScriptedWindow::changeFocus(ControlId id)
+{
+    if (m_focus == id)
+        return;
+    // A spin left with a text that is not its value (emptied, say) shows
+    // its value again, as the value is what the program reads.
+    if (Control* left = find(m_focus); left && left->kind == ControlKind::Spin)
+        left->text = std::to_string(left->value);
+    m_focus = id;
 }
 
 void ScriptedWindow::performClose(const Action& action)
@@ -203,16 +214,16 @@ void ScriptedWindow::performClick(const Action& action, Control& control)
     case ControlKind::Button:
     case ControlKind::ImageButton:
     case ControlKind::ColourSwatch:
-        m_focus = action.id;
+        changeFocus(action.id);
         m_events.push_back(Event::onControl(action.id));
         return;
     case ControlKind::CheckBox:
-        m_focus = action.id;
+        changeFocus(action.id);
         control.checked = !control.checked;
         m_events.push_back(Event::onControl(action.id));
         return;
     case ControlKind::Option:
-        m_focus = action.id;
+        changeFocus(action.id);
         checkOption(action.id);
         m_events.push_back(Event::onControl(action.id));
         return;
@@ -237,7 +248,7 @@ void ScriptedWindow::performClickRow(const Action& action, Control& control)
         dropAction(action, "not a list view");
         return;
     }
-    m_focus = action.id;
+    changeFocus(action.id);
     control.selected = indexOrNone(action.number, static_cast<int>(control.rows.size()));
     m_events.push_back(Event::onControl(action.id, ControlEventType::LeftClick));
 }
@@ -249,7 +260,7 @@ void ScriptedWindow::performKeyRow(const Action& action, Control& control)
         dropAction(action, "not a row of a list view");
         return;
     }
-    m_focus = action.id;
+    changeFocus(action.id);
     control.selected = action.number;
     m_events.push_back(Event::onControl(action.id));
 }
@@ -281,7 +292,7 @@ void ScriptedWindow::performChoose(const Action& action, Control& control)
         dropAction(action, "no such item to choose");
         return;
     }
-    m_focus = action.id;
+    changeFocus(action.id);
     control.selected = action.number;
     m_events.push_back(Event::onControl(action.id));
 }

@@ -197,7 +197,7 @@ void ScriptedWindow::setVisible(ControlId id, bool visible)
     if (Control* control = find(id)) {
         control->visible = visible;
         if (!visible && m_focus == id)
-            m_focus = kNoControl;
+            changeFocus(kNoControl);
     }
 }
 
@@ -428,7 +428,7 @@ void ScriptedWindow::setFocus(ControlId id)
 {
     const Control* control = find(id);
     if (control && scripted::takesFocus(control->kind) && control->visible && control->enabled)
-        m_focus = id;
+        changeFocus(id);
 }
 
 void ScriptedWindow::setDeleteShortcut(bool on)

@@ -196,6 +196,8 @@ private:
     void performClick(const Action& action, Control& control);
     void performClickRow(const Action& action, Control& control);
     void performKeyRow(const Action& action, Control& control);
+    // Moves the focus; a spin that loses it shows its value's text again.
+    void changeFocus(ControlId id);
     void performType(const Action& action, Control& control);
     void performFocus(const Action& action, Control& control);
     void performChoose(const Action& action, Control& control);
