@@ -104,13 +104,19 @@ PictureReuse planPictureReuse(const GallerySettings& settings, const PictureList
         [&](int check) {
             const auto& [index, fingerprint] = checks[static_cast<std::size_t>(check)];
             const std::string folder = outputSubfolder(settings.outputFolder, kPictureFolder) + '/';
-            const Result<files::FileFingerprint> view =
-                files::fingerprintFile(folder + viewPictureName(index));
-            const Result<files::FileFingerprint> thumbnail =
-                files::fingerprintFile(folder + thumbnailName(index));
-            intact[static_cast<std::size_t>(check)] = view && thumbnail &&
-                                                      *view == fingerprint.view &&
-                                                      *thumbnail == fingerprint.thumbnail;
+            // Only the build's own regular files: a link put in their place
+            // would carry whatever it points to into the gallery.
+            const auto own = [&](const std::string& name, const files::FileFingerprint& expected) {
+                std::error_code error;
+                if (!std::filesystem::is_regular_file(
+                        std::filesystem::symlink_status(folder + name, error)))
+                    return false;
+                const Result<files::FileFingerprint> found = files::fingerprintFile(folder + name);
+                return found && *found == expected;
+            };
+            intact[static_cast<std::size_t>(check)] =
+                own(viewPictureName(index), fingerprint.view) &&
+                own(thumbnailName(index), fingerprint.thumbnail);
         },
         keepAlive);
 

@@ -26,10 +26,13 @@ using Tree = std::map<std::string, std::vector<std::uint8_t>>;
 Tree treeOf(const std::string& folder)
 {
     Tree found;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
-            found[fs::relative(entry.path(), folder).string()] =
-                testing::readFile(entry.path().string());
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string path = fs::relative(entry.path(), folder).string();
+        if (entry.is_symlink())
+            found[path] = {'l', 'i', 'n', 'k'}; // never the same as a file
+        else if (entry.is_regular_file())
+            found[path] = testing::readFile(entry.path().string());
+    }
     return found;
 }
 
@@ -126,6 +129,14 @@ TEST_F(IncrementalBuildTest, RebuildEqualsAFreshBuildAfterEachChange)
         {"a view picture changed on disk since",
          [](Gallery&, const std::string& folder) {
              testing::writeFile(folder + "bilder/img2.jpg", {1, 2, 3});
+         },
+         1},
+        {"a thumbnail replaced by a link to an equal file",
+         [](Gallery&, const std::string& folder) {
+             const std::string elsewhere = folder + "../elsewhere.jpg";
+             fs::copy_file(folder + "bilder/imgklein1.jpg", elsewhere);
+             fs::remove(folder + "bilder/imgklein1.jpg");
+             fs::create_symlink(elsewhere, folder + "bilder/imgklein1.jpg");
          },
          1},
         {"view size", [](Gallery& g, const std::string&) { g.settings.viewSize = ViewSize::W640; },
