@@ -7,6 +7,7 @@
 #include "gallery/BuildGallery.h"
 #include "gallery/PictureSources.h"
 #include "publish/ConnectionSettings.h"
+#include "publish/GalleryUpload.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -320,6 +321,14 @@ int runBuildCommand(const std::vector<std::string>& arguments)
         const char* password = std::getenv("PICTUREFORGE_FTP_PASSWORD");
         answers.login.password = password ? password : stored.password;
         answers.login.remoteFolder = request->ftpFolder;
+        // Refused before anything is built, rather than after the pictures.
+        if (Status texts = publish::checkUploadTexts(
+                {answers.login.host, answers.login.user, answers.login.password},
+                answers.login.remoteFolder);
+            !texts) {
+            std::cerr << "pictureforge build: " << texts.error() << "\n";
+            return 1;
+        }
     }
     TerminalBuildHost host(std::move(answers));
     gallery::BuildOptions options;

@@ -165,6 +165,14 @@ constexpr ReasonEntry kReasons[] = {
     {Reason::SettingsFileNotCreated, "Die Einstellungsdatei „{1}“ kann nicht angelegt werden"},
     {Reason::UploadRecordForeign, "„{1}“ ist kein Upload-Protokoll dieses Ziels in dieser Version"},
     {Reason::UploadRecordDamaged, "Das Upload-Protokoll „{1}“ ist beschädigt"},
+    {Reason::UserNameHasLineBreak,
+     "Der Benutzername enthält einen Zeilenumbruch oder ein NUL-Zeichen und wird nicht gesendet"},
+    {Reason::PasswordHasLineBreak,
+     "Das Passwort enthält einen Zeilenumbruch oder ein NUL-Zeichen und wird nicht gesendet"},
+    {Reason::RemoteFolderHasLineBreak, "Der Ordner auf dem Server enthält einen Zeilenumbruch "
+                                       "oder ein NUL-Zeichen und wird nicht gesendet"},
+    {Reason::RemoteFolderRefused,
+     "Der Ordner „{1}“ auf dem Server kann weder angelegt noch geöffnet werden"},
 
     // cli/
     {Reason::NoPicturesInFolder, "Keine Bilder (*.jpg, *.bmp, *.png) in „{1}“"},

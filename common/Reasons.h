@@ -168,6 +168,10 @@ enum class Reason {
     SettingsFileNotCreated,
     UploadRecordForeign,
     UploadRecordDamaged,
+    UserNameHasLineBreak,
+    PasswordHasLineBreak,
+    RemoteFolderHasLineBreak,
+    RemoteFolderRefused,
 
     // cli/
     NoPicturesInFolder,

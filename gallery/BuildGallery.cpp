@@ -240,11 +240,13 @@ void upload(const GallerySettings& settings, const BuildOptions& buildOptions, B
         problems.upload = true;
     if (report.connected && report.filesFailed > 0) {
         problems.upload = true;
-        host.showMessage(Notice::Problems, texts::kErrorTitle,
-                         std::string(texts::kUploadIncompleteText) + "\r" +
-                             std::to_string(report.filesFailed) + " von " +
-                             std::to_string(report.filesFailed + report.filesSent) +
-                             " Dateien fehlen auf dem Server.");
+        host.showMessage(
+            Notice::Problems, texts::kErrorTitle,
+            std::string(texts::kUploadIncompleteText) + "\r" + std::to_string(report.filesFailed) +
+                " von " + std::to_string(report.filesFailed + report.filesSent) +
+                " Dateien fehlen auf dem Server." +
+                (report.connectionLost ? "\r" + std::string(texts::kUploadConnectionLostText)
+                                       : std::string()));
     }
 }
 

@@ -126,6 +126,10 @@ inline constexpr std::string_view kUnwrittenText =
 // Followed by CR and "<n> von <m> Dateien fehlen auf dem Server."
 inline constexpr std::string_view kUploadIncompleteText =
     "Nicht alle Dateien konnten hochgeladen werden!";
+// A further line when the upload stopped trying.
+inline constexpr std::string_view kUploadConnectionLostText =
+    "Die Verbindung zum Server ist zweimal nacheinander abgebrochen; die übrigen Dateien wurden "
+    "nicht mehr gesendet.";
 
 } // namespace texts
 

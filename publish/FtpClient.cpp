@@ -15,6 +15,13 @@
 
 namespace pf::publish {
 
+// An FTP command argument runs to the end of its line: a CR, LF or NUL in it
+// would end the command early and start another one.
+bool fitsOnFtpCommandLine(std::string_view text)
+{
+    return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
 namespace {
 
 // How often a waiting call hands control to the window, in milliseconds.
@@ -26,11 +33,9 @@ void initialiseCurlOnce()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-// An FTP command argument runs to the end of its line: a CR, LF or NUL in it
-// would end the command early and start another one.
 bool fitsOnCommandLine(std::string_view argument)
 {
-    return argument.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+    return fitsOnFtpCommandLine(argument);
 }
 
 // The URL path of a remote name relative to the working folder: each part
@@ -67,20 +72,47 @@ using Url = std::unique_ptr<CURLU, UrlDeleter>;
 // whether the folder was made (the file deleted) and whether the working
 // folder could be entered.
 // Nothing of the trace is kept beyond these numbers (a PASS line goes by too).
+//
+// A line that should begin a reply but does not begin with three digits is
+// not FTP at all (an SSH banner, a web server, garbage): the peer is foreign
+// and the call ends at once instead of waiting for a reply that never comes.
 struct Conversation {
     bool anyReply = false;
-    bool greeting = false;
     bool loginAccepted = false;
+    bool foreign = false;
+    int firstReply = 0; // the first complete reply of the call
+    int openReply = 0;  // the code of a multi-line reply whose last line is due
     enum class Awaiting { Nothing, Action, FolderChange } awaiting = Awaiting::Nothing;
     int actionReply = 0; // to MKD or DELE
     int folderChangeReply = 0;
 
-    bool loggedIn() const { return greeting ? loginAccepted : anyReply; }
+    // newConnection: the call opened a connection of its own, which must have
+    // greeted with 220 and accepted the login; a reused one was logged in
+    // already and answered.
+    bool loggedIn(bool newConnection) const
+    {
+        if (foreign)
+            return false;
+        return newConnection ? firstReply == 220 && loginAccepted : anyReply;
+    }
+
+    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
     static int onTrace(CURL*, curl_infotype type, char* data, std::size_t size, void* self)
     {
         auto& conversation = *static_cast<Conversation*>(self);
         const std::string_view line(data, size);
+        if (type == CURLINFO_HEADER_IN && conversation.openReply == 0 &&
+            (line.size() < 3 || !isDigit(line[0]) || !isDigit(line[1]) || !isDigit(line[2]))) {
+            conversation.foreign = true;
+            return 0;
+        }
+        if (type == CURLINFO_HEADER_IN && conversation.openReply != 0) {
+            // Inside a multi-line reply only "<code> " ends it.
+            const std::string prefix = std::to_string(conversation.openReply) + ' ';
+            if (!line.starts_with(prefix))
+                return 0;
+        }
         if (type == CURLINFO_HEADER_OUT) {
             conversation.awaiting = line.starts_with("MKD ") || line.starts_with("DELE ")
                                         ? Awaiting::Action
@@ -89,14 +121,17 @@ struct Conversation {
         } else if (type == CURLINFO_HEADER_IN && line.size() >= 3) {
             conversation.anyReply = true;
             const std::string_view code = line.substr(0, 3);
-            if (code == "220")
-                conversation.greeting = true;
-            else if (code == "230")
-                conversation.loginAccepted = true;
+            const int number = (code[0] - '0') * 100 + (code[1] - '0') * 10 + (code[2] - '0');
             // The last line of a reply has no "-" after the code.
             const bool lastLine = line.size() == 3 || line[3] != '-';
-            if (lastLine && conversation.awaiting != Awaiting::Nothing) {
-                const int number = (code[0] - '0') * 100 + (code[1] - '0') * 10 + (code[2] - '0');
+            conversation.openReply = lastLine ? 0 : number;
+            if (!lastLine)
+                return 0;
+            if (conversation.firstReply == 0 && number != 120) // 120: ready in a moment
+                conversation.firstReply = number;
+            if (code == "230")
+                conversation.loginAccepted = true;
+            if (conversation.awaiting != Awaiting::Nothing) {
                 if (conversation.awaiting == Awaiting::Action)
                     conversation.actionReply = number;
                 else
@@ -205,6 +240,22 @@ bool isTransportError(CURLcode code)
     }
 }
 
+// Errors after which the connection is gone or was never there: the server
+// is unreachable, silent, dropped us, or spoke no FTP.
+bool endsConnection(CURLcode code)
+{
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_FTP_ACCEPT_FAILED:
+    case CURLE_FTP_ACCEPT_TIMEOUT:
+    case CURLE_PARTIAL_FILE:
+        return true;
+    default:
+        return isTransportError(code);
+    }
+}
+
 } // namespace
 
 std::optional<FtpEndpoint> parseFtpHost(std::string_view hostText, int defaultPort)
@@ -262,6 +313,8 @@ struct FtpSession::State {
     bool leftLoginFolder = false;
     // Working folders the server let us into.
     std::set<std::string> enteredFolders;
+    // The last call ended with the connection gone (see lostConnection).
+    bool lost = false;
 
     ~State()
     {
@@ -272,8 +325,8 @@ struct FtpSession::State {
     }
 
     // Runs the transfer set up on easy to its end, handing control to the
-    // window while libcurl waits.
-    CURLcode perform(TransferProgress* progress)
+    // window while libcurl waits. A peer found foreign ends it at once.
+    CURLcode perform(TransferProgress* progress, const Conversation& replies)
     {
         if (curl_multi_add_handle(multi, easy) != CURLM_OK)
             return CURLE_FAILED_INIT;
@@ -286,6 +339,10 @@ struct FtpSession::State {
             }
             if (!running)
                 break;
+            if (replies.foreign) {
+                result = CURLE_WEIRD_SERVER_REPLY;
+                break;
+            }
             int ready = 0;
             if (curl_multi_poll(multi, nullptr, 0, kKeepAlivePeriodMs, &ready) != CURLM_OK) {
                 result = CURLE_FAILED_INIT;
@@ -296,7 +353,7 @@ struct FtpSession::State {
         }
         int left = 0;
         while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
-            if (message->msg == CURLMSG_DONE && message->easy_handle == easy)
+            if (message->msg == CURLMSG_DONE && message->easy_handle == easy && !replies.foreign)
                 result = message->data.result;
         }
         curl_multi_remove_handle(multi, easy);
@@ -317,9 +374,15 @@ FtpSession::~FtpSession() = default;
 FtpResult FtpSession::run(const Request& request)
 {
     State& state = *m_state;
+    state.lost = false;
     if (!state.multi || !state.easy)
         return kFtpNoSession;
     CURL* easy = state.easy;
+    // Such texts would end a command line early and start a command of the
+    // sender's choosing ("pw\r\nDELE x"): nothing is sent at all.
+    if (!fitsOnCommandLine(request.user) || !fitsOnCommandLine(request.password) ||
+        !fitsOnCommandLine(request.folder))
+        return kFtpNoConnection;
 
     const auto endpoint = parseFtpHost(request.host, request.port);
     Url url(curl_url());
@@ -351,7 +414,7 @@ FtpResult FtpSession::run(const Request& request)
     // put the folder before the names instead, which costs no round trip on
     // a reused connection. A call after one that left the login folder goes
     // back first (harmless on a new connection).
-    const bool useFolder = !request.folder.empty() && fitsOnCommandLine(request.folder);
+    const bool useFolder = !request.folder.empty();
     const bool changeFolder = useFolder && !state.enteredFolders.contains(request.folder);
     std::string prefix;
     if (useFolder && !changeFolder)
@@ -384,7 +447,7 @@ FtpResult FtpSession::run(const Request& request)
     if (returnToLoginFolder)
         commandsComplete &= add("*CWD " + state.entryPath);
     if (changeFolder)
-        commandsComplete &= add("*CWD " + request.folder);
+        commandsComplete &= add((request.requireFolder ? "CWD " : "*CWD ") + request.folder);
     // The folder creation or deletion may be refused ("*" again): a refused
     // command would make libcurl drop the connection, and the reply says all
     // we need.
@@ -433,18 +496,24 @@ FtpResult FtpSession::run(const Request& request)
     curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, freshConnection ? 1L : 0L);
 
-    CURLcode code = state.perform(request.progress);
-    if (!replies.loggedIn() && state.mayHaveConnection && !passes.started() &&
-        isTransportError(code)) {
+    const auto madeConnection = [easy] {
+        long connections = 0;
+        return curl_easy_getinfo(easy, CURLINFO_NUM_CONNECTS, &connections) == CURLE_OK &&
+               connections > 0;
+    };
+    CURLcode code = state.perform(request.progress, replies);
+    if (!replies.loggedIn(madeConnection()) && state.mayHaveConnection && !passes.started() &&
+        !replies.foreign && isTransportError(code)) {
         // The cached connection died under us before anything was sent: a
         // call of its own would have logged in anew, so do that.
         replies = Conversation{};
         curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
-        code = state.perform(request.progress);
+        code = state.perform(request.progress, replies);
         curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 0L);
     }
 
-    const bool loggedIn = replies.loggedIn();
+    const bool loggedIn = replies.loggedIn(madeConnection());
+    state.lost = replies.foreign || endsConnection(code);
     state.mayHaveConnection = loggedIn && code == CURLE_OK;
     state.leftLoginFolder = changeFolder;
     // Only an entered folder is remembered: one refused now may be made later.
@@ -466,6 +535,10 @@ FtpResult FtpSession::run(const Request& request)
 
     if (!loggedIn)
         return kFtpNoConnection;
+    if (changeFolder && request.requireFolder &&
+        (replies.folderChangeReply < 200 || replies.folderChangeReply >= 300)) {
+        return kFtpFolderRefused;
+    }
     if (!isUpload)
         return code == CURLE_OK && replies.actionReply >= 200 && replies.actionReply < 300
                    ? kFtpSucceeded
@@ -474,6 +547,11 @@ FtpResult FtpSession::run(const Request& request)
         return kFtpNoSession;
     passes.runRemainingPasses();
     return code == CURLE_OK ? kFtpSucceeded : kFtpFailed;
+}
+
+bool FtpSession::lostConnection() const
+{
+    return m_state->lost;
 }
 
 FtpResult runFtpOperation(const std::string& host, const std::string& user,

@@ -14,10 +14,18 @@
 //       completely).
 //    0  the action failed (folder refused, e.g. because it exists; file not
 //       deleted; the file could not be stored or its transfer broke off).
+//   -3  the remote working folder could not be entered, for a request that
+//       requires it (Request::requireFolder); the action was not attempted.
 //
 // Transfers are binary, over an active-mode data connection (EPRT, or PORT
 // for servers without it), with no proxy. A remote working folder that
-// cannot be entered is ignored: the action then runs in the login folder.
+// cannot be entered is ignored, unless the request requires it: the action
+// then runs in the login folder.
+//
+// A user name, password or working folder with CR, LF or NUL would end an
+// FTP command early and start another: such a call connects nowhere and
+// gives -2. A peer whose replies are not FTP replies (an SSH banner, a web
+// server) is a failed login (-2) as soon as its first line arrives.
 //
 // Without an FtpSession every call opens and closes its own connection. An
 // FtpSession passed to several calls keeps one logged-in connection for all
@@ -48,6 +56,10 @@ inline constexpr FtpResult kFtpNoSession = -1;
 inline constexpr FtpResult kFtpNoConnection = -2;
 inline constexpr FtpResult kFtpSucceeded = 1;
 inline constexpr FtpResult kFtpFailed = 0;
+inline constexpr FtpResult kFtpFolderRefused = -3;
+
+// True when text can stand on an FTP command line: it holds no CR, LF or NUL.
+bool fitsOnFtpCommandLine(std::string_view text);
 
 enum class FtpOperation { CreateFolder = 1, UploadWithProgress = 7, DeleteFile = 8 };
 
@@ -90,6 +102,11 @@ public:
 
     struct Request; // the inputs of runFtpOperation
     FtpResult run(const Request& request);
+
+    // True when the last call ended because the connection could not be
+    // made, timed out, dropped or spoke no FTP (as opposed to a refusal by a
+    // server that answered).
+    bool lostConnection() const;
 
 private:
     struct State;
@@ -144,6 +161,9 @@ struct FtpSession::Request {
     std::string name2;
     TransferProgress* progress = nullptr;
     FtpOperation operation = FtpOperation::CreateFolder;
+    // The action must run in folder: a refused change of folder ends the
+    // call with kFtpFolderRefused instead of running it in the login folder.
+    bool requireFolder = false;
 };
 
 } // namespace pf::publish

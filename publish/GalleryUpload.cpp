@@ -1,5 +1,6 @@
 #include "publish/GalleryUpload.h"
 
+#include "common/Reasons.h"
 #include "files/DirectoryListing.h"
 #include "publish/UploadRecord.h"
 
@@ -38,44 +39,112 @@ std::string uploadSummaryText(const UploadReport& report)
     return text;
 }
 
+Status checkUploadTexts(const ConnectionSettings& connection, std::string_view remoteFolder)
+{
+    if (!fitsOnFtpCommandLine(connection.user))
+        return fail(Reason::UserNameHasLineBreak);
+    if (!fitsOnFtpCommandLine(connection.password))
+        return fail(Reason::PasswordHasLineBreak);
+    if (!fitsOnFtpCommandLine(remoteFolder))
+        return fail(Reason::RemoteFolderHasLineBreak);
+    return {};
+}
+
+namespace {
+
+constexpr std::string_view kCannotUploadText = "Die Dateien können nicht hochgeladen werden!";
+
+// The calls of one upload, on one shared connection or on one of their own
+// each. Two calls in a row that lose the connection (it could not be made,
+// timed out, dropped or spoke no FTP) end the sending: a dead server then
+// costs two time limits, not one per file.
+class UploadCalls {
+public:
+    UploadCalls(const ConnectionSettings& connection, const UploadOptions& options,
+                TransferProgress* progress)
+        : m_connection(connection), m_options(options), m_progress(progress)
+    {
+        if (options.reuseConnection)
+            m_shared.emplace(options.timeLimit);
+    }
+
+    FtpResult run(FtpOperation operation, const std::string& folder, const std::string& name1,
+                  const std::string& name2 = {})
+    {
+        FtpSession::Request request;
+        request.host = m_connection.host;
+        request.user = m_connection.user;
+        request.password = m_connection.password;
+        request.port = m_options.port;
+        request.folder = folder;
+        request.name1 = name1;
+        request.name2 = name2;
+        request.progress = m_progress;
+        request.operation = operation;
+        // With a chosen base folder nothing may land in the login folder.
+        request.requireFolder = !folder.empty();
+        FtpResult result = 0;
+        bool lost = false;
+        if (m_shared) {
+            result = m_shared->run(request);
+            lost = m_shared->lostConnection();
+        } else {
+            FtpSession own(m_options.timeLimit);
+            result = own.run(request);
+            lost = own.lostConnection();
+        }
+        m_lostInARow = lost ? m_lostInARow + 1 : 0;
+        return result;
+    }
+
+    bool givenUp() const { return m_lostInARow >= 2; }
+
+private:
+    const ConnectionSettings& m_connection;
+    const UploadOptions& m_options;
+    TransferProgress* m_progress;
+    std::optional<FtpSession> m_shared;
+    int m_lostInARow = 0;
+};
+
+} // namespace
+
 UploadReport uploadGallery(const ConnectionSettings& connection, const std::string& outputFolder,
                            UploadHost& host, const UploadOptions& options)
 {
     UploadReport report;
     host.showMessage("Meldung:", "Die Dateien werden jetzt Hochgeladen!");
     host.showUploadProgress();
-
-    // One connection for the whole gallery, or a new one for every call (each
-    // then closed before the next begins).
-    std::optional<FtpSession> shared;
-    if (options.reuseConnection)
-        shared.emplace(options.timeLimit);
-    const auto call = [&](auto&& action) {
-        if (shared)
-            return action(&*shared);
-        FtpSession own(options.timeLimit);
-        return action(&own);
+    const auto failBeforeSending = [&](const std::string& reason) {
+        host.showMessage("Fehler", reason.empty() ? std::string(kCannotUploadText)
+                                                  : std::string(kCannotUploadText) + "\r" + reason);
+        host.hideUploadControls();
+        return report;
     };
 
     // Folder creations and transfers share one base folder, so the files land
     // in the folders just made, side by side as the pages' "../bilder/" and
     // "../html/" links expect.
     const std::string& base = options.remoteFolder;
-    const FtpResult first = call([&](FtpSession* session) {
-        return createRemoteFolder(connection.host, connection.user, connection.password,
-                                  options.port, base, "html", &host, session);
-    });
-    if (first == kFtpNoSession || first == kFtpNoConnection) {
-        host.showMessage("Fehler", "Die Dateien können nicht hochgeladen werden!");
-        host.hideUploadControls();
-        return report;
+    if (Status texts = checkUploadTexts(connection, base); !texts)
+        return failBeforeSending(texts.error());
+
+    UploadCalls calls(connection, options, &host);
+    if (!base.empty()) {
+        // A missing base folder is made (a refusal is fine: it may exist);
+        // whether it can be entered tells the next call.
+        const FtpResult made = calls.run(FtpOperation::CreateFolder, std::string(), base);
+        if (made == kFtpNoSession || made == kFtpNoConnection)
+            return failBeforeSending({});
     }
+    const FtpResult first = calls.run(FtpOperation::CreateFolder, base, "html");
+    if (first == kFtpNoSession || first == kFtpNoConnection)
+        return failBeforeSending({});
+    if (first == kFtpFolderRefused)
+        return failBeforeSending(reasonText(Reason::RemoteFolderRefused, {base}));
     report.connected = true;
     // An existing folder (0) is as good as a new one.
-    (void)call([&](FtpSession* session) {
-        return createRemoteFolder(connection.host, connection.user, connection.password,
-                                  options.port, base, "bilder", &host, session);
-    });
+    (void)calls.run(FtpOperation::CreateFolder, base, "bilder");
 
     std::string local = outputFolder;
     if (local.empty() || local.back() != '/')
@@ -110,12 +179,13 @@ UploadReport uploadGallery(const ConnectionSettings& connection, const std::stri
             // known: a transfer that breaks off leaves a part of it.
             if (record)
                 record->forget(remoteName);
+            if (calls.givenUp()) {
+                ++report.filesFailed;
+                continue;
+            }
             host.setStatusText("Upload :" + entry.name);
-            const FtpResult result = call([&](FtpSession* session) {
-                return uploadFileWithProgress(connection.host, connection.user, connection.password,
-                                              options.port, base, localFolder + entry.name,
-                                              remoteName, &host, session);
-            });
+            const FtpResult result = calls.run(FtpOperation::UploadWithProgress, base,
+                                               localFolder + entry.name, remoteName);
             if (result == kFtpSucceeded) {
                 ++report.filesSent;
                 if (record && content)
@@ -125,17 +195,15 @@ UploadReport uploadGallery(const ConnectionSettings& connection, const std::stri
             }
         }
     }
+    report.connectionLost = calls.givenUp();
 
-    if (options.removeStale && record) {
+    if (options.removeStale && record && !calls.givenUp()) {
         std::vector<std::string> stale;
         for (const auto& [name, content] : record->sent())
             if (!galleryFiles.contains(name))
                 stale.push_back(name);
         for (const std::string& name : stale) {
-            const FtpResult result = call([&](FtpSession* session) {
-                return deleteRemoteFile(connection.host, connection.user, connection.password,
-                                        options.port, base, name, &host, session);
-            });
+            const FtpResult result = calls.run(FtpOperation::DeleteFile, base, name);
             if (result == kFtpSucceeded) {
                 ++report.filesRemoved;
                 record->forget(name);

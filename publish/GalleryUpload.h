@@ -16,8 +16,12 @@
 // The order of what the host sees:
 //   showMessage("Meldung:", "Die Dateien werden jetzt Hochgeladen!")  waits for OK
 //   showUploadProgress()
-//   -- when the first folder creation cannot connect or log in:
-//      showMessage("Fehler", "Die Dateien können nicht hochgeladen werden!")
+//   -- when the user name, password or base folder holds CR, LF or NUL
+//      (nothing is sent, no connection made), when the first folder creation
+//      cannot connect or log in, or when the chosen base folder cannot be
+//      made or entered:
+//      showMessage("Fehler", "Die Dateien können nicht hochgeladen werden!"
+//      and, for a reason of ours, CR and the reason)
 //      hideUploadControls(), and the upload ends --
 //   per file sent: setStatusText("Upload :" + file name), then setProgress
 //             and keepAlive for every pass of the file (see FtpClient.h);
@@ -26,8 +30,12 @@
 //             could not be deleted)]  when there is any such file
 //   hideUploadControls()
 // A file that cannot be stored is not reported to the user; the next file
-// follows. The report says how it went for callers that want to know.
+// follows. When two calls in a row lose the connection (it cannot be made,
+// times out, drops, or the peer speaks no FTP) the remaining files are not
+// tried: they count as failed and connectionLost is set. The report says how
+// it went for callers that want to know.
 
+#include "common/Result.h"
 #include "publish/ConnectionSettings.h"
 #include "publish/FtpClient.h"
 
@@ -59,8 +67,8 @@ public:
 
 struct UploadOptions {
     // The remote folder that receives "html" and "bilder" and their files;
-    // empty for the login folder. A folder that cannot be entered is ignored
-    // and the login folder used (as FtpClient does).
+    // empty for the login folder. It is made when missing; one that can be
+    // neither made nor entered ends the upload before anything is sent.
     std::string remoteFolder;
     // Server port when the host text names none ("name:port" names one).
     int port = kDefaultFtpPort;
@@ -76,13 +84,18 @@ struct UploadOptions {
 };
 
 struct UploadReport {
-    bool connected = false;  // the first folder creation reached the server and logged in
-    int filesSent = 0;       // files stored completely (result 1)
-    int filesFailed = 0;     // files that gave any other result
-    int filesUnchanged = 0;  // files not sent: their content is on the server as recorded
-    int filesRemoved = 0;    // stale files deleted on the server (removeStale)
-    int filesNotRemoved = 0; // stale files the server did not delete
+    bool connected = false;      // the first folder creation reached the server and logged in
+    int filesSent = 0;           // files stored completely (result 1)
+    int filesFailed = 0;         // files that gave any other result
+    int filesUnchanged = 0;      // files not sent: their content is on the server as recorded
+    int filesRemoved = 0;        // stale files deleted on the server (removeStale)
+    int filesNotRemoved = 0;     // stale files the server did not delete
+    bool connectionLost = false; // the connection was lost twice in a row: the rest was not tried
 };
+
+// Refuses a user name, password or remote folder that holds CR, LF or NUL:
+// on an FTP command line it would end the command and start another.
+Status checkUploadTexts(const ConnectionSettings& connection, std::string_view remoteFolder);
 
 // The closing message's text; empty when all three numbers are 0.
 std::string uploadSummaryText(const UploadReport& report);

@@ -1,5 +1,6 @@
 #include "publish/GalleryUpload.h"
 
+#include "common/Reasons.h"
 #include "tests/support/FtpTestServer.h"
 
 #include <gtest/gtest.h>
@@ -182,7 +183,91 @@ TEST_P(GalleryUploadTest, RemoteFolderHoldsBothFoldersAndTheirFiles)
     EXPECT_FALSE(fs::exists(m_server.root() + "html"));
 }
 
-TEST_P(GalleryUploadTest, ServerStoppingMidwayFailsTheRestWithoutHanging)
+// A CR, LF or NUL would end the USER, PASS or CWD line early and make the
+// server run a command of the sender's choosing.
+TEST_P(GalleryUploadTest, LineBreaksInLoginOrFolderAreRefusedBeforeConnecting)
+{
+    writeFile(m_server.root() + "victim.txt", 6, 'v');
+    const std::string injected = "\r\nDELE victim.txt";
+    struct Case {
+        const char* what;
+        std::string user, password, folder;
+        Reason reason;
+    };
+    const Case cases[] = {
+        {"user", m_server.user() + injected, m_server.password(), "", Reason::UserNameHasLineBreak},
+        {"password", m_server.user(), m_server.password() + injected, "",
+         Reason::PasswordHasLineBreak},
+        {"password with LF only", m_server.user(), m_server.password() + "\nDELE victim.txt", "",
+         Reason::PasswordHasLineBreak},
+        {"password with NUL", m_server.user(), m_server.password() + std::string(1, '\0') + "x", "",
+         Reason::PasswordHasLineBreak},
+        {"folder", m_server.user(), m_server.password(), "www" + injected,
+         Reason::RemoteFolderHasLineBreak},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingHost host;
+        UploadOptions chosen = options();
+        chosen.remoteFolder = c.folder;
+        const ConnectionSettings connection{m_server.hostText(), c.user, c.password};
+
+        const UploadReport report = uploadGallery(connection, m_gallery, host, chosen);
+
+        EXPECT_FALSE(report.connected);
+        EXPECT_EQ(host.events,
+                  (std::vector<std::string>{kWelcome, "show",
+                                            kFailure + "\r" + reasonText(c.reason), "hide"}));
+        // The client layer on its own sends nothing either.
+        EXPECT_EQ(runFtpOperation(m_server.hostText(), c.user, c.password, 21, c.folder, "x", "",
+                                  nullptr, FtpOperation::CreateFolder),
+                  kFtpNoConnection);
+        EXPECT_EQ(m_server.loginCount(), 0);
+        EXPECT_TRUE(fs::exists(m_server.root() + "victim.txt"));
+    }
+}
+
+TEST_P(GalleryUploadTest, ARemoteFolderTheServerRefusesEndsTheUpload)
+{
+    writeFile(m_server.root() + "datei.txt", 3, 'd');
+    struct Case {
+        const char* what;
+        std::string folder;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a missing folder is made", "neu", false},
+        {"two missing levels cannot be made", "gibt/es/nicht", true},
+        {"a file of that name", "datei.txt", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingHost host;
+        UploadOptions chosen = options();
+        chosen.remoteFolder = c.folder;
+
+        const UploadReport report = uploadGallery(login(), m_gallery, host, chosen);
+
+        // Nothing may land in the login folder instead.
+        EXPECT_FALSE(fs::exists(m_server.root() + "html"));
+        EXPECT_FALSE(fs::exists(m_server.root() + "bilder"));
+        if (!c.refused) {
+            EXPECT_TRUE(report.connected);
+            EXPECT_EQ(report.filesSent, 4);
+            EXPECT_TRUE(fs::exists(m_server.root() + c.folder + "/html/vorsch0.html"));
+            continue;
+        }
+        EXPECT_FALSE(report.connected);
+        EXPECT_EQ(report.filesSent, 0);
+        EXPECT_EQ(
+            host.events,
+            (std::vector<std::string>{
+                kWelcome, "show",
+                kFailure + "\r" + reasonText(Reason::RemoteFolderRefused, {c.folder}), "hide"}));
+    }
+}
+
+TEST_P(GalleryUploadTest, ServerStoppingMidwayFailsTheRestAfterOneReconnect)
 {
     for (int i = 0; i < 20; ++i)
         writeFile(m_gallery + "html/page" + std::to_string(100 + i) + ".html", 20000, 'p');
@@ -207,8 +292,11 @@ TEST_P(GalleryUploadTest, ServerStoppingMidwayFailsTheRestWithoutHanging)
     EXPECT_EQ(std::vector<std::string>(broken + 1, broken + 12),
               (std::vector<std::string>{"10", "20", "30", "40", "50", "60", "70", "80", "90", "100",
                                         "status Upload :page102.html"}));
+    // page101 lost the connection and page102 could not make a new one: the
+    // rest is given up without trying.
     EXPECT_EQ(host.events.back(), "hide");
-    EXPECT_EQ(host.events[host.events.size() - 2], "status Upload :vorsch0.html");
+    EXPECT_EQ(host.events[host.events.size() - 2], "status Upload :page102.html");
+    EXPECT_TRUE(report.connectionLost);
 }
 
 // A second publish of the same gallery after one change: which files it

@@ -1,0 +1,246 @@
+// Uploads to peers that are not, or no longer, proper FTP servers: a peer
+// written here in a few lines of Python plays each part and writes down
+// every line it received, so the test can count what was (not) sent.
+
+#include "publish/GalleryUpload.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace pf::publish {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The peer: "ssh" and "garbage" greet with something that is no FTP reply;
+// "silent" and "drop" act as a server until a file is to be stored, then
+// never answer or close the connection. Every connection and every line
+// received goes to the log, one line each.
+const char* const kPeerScript = R"PY(
+import socket, sys, threading
+mode, port_file, log_file = sys.argv[1:4]
+log_lock = threading.Lock()
+def log(text):
+    with log_lock, open(log_file, "a") as out:
+        out.write(text + "\n")
+def serve(connection):
+    connection.settimeout(30)
+    reader = connection.makefile("rb")
+    def reply(text):
+        connection.sendall((text + "\r\n").encode())
+    log("CONNECT")
+    if mode == "ssh":
+        connection.sendall(b"SSH-2.0-OpenSSH_9.2p1 Debian-2\r\n")
+    elif mode == "garbage":
+        connection.sendall(b"hello there\r\n")
+    else:
+        reply("220 almost a server")
+    try:
+        for raw in reader:
+            line = raw.decode("latin-1").rstrip("\r\n")
+            log(line)
+            if mode in ("ssh", "garbage"):
+                continue
+            word = line.split(" ")[0].upper()
+            if word == "USER": reply("331 password please")
+            elif word == "PASS": reply("230 logged in")
+            elif word == "PWD": reply('257 "/" is the folder')
+            elif word == "MKD": reply('257 "made"')
+            elif word == "CWD": reply("250 entered")
+            elif word in ("TYPE", "EPRT", "PORT"): reply("200 fine")
+            elif word == "QUIT":
+                reply("221 bye")
+                break
+            elif word == "STOR":
+                if mode == "drop":
+                    break
+                threading.Event().wait(30)  # "silent": the reply never comes
+                break
+            else: reply("502 not here")
+    except OSError:
+        pass
+    connection.close()
+listener = socket.socket()
+listener.bind(("127.0.0.1", 0))
+listener.listen(8)
+with open(port_file + ".tmp", "w") as out:
+    out.write(str(listener.getsockname()[1]))
+import os
+os.replace(port_file + ".tmp", port_file)
+listener.settimeout(120)
+while True:
+    connection, _ = listener.accept()
+    threading.Thread(target=serve, args=(connection,), daemon=True).start()
+)PY";
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class HostilePeer {
+public:
+    explicit HostilePeer(const std::string& mode)
+    {
+        std::string pattern = (fs::temp_directory_path() / "pf-peer-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            return;
+        m_folder = pattern + "/";
+        std::ofstream(m_folder + "peer.py") << kPeerScript;
+        const std::string script = m_folder + "peer.py";
+        const std::string portFile = m_folder + "port";
+        const std::string logFile = m_folder + "log";
+        const char* argv[] = {"/usr/bin/python3", script.c_str(), mode.c_str(),
+                              portFile.c_str(),   logFile.c_str(), nullptr};
+        if (posix_spawn(&m_pid, argv[0], nullptr, nullptr, const_cast<char* const*>(argv),
+                        environ) != 0) {
+            m_pid = -1;
+            return;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (const std::string port = readFile(portFile); !port.empty()) {
+                m_port = std::atoi(port.c_str());
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    ~HostilePeer()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            int status = 0;
+            ::waitpid(m_pid, &status, 0);
+        }
+        std::error_code ignored;
+        if (!m_folder.empty())
+            fs::remove_all(m_folder, ignored);
+    }
+    HostilePeer(const HostilePeer&) = delete;
+    HostilePeer& operator=(const HostilePeer&) = delete;
+
+    bool started() const { return m_port > 0; }
+    std::string hostText() const { return "127.0.0.1:" + std::to_string(m_port); }
+    // How many received lines (or connections: "CONNECT") begin with word.
+    int count(const std::string& word) const
+    {
+        std::istringstream log(readFile(m_folder + "log"));
+        int found = 0;
+        for (std::string line; std::getline(log, line);)
+            found += line.starts_with(word) ? 1 : 0;
+        return found;
+    }
+
+private:
+    std::string m_folder;
+    pid_t m_pid = -1;
+    int m_port = 0;
+};
+
+struct QuietHost : UploadHost {
+    std::vector<std::string> messages;
+    void showMessage(std::string_view caption, std::string_view text) override
+    {
+        messages.push_back(std::string(caption) + " " + std::string(text));
+    }
+    void showUploadProgress() override {}
+    void setStatusText(std::string_view) override {}
+    void hideUploadControls() override {}
+    void setProgress(int) override {}
+    void keepAlive() override {}
+};
+
+class HostilePeerTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "pf-gallery-XXXXXX").string();
+        ASSERT_TRUE(::mkdtemp(pattern.data()));
+        m_gallery = pattern + "/";
+        fs::create_directories(m_gallery + "bilder");
+        fs::create_directories(m_gallery + "html");
+        for (const char* name : {"bilder/img0.jpg", "bilder/img1.jpg", "bilder/img2.jpg",
+                                 "html/vorsch0.html", "html/vorsch1.html"})
+            std::ofstream(m_gallery + name) << "some bytes";
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(m_gallery, ignored);
+    }
+    UploadOptions options() const
+    {
+        UploadOptions chosen;
+        chosen.reuseConnection = GetParam();
+        chosen.timeLimit = std::chrono::seconds(2);
+        return chosen;
+    }
+
+    std::string m_gallery;
+};
+
+TEST_P(HostilePeerTest, APeerThatIsNoFtpServerIsAFailedLogin)
+{
+    for (const char* mode : {"ssh", "garbage"}) {
+        SCOPED_TRACE(mode);
+        HostilePeer peer(mode);
+        ASSERT_TRUE(peer.started());
+        QuietHost host;
+
+        const UploadReport report =
+            uploadGallery({peer.hostText(), "nutzer", "geheim"}, m_gallery, host, options());
+
+        EXPECT_FALSE(report.connected);
+        EXPECT_EQ(host.messages,
+                  (std::vector<std::string>{"Meldung: Die Dateien werden jetzt Hochgeladen!",
+                                            "Fehler Die Dateien können nicht hochgeladen werden!"}));
+        // The call ended on the greeting: no password went to the peer.
+        EXPECT_EQ(peer.count("CONNECT"), 1);
+        EXPECT_EQ(peer.count("PASS"), 0);
+    }
+}
+
+TEST_P(HostilePeerTest, AConnectionLostTwiceGivesUpTheRest)
+{
+    for (const char* mode : {"silent", "drop"}) {
+        SCOPED_TRACE(mode);
+        HostilePeer peer(mode);
+        ASSERT_TRUE(peer.started());
+        QuietHost host;
+
+        const UploadReport report =
+            uploadGallery({peer.hostText(), "nutzer", "geheim"}, m_gallery, host, options());
+
+        EXPECT_TRUE(report.connected);
+        EXPECT_TRUE(report.connectionLost);
+        EXPECT_EQ(report.filesSent, 0);
+        EXPECT_EQ(report.filesFailed, 5);
+        // The first file on the first connection, then one more on a new
+        // connection; the other three are not tried.
+        EXPECT_EQ(peer.count("STOR"), 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Connection, HostilePeerTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                             return param.param ? "OneConnection" : "ConnectionPerCall";
+                         });
+
+} // namespace
+} // namespace pf::publish
