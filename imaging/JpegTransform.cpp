@@ -147,8 +147,8 @@ Result<LosslessTurn> transformJpegLosslessly(std::span<const std::uint8_t> jpeg,
                                                {TJXOP_TRANSVERSE, true, true},
                                                {TJXOP_VFLIP, false, true},
                                                {TJXOP_TRANSPOSE, false, false}};
-    const Operation operation =
-        (transform.mirrored ? kMirrored : kPlain)[transform.quarterTurns % 4];
+    const Operation* const table = transform.mirrored ? kMirrored : kPlain;
+    const Operation operation = table[(transform.quarterTurns % 4 + 4) % 4];
     if (subsampling < 0 || subsampling >= TJ_NUMSAMP)
         return fail(Reason::JpegSubsamplingUnsupported);
     const bool partialRight = width % tjMCUWidth[subsampling] != 0;
