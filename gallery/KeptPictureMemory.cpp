@@ -1,5 +1,8 @@
 #include "gallery/KeptPictureMemory.h"
 
+#include <algorithm>
+#include <thread>
+
 #include <malloc.h>
 
 namespace pf::gallery {
@@ -26,7 +29,8 @@ KeptPictureMemory::~KeptPictureMemory()
 {
     mallopt(M_MMAP_THRESHOLD, kDefaultThreshold);
     mallopt(M_TRIM_THRESHOLD, kDefaultThreshold);
-    mallopt(M_ARENA_MAX, 0);
+    // glibc ignores 0 here; its own limit is eight arenas per core.
+    mallopt(M_ARENA_MAX, 8 * static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
     malloc_trim(0);
 }
 
