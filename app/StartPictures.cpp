@@ -1,5 +1,7 @@
 #include "app/StartPictures.h"
 
+#include "common/Reasons.h"
+
 #include <filesystem>
 
 namespace pf::app {
@@ -21,14 +23,12 @@ Result<StartPictures> resolveStartPictures(const std::vector<std::string>& paths
             given.empty() ? fs::file_status() : fs::status(absolute, error);
         if (fs::is_directory(status)) {
             if (paths.size() != 1)
-                return fail("Ein Ordner wird nur allein geöffnet, nicht zusammen mit anderen "
-                            "Angaben: \"" +
-                            given + "\"");
+                return fail(Reason::FolderOpensAlone, given);
             pictures.folder = absolute;
         } else if (fs::is_regular_file(status)) {
             pictures.files.push_back(absolute);
         } else {
-            return fail("\"" + given + "\" ist weder eine Bilddatei noch ein Ordner");
+            return fail(Reason::NeitherPictureNorFolder, given);
         }
     }
     return pictures;

@@ -173,6 +173,8 @@ constexpr ReasonEntry kReasons[] = {
                                        "oder ein NUL-Zeichen und wird nicht gesendet"},
     {Reason::RemoteFolderRefused,
      "Der Ordner „{1}“ auf dem Server kann weder angelegt noch geöffnet werden"},
+    {Reason::SettingsFolderNotCreated, "Der Ordner „{1}“ kann nicht angelegt werden: {2}"},
+    {Reason::SettingsFolderNotAFolder, "„{1}“ ist kein Ordner"},
 
     // cli/
     {Reason::NoPicturesInFolder, "Keine Bilder (*.jpg, *.bmp, *.png) in „{1}“"},
@@ -180,6 +182,9 @@ constexpr ReasonEntry kReasons[] = {
     {Reason::StyleSheetNotReadable, "Die Stilvorlage „{1}“ ist keine lesbare Datei"},
 
     // app/
+    {Reason::FolderOpensAlone,
+     "Ein Ordner wird nur allein geöffnet, nicht zusammen mit anderen Angaben: „{1}“"},
+    {Reason::NeitherPictureNorFolder, "„{1}“ ist weder eine Bilddatei noch ein Ordner"},
 };
 
 constexpr bool tableFollowsEnum()

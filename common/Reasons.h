@@ -172,6 +172,8 @@ enum class Reason {
     PasswordHasLineBreak,
     RemoteFolderHasLineBreak,
     RemoteFolderRefused,
+    SettingsFolderNotCreated,
+    SettingsFolderNotAFolder,
 
     // cli/
     NoPicturesInFolder,
@@ -179,6 +181,8 @@ enum class Reason {
     StyleSheetNotReadable,
 
     // app/
+    FolderOpensAlone,
+    NeitherPictureNorFolder,
 
     Count // keep last: the number of reasons
 };

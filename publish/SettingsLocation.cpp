@@ -1,5 +1,7 @@
 #include "publish/SettingsLocation.h"
 
+#include "common/Reasons.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -59,12 +61,11 @@ Status makeSettingsFolders(const std::string& file)
     for (const auto& part : folder) {
         path = path.empty() || path == "/" ? path + part.string() : path + "/" + part.string();
         if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-            return fail("Der Ordner \"" + path +
-                        "\" kann nicht angelegt werden: " + std::strerror(errno));
+            return fail(Reason::SettingsFolderNotCreated, path, systemErrorText(errno));
     }
     struct stat info {};
     if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-        return fail("\"" + folder.string() + "\" ist kein Ordner");
+        return fail(Reason::SettingsFolderNotAFolder, folder.string());
     return {};
 }
 

@@ -77,7 +77,7 @@ TEST(StartPictures, OneFolderAloneOrAnyNumberOfFiles)
         const auto resolved = resolveStartPictures(c.paths, here);
         ASSERT_EQ(resolved.ok(), c.opens) << resolved.error();
         if (!c.opens) {
-            EXPECT_NE(resolved.error().find('"' + c.paths.front()), std::string::npos)
+            EXPECT_NE(resolved.error().find("„" + c.paths.front() + "“"), std::string::npos)
                 << "the reason names the path: " << resolved.error();
             continue;
         }
