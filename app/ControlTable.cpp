@@ -251,7 +251,7 @@ std::vector<ControlRow> makeTable()
             .hidden(),
         Row(kBottomStrip, K::Panel, {0, 575, 684, 25}, Both),
         Row(kMakerLink, K::Button, {267, 0, 140, 19}, Both)
-            .text(std::string(kMakerWebAddressText))
+            .text(std::string(kHelpLinkText))
             .style(S::Flat)
             .inside(kBottomStrip),
         Row(kIncludeRawData, K::CheckBox, {50, 295, 200, 20}, Two)

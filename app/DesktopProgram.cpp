@@ -2,6 +2,7 @@
 
 #include "app/ControlIds.h"
 #include "app/EventLoop.h"
+#include "app/HelpPage.h"
 #include "app/MainWindow.h"
 #include "app/PictureListHandlers.h"
 #include "app/StartPictures.h"
@@ -63,6 +64,7 @@ int runDesktopProgram(const std::vector<std::string>& pictures)
     options.fallbackSettingsFile = settings.fallbackFile;
     options.startFolder = named->folder;
     options.startFiles = named->files;
+    options.helpPages = helpPageCandidates();
 
     // The window is opened first, hidden, so that a missing display is told
     // before anything else happens; the controls come later with the

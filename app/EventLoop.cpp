@@ -22,7 +22,7 @@ void dispatchControlEvent(Program& program, ui::ControlId control)
         addPictureFiles(program);
         break;
     case kMakerLink:
-        openMakerWebPage(program);
+        openHelpPage(program);
         break;
     case kRotate:
         rotatePreview(program);

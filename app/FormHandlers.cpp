@@ -1,6 +1,7 @@
 #include "app/FormHandlers.h"
 
 #include "app/ControlIds.h"
+#include "app/HelpPage.h"
 #include "app/MainWindow.h"
 #include "app/WindowPictures.h"
 #include "ui/TextRules.h"
@@ -82,11 +83,16 @@ void showAboutPicture(Program& program)
         program.window.showPictureFor(*picture, kAboutPictureTime);
 }
 
-void openMakerWebPage(Program& program)
+void openHelpPage(Program& program)
 {
+    const std::string address = findHelpPage(program.options.helpPages);
+    if (address.empty()) {
+        program.window.showMessage(kHelpMissingTitle, kHelpMissingText);
+        return;
+    }
     // Nothing to report when no browser could be started: the link is a
     // courtesy, and the form goes on as before.
-    (void)program.window.openAddress(kMakerWebAddress);
+    (void)program.window.openAddress(address);
 }
 
 } // namespace pf::app

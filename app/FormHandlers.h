@@ -50,7 +50,9 @@ void syncSpinText(Program& program, ui::ControlId spin);
 // disabled meanwhile.
 void showAboutPicture(Program& program);
 
-// Button 104: the maker's web page in the user's browser, not waited for.
-void openMakerWebPage(Program& program);
+// The link button: the help page (the first of options.helpPages that
+// exists) in the user's browser, not waited for; without a page, a message
+// that says where it belongs.
+void openHelpPage(Program& program);
 
 } // namespace pf::app

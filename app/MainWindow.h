@@ -15,10 +15,13 @@ inline constexpr std::string_view kWindowTitle =
 inline constexpr int kClientWidth = 684;
 inline constexpr int kClientHeight = 600;
 
-// The maker's web page, opened by the link button in the bottom strip, and
-// the text that button shows.
-inline constexpr std::string_view kMakerWebAddress = "https://pictureforge.example/";
-inline constexpr std::string_view kMakerWebAddressText = "pictureforge.example";
+// The text of the link button in the bottom strip, which opens the help page
+// (app/HelpPage.h), and what it says when the page is not installed.
+inline constexpr std::string_view kHelpLinkText = "Hilfe zu Pictureforge";
+inline constexpr std::string_view kHelpMissingTitle = "Hilfe";
+inline constexpr std::string_view kHelpMissingText =
+    "Die Hilfeseite wurde nicht gefunden. Sie wird mit dem Programm installiert "
+    "(share/doc/pictureforge/hilfe/index.html).";
 
 // The window's two fonts (the page-number pictures of a build have their own,
 // opened by the build). The face names are given as the platform's font

@@ -28,6 +28,9 @@ struct ProgramOptions {
     // button would list them: one folder, or picture files (absolute paths).
     std::string startFolder;
     std::vector<std::string> startFiles;
+    // Where the link button looks for the help page, in order
+    // (app/HelpPage.h); none found: it says so.
+    std::vector<std::string> helpPages;
     // Worker threads of a build; 0 is one per core.
     int buildJobs = 0;
 };

@@ -1,5 +1,6 @@
 #include "common/TextEncoding.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -123,6 +124,20 @@ std::string toCharacterReferences(std::string_view utf8)
         pos += length;
     }
     return out;
+}
+
+std::string fileAddress(std::string_view absolutePath)
+{
+    std::string address = "file://";
+    std::size_t start = 0;
+    while (start <= absolutePath.size()) {
+        const std::size_t slash = std::min(absolutePath.find('/', start), absolutePath.size());
+        address += percentEncodePathSegment(absolutePath.substr(start, slash - start));
+        if (slash < absolutePath.size())
+            address += '/';
+        start = slash + 1;
+    }
+    return address;
 }
 
 std::string percentEncodePathSegment(std::string_view segment)

@@ -29,6 +29,10 @@ std::string toCharacterReferences(std::string_view utf8);
 // (A-Z a-z 0-9 - . _ ~) stay, every other byte becomes %XX (upper case hex).
 std::string percentEncodePathSegment(std::string_view segment);
 
+// The file URL of an absolute path: "file://" and the path, each segment
+// percent-encoded, so a blank or "#" in a folder name does not end it early.
+std::string fileAddress(std::string_view absolutePath);
+
 // Lower-cases ASCII letters only; other bytes stay.
 std::string asciiLower(std::string_view text);
 

@@ -121,19 +121,7 @@ std::string outputPath(std::string_view outputFolder, std::string_view folder,
 std::string galleryStartAddress(std::string_view outputFolder)
 {
     const std::string path = outputPath(outputFolder, kPageFolder, overviewPageName(0));
-    // A file URL names the path segment by segment; a blank or "#" in a
-    // folder name would otherwise end the path early.
-    std::string address = "file://";
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        const std::size_t slash = std::min(path.find('/', start), path.size());
-        address +=
-            text::percentEncodePathSegment(std::string_view(path).substr(start, slash - start));
-        if (slash < path.size())
-            address += '/';
-        start = slash + 1;
-    }
-    return address;
+    return text::fileAddress(path);
 }
 
 int picturesPerPage(const GallerySettings& settings)

@@ -17,6 +17,8 @@ packages=(
     python3-pil webp libheif-examples colord-data
     # packaging checks
     debhelper fakeroot lintian desktop-file-utils appstream man-db dpkg-dev
+    # the icons and screenshots (their scripts only; the build uses the committed files)
+    librsvg2-bin
     # benchmarks
     libvips-tools libjpeg-turbo-progs curl python3-numpy linux-perf
     # benchmarks: real photographs for bench/build/make-corpus.sh

@@ -127,13 +127,39 @@ TEST_F(AppTest, AboutShowsThePictureForThreeSeconds)
     EXPECT_TRUE(window.isWindowEnabled());
 }
 
-TEST_F(AppTest, LinkButtonOpensTheMakersPage)
+TEST_F(AppTest, LinkButtonOpensTheFirstHelpPageThatExistsOrSaysItIsMissing)
 {
-    start();
-    window.click(104);
-    runScript();
-    EXPECT_EQ(window.openedAddresses(), std::vector<std::string>{std::string(kMakerWebAddress)});
-    EXPECT_EQ(window.text(104), kMakerWebAddressText);
+    temp.write("Hilfe Seite.html", "<p>Hilfe</p>");
+    temp.makeFolder("ordner.html");
+    struct Case {
+        std::vector<std::string> candidates;
+        std::string opened; // empty: the message instead
+        const char* reason;
+    } const cases[] = {
+        {{temp / "fehlt.html", temp / "Hilfe Seite.html"},
+         "file://" + temp.path() + "Hilfe%20Seite.html",
+         "a missing page is passed over; the blank is encoded"},
+        {{temp / "ordner.html", "Hilfe Seite.html"}, "", "a folder or a relative name is no page"},
+        {{}, "", "no place to look"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        ui::ScriptedWindow linkWindow(std::string(kWindowTitle), kClientWidth, kClientHeight);
+        ProgramOptions chosen = options();
+        chosen.helpPages = c.candidates;
+        Program linkProgram(linkWindow, chosen);
+        startProgram(linkProgram);
+        EXPECT_EQ(linkWindow.text(104), kHelpLinkText);
+        linkWindow.click(104);
+        runEventLoop(linkProgram);
+        if (c.opened.empty()) {
+            EXPECT_TRUE(linkWindow.openedAddresses().empty());
+            EXPECT_EQ(linkWindow.messages().size(), 1u);
+        } else {
+            EXPECT_EQ(linkWindow.openedAddresses(), std::vector<std::string>{c.opened});
+            EXPECT_TRUE(linkWindow.messages().empty());
+        }
+    }
 }
 
 } // namespace
