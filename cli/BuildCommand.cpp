@@ -8,6 +8,8 @@
 #include "gallery/PictureSources.h"
 #include "publish/ConnectionSettings.h"
 #include "publish/GalleryUpload.h"
+#include "publish/SettingsFile.h"
+#include "publish/SettingsLocation.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -249,6 +251,8 @@ Result<BuildRequest> parseBuildRequest(const std::vector<std::string>& arguments
         settings.useStyleSheet = true;
         if (files::fileSizeByName(settings.styleSheetPath) < 0)
             return fail(Reason::StyleSheetNotReadable, settings.styleSheetPath);
+        if (!files::isRegularFile(settings.styleSheetPath))
+            return fail(Reason::NotARegularFile, settings.styleSheetPath);
     }
 
     if (options.has("replace"))
@@ -283,6 +287,9 @@ Result<BuildRequest> parseBuildRequest(const std::vector<std::string>& arguments
             const std::string path = absolutePath(operand, workingFolder);
             if (files::fileSizeByName(path) < 0)
                 return fail(Reason::NotAPictureFile, path);
+            // A FIFO, device or socket named like a picture is never opened.
+            if (!files::isRegularFile(path))
+                return fail(Reason::NotARegularFile, path);
             paths.push_back(path);
         }
         request.pictures = gallery::pictureListFromFiles(paths);
@@ -314,6 +321,13 @@ int runBuildCommand(const std::vector<std::string>& arguments)
     answers.replaceOutput = request->replaceOutput;
     answers.openGallery = request->openGallery;
     if (request->settings.publish) {
+        // A FIFO, device or huge file in its place is named, not waited on.
+        if (Status readable =
+                publish::checkSettingsFile(publish::settingsFileToRead(request->settingsLocation));
+            !readable) {
+            std::cerr << "pictureforge build: " << readable.error() << "\n";
+            return 1;
+        }
         const publish::ConnectionSettings stored =
             publish::loadConnectionSettings(request->settingsLocation);
         answers.login.host = request->ftpHost.empty() ? stored.host : request->ftpHost;

@@ -138,6 +138,7 @@ constexpr ReasonEntry kReasons[] = {
     {Reason::NoMemoryForPicture, "Nicht genug Speicher für das Bild"},
     {Reason::SourceUnreadable, "Nicht lesbar: {1}"},
     {Reason::SourceIsFolder, "Ist ein Ordner"},
+    {Reason::SourceNotARegularFile, "Ist keine gewöhnliche Datei"},
     {Reason::PageNumberBackground, "Hintergrund der Seitenzahlen: {1}"},
     {Reason::PageNumberFont, "Schrift der Seitenzahlen: {1}"},
     {Reason::NoMemoryForPageNumber, "Nicht genug Speicher für ein Seitenzahlbild"},

@@ -143,6 +143,7 @@ enum class Reason {
     NoMemoryForPicture,
     SourceUnreadable,
     SourceIsFolder,
+    SourceNotARegularFile,
     PageNumberBackground,
     PageNumberFont,
     NoMemoryForPageNumber,

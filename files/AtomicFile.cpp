@@ -75,8 +75,14 @@ Result<std::vector<std::uint8_t>> readWholeFile(const std::string& path, const R
     const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (limits.followLinks ? 0 : O_NOFOLLOW);
     const int descriptor = ::open(path.c_str(), flags);
     if (descriptor < 0) {
-        if (errno == ELOOP && !limits.followLinks)
+        const int error = errno;
+        if (error == ELOOP && !limits.followLinks)
             return fail(Reason::IsSymbolicLink, path);
+        // A socket cannot be opened at all; say what it is.
+        if (struct stat info{};
+            ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
+            return fail(Reason::NotARegularFile, path);
+        errno = error;
         return fail(describe(Reason::CannotOpen, path));
     }
     struct stat info {};

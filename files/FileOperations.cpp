@@ -51,6 +51,12 @@ std::int64_t fileSizeByName(const std::string& path)
     return static_cast<std::int64_t>(info.st_size);
 }
 
+bool isRegularFile(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 int removeDirectoryFiles(const std::string& folder, std::string_view pattern)
 {
     if (folder.empty())

@@ -14,6 +14,10 @@ namespace pf::files {
 // in folder order. A trailing "/" is ignored, so "/" itself is a folder.
 std::int64_t fileSizeByName(const std::string& path);
 
+// True when path names a regular file (a link is followed): not a folder,
+// FIFO, device or socket.
+bool isRegularFile(const std::string& path);
+
 // Deletes the files directly in folder whose names match pattern (empty means
 // "*.*"); files that cannot be deleted are skipped, sub-folders are neither
 // entered nor removed. Then removes the folder itself. Returns non-zero only

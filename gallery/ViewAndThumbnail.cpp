@@ -40,8 +40,15 @@ constexpr std::size_t kHeaderBytes = 64 * 1024;
 class SourceFile {
 public:
     explicit SourceFile(const std::string& path)
-        : m_descriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
+        // O_NONBLOCK: a FIFO named like a picture must not wait for a
+        // writer; readStart refuses it (the flag means nothing to a regular
+        // file).
+        : m_descriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)), m_openError(errno)
     {
+        // A socket cannot be opened at all; readStart says what it is.
+        struct stat status {};
+        m_special = m_descriptor < 0 && ::stat(path.c_str(), &status) == 0 &&
+                    !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
     }
     ~SourceFile()
     {
@@ -54,11 +61,17 @@ public:
     // Opens and reads the first bytes; the reason on failure.
     Status readStart()
     {
+        if (m_special)
+            return fail(Reason::SourceNotARegularFile);
+        if (m_descriptor < 0)
+            return fail(Reason::SourceUnreadable, systemErrorText(m_openError));
         struct stat status {};
-        if (m_descriptor < 0 || ::fstat(m_descriptor, &status) != 0)
+        if (::fstat(m_descriptor, &status) != 0)
             return fail(Reason::SourceUnreadable, systemErrorText(errno));
         if (S_ISDIR(status.st_mode))
             return fail(Reason::SourceIsFolder);
+        if (!S_ISREG(status.st_mode))
+            return fail(Reason::SourceNotARegularFile);
         m_size = static_cast<std::uint64_t>(std::max<off_t>(status.st_size, 0));
         return readUpTo(std::min<std::uint64_t>(m_size, kHeaderBytes));
     }
@@ -89,6 +102,8 @@ private:
     }
 
     int m_descriptor = -1;
+    int m_openError = 0; // errno of the open, right after it
+    bool m_special = false;
     std::uint64_t m_size = 0;
     std::vector<std::uint8_t> m_bytes;
 };

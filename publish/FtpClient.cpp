@@ -153,7 +153,8 @@ class UploadPasses {
 public:
     UploadPasses(const std::string& localPath, TransferProgress* progress) : m_progress(progress)
     {
-        m_file = ::open(localPath.c_str(), O_RDONLY | O_CLOEXEC);
+        // O_NONBLOCK: a FIFO must not wait for a writer; it is refused below.
+        m_file = ::open(localPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (m_file < 0)
             return;
         struct stat info {};

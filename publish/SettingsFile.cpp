@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,10 +47,24 @@ SettingsFile::~SettingsFile()
     (void)closeSettingsFile();
 }
 
+Status checkSettingsFile(const std::string& path)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, error)))
+        return {};
+    files::ReadLimits limits;
+    limits.maxBytes = kMaxSettingsFileBytes;
+    if (Result<std::vector<std::uint8_t>> bytes = files::readWholeFile(path, limits); !bytes)
+        return fail(bytes.error());
+    return {};
+}
+
 bool SettingsFile::openSettingsFile(const std::string& path)
 {
     (void)closeSettingsFile();
-    auto bytes = files::readWholeFile(path);
+    files::ReadLimits limits;
+    limits.maxBytes = kMaxSettingsFileBytes;
+    auto bytes = files::readWholeFile(path, limits);
     if (!bytes)
         return false;
     std::string_view raw(reinterpret_cast<const char*>(bytes->data()), bytes->size());

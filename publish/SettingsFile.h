@@ -27,10 +27,19 @@
 
 #include "common/Result.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace pf::publish {
+
+// A settings file holds three short lines; anything larger is not one.
+inline constexpr std::size_t kMaxSettingsFileBytes = std::size_t{1} << 20;
+
+// Whether path can serve as a settings file: missing is fine (the defaults
+// apply); otherwise it must be a regular file of at most
+// kMaxSettingsFileBytes that can be read. The reason says what is wrong.
+Status checkSettingsFile(const std::string& path);
 
 class SettingsFile {
 public:
@@ -41,7 +50,9 @@ public:
     ~SettingsFile();
 
     // Closes the current file, then reads path whole and makes it current in
-    // read mode. False, with no file current, when it cannot be read.
+    // read mode. False, with no file current, when it cannot be read, is not
+    // a regular file (a FIFO is never waited on) or is larger than
+    // kMaxSettingsFileBytes.
     bool openSettingsFile(const std::string& path);
 
     // The value of key in the file opened for reading, or fallback when there

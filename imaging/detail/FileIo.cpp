@@ -35,9 +35,17 @@ Result<std::vector<std::uint8_t>> readFile(const std::string& path, std::size_t 
     if (path.empty())
         return fail(Reason::NoFileName);
     Descriptor file;
-    file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (file.fd < 0)
-        return fail(describe(Reason::CannotOpen, path, errno));
+    // O_NONBLOCK: a FIFO named like a picture must not wait for a writer; it
+    // is refused below (the flag means nothing to a regular file).
+    file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (file.fd < 0) {
+        const int error = errno;
+        // A socket cannot be opened at all; say what it is.
+        if (struct stat info{};
+            ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
+            return fail(Reason::NotARegularFile, path);
+        return fail(describe(Reason::CannotOpen, path, error));
+    }
     struct stat info {};
     if (::fstat(file.fd, &info) != 0)
         return fail(describe(Reason::CannotRead, path, errno));

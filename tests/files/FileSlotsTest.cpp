@@ -1,5 +1,6 @@
 #include "files/FileSlots.h"
 #include "files/AtomicFile.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,39 @@ TEST(AtomicFile, ReplacesWholeOrNothing)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
                             std::filesystem::directory_iterator()),
               2);
+}
+
+TEST(AtomicFile, ReadsOnlyRegularFilesWithinTheLimits)
+{
+    TempFolder folder;
+    folder.write("klein.txt", "abc");
+    std::filesystem::create_symlink(folder / "klein.txt", folder / "link.txt");
+    struct Case {
+        const char* what;
+        std::string name;
+        ReadLimits limits;
+        bool read;
+    };
+    std::vector<Case> cases = {
+        {"a regular file", "klein.txt", {}, true},
+        {"at the size limit", "klein.txt", {3, true}, true},
+        {"above the size limit", "klein.txt", {2, true}, false},
+        {"a link followed", "link.txt", {}, true},
+        {"a link not followed", "link.txt", {SIZE_MAX, false}, false},
+        {"a folder", "", {}, false},
+    };
+    for (const auto& kind : pf::testing::kSpecialFileKinds) {
+        ASSERT_TRUE(kind.make(folder / kind.name)) << kind.name;
+        cases.push_back({kind.name, kind.name, {}, false}); // refused, never waited on
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto bytes = readWholeFile(folder / c.name, c.limits);
+        EXPECT_EQ(bytes.ok(), c.read) << bytes.error();
+        if (!c.read) {
+            EXPECT_NE(bytes.error().find(folder / c.name), std::string::npos) << bytes.error();
+        }
+    }
 }
 
 } // namespace

@@ -8,7 +8,9 @@
 #include "gallery/OutputTree.h"
 #include "gallery/OverviewPage.h"
 #include "gallery/PictureSizes.h"
+#include "gallery/TurnPictureFile.h"
 #include "imaging/Decode.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -457,6 +459,35 @@ TEST_F(BuildGalleryTest, OneBuildPerSaveFolderAtATime)
     // The lock ends with the build.
     host = RecordingHost();
     EXPECT_EQ(build(), BuildOutcome::Completed);
+}
+
+TEST_F(BuildGalleryTest, SpecialFilesNamedLikePicturesAreRefusedNotWaitedOn)
+{
+    addJpeg("gut.jpg", 64, 48);
+    for (const auto& kind : pf::testing::kSpecialFileKinds) {
+        SCOPED_TRACE(kind.name);
+        const std::string name = std::string(kind.name) + ".jpg";
+        ASSERT_TRUE(kind.make(list.sourceFolder + name));
+        list.rows.push_back({name, "1", "", ""});
+        // Turned in place: refused with the reason, the special file untouched.
+        const Result<TurnedFile> turned = turnPictureFile(list.sourceFolder + name, 90);
+        ASSERT_FALSE(turned.ok());
+        EXPECT_NE(turned.error().find("keine gewöhnliche Datei"), std::string::npos)
+            << turned.error();
+        EXPECT_FALSE(fs::is_regular_file(list.sourceFolder + name));
+        // Its size is asked for by the picture list.
+        EXPECT_FALSE(imaging::probeImageSize(list.sourceFolder + name).ok());
+    }
+
+    EXPECT_EQ(build(), BuildOutcome::CompletedWithProblems);
+
+    const std::string expected =
+        "message Problems Fehler: " + std::string(texts::kUnreadablePicturesText) + "\r" +
+        list.sourceFolder + "FIFO.jpg: Ist keine gewöhnliche Datei\r" + list.sourceFolder +
+        "device.jpg: Ist keine gewöhnliche Datei\r" + list.sourceFolder +
+        "socket.jpg: Ist keine gewöhnliche Datei";
+    EXPECT_EQ(host.callsStartingWith("message Problems"), std::vector<std::string>{expected});
+    EXPECT_TRUE(exists("bilder/img0.jpg"));
 }
 
 TEST_F(BuildGalleryTest, NamesUnreadablePicturesInOneMessageAndFinishesTheRest)

@@ -105,7 +105,7 @@ public:
         const std::string script = m_folder + "peer.py";
         const std::string portFile = m_folder + "port";
         const std::string logFile = m_folder + "log";
-        const char* argv[] = {"/usr/bin/python3", script.c_str(), mode.c_str(),
+        const char* argv[] = {"/usr/bin/python3", script.c_str(),  mode.c_str(),
                               portFile.c_str(),   logFile.c_str(), nullptr};
         if (posix_spawn(&m_pid, argv[0], nullptr, nullptr, const_cast<char* const*>(argv),
                         environ) != 0) {
@@ -207,9 +207,9 @@ TEST_P(HostilePeerTest, APeerThatIsNoFtpServerIsAFailedLogin)
             uploadGallery({peer.hostText(), "nutzer", "geheim"}, m_gallery, host, options());
 
         EXPECT_FALSE(report.connected);
-        EXPECT_EQ(host.messages,
-                  (std::vector<std::string>{"Meldung: Die Dateien werden jetzt Hochgeladen!",
-                                            "Fehler Die Dateien können nicht hochgeladen werden!"}));
+        EXPECT_EQ(host.messages, (std::vector<std::string>{
+                                     "Meldung: Die Dateien werden jetzt Hochgeladen!",
+                                     "Fehler Die Dateien können nicht hochgeladen werden!"}));
         // The call ended on the greeting: no password went to the peer.
         EXPECT_EQ(peer.count("CONNECT"), 1);
         EXPECT_EQ(peer.count("PASS"), 0);

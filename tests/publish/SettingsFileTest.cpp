@@ -1,5 +1,6 @@
 #include "publish/SettingsFile.h"
 #include "publish/ConnectionSettings.h"
+#include "tests/support/SpecialFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,38 @@ TEST_F(SettingsFileTest, ReadsTheLinesOfTheFileFormat)
         EXPECT_EQ(settings.host, c.host);
         EXPECT_EQ(settings.user, c.user);
         EXPECT_EQ(settings.password, c.password);
+    }
+}
+
+TEST_F(SettingsFileTest, OnlyARegularFileOfSaneSizeIsRead)
+{
+    writeBytes("ftphost = a\r\n");
+    std::ofstream(m_folder + "gross.dat")
+        << "ftphost = a\r\n" + std::string(kMaxSettingsFileBytes, ' ');
+    struct Case {
+        const char* what;
+        std::string name;
+        bool usable;
+    };
+    std::vector<Case> cases = {
+        {"a settings file", "ftp.dat", true},
+        {"none at all: the defaults", "fehlt.dat", true},
+        {"larger than 1 MiB", "gross.dat", false},
+    };
+    for (const auto& kind : pf::testing::kSpecialFileKinds) {
+        ASSERT_TRUE(kind.make(m_folder + kind.name));
+        cases.push_back({kind.name, kind.name, false});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Status checked = checkSettingsFile(m_folder + c.name);
+        EXPECT_EQ(checked.ok(), c.usable) << checked.error();
+        if (!c.usable) {
+            EXPECT_NE(checked.error().find(m_folder + c.name), std::string::npos);
+            SettingsFile file;
+            EXPECT_FALSE(file.openSettingsFile(m_folder + c.name));
+            EXPECT_EQ(loadConnectionSettings(m_folder + c.name).host, "Hostname");
+        }
     }
 }
 
