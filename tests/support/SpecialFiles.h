@@ -35,8 +35,8 @@ inline bool makeSocketFile(const std::string& path)
         return false;
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const bool made = socket >= 0 && ::bind(socket, reinterpret_cast<sockaddr*>(&address),
-                                            sizeof address) == 0;
+    const bool made =
+        socket >= 0 && ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     if (socket >= 0)
         ::close(socket);
     return made;
