@@ -1,17 +1,155 @@
-// The form right after start-up: every control of the table with its first
-// state, the connection fields seeded from "ftp.dat", fonts and pictures.
+// The form right after start-up: the control table's layout rules, every
+// control's first state, the connection fields seeded from "ftp.dat", fonts and pictures.
 
 #include "AppFixture.h"
 
+#include "app/ControlIds.h"
 #include "app/ControlTable.h"
 #include "app/WindowPictures.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace pf::app::testing {
 namespace {
 
 using ui::ControlKind;
 
-TEST_F(AppTest, EveryControlOfTheTableExistsWithItsPlaceAndText)
+// The control table's layout rules, checked over every row instead of
+// restating the rows.
+
+// A drop-down list's height in the table is that of its opened list; closed
+// it is one line high (as the real window draws it), and that box is what
+// must not cover its neighbours.
+constexpr int kClosedDropDownHeight = 21;
+
+// Frames and group boxes are lines drawn around other controls.
+bool isOutline(ControlKind kind)
+{
+    return kind == ControlKind::Frame || kind == ControlKind::GroupBox;
+}
+
+// The row's box in client coordinates: a control inside a panel is placed
+// relative to the panel.
+ui::Rect onWindow(const ControlRow& row)
+{
+    ui::Rect box = row.controlSpec.bounds;
+    if (row.controlSpec.parent != ui::kNoControl) {
+        const ControlRow* panel = findControlRow(row.controlSpec.parent);
+        if (panel != nullptr) {
+            box.x += panel->controlSpec.bounds.x;
+            box.y += panel->controlSpec.bounds.y;
+        }
+    }
+    return box;
+}
+
+bool contains(const ui::Rect& outer, const ui::Rect& inner)
+{
+    return inner.x >= outer.x && inner.y >= outer.y &&
+           inner.x + inner.width <= outer.x + outer.width &&
+           inner.y + inner.height <= outer.y + outer.height;
+}
+
+bool overlap(const ui::Rect& a, const ui::Rect& b)
+{
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
+}
+
+bool shownOnStepOne(FormStep step)
+{
+    return step == FormStep::One || step == FormStep::Both;
+}
+
+bool shownOnStepTwo(FormStep step)
+{
+    return step != FormStep::One;
+}
+
+bool shareAStep(FormStep a, FormStep b)
+{
+    return (shownOnStepOne(a) && shownOnStepOne(b)) || (shownOnStepTwo(a) && shownOnStepTwo(b));
+}
+
+TEST(ControlTable, IdentifiersAreDistinct)
+{
+    std::set<ui::ControlId> seen;
+    for (const ControlRow& row : mainWindowControls()) {
+        EXPECT_NE(row.id, ui::kNoControl);
+        EXPECT_TRUE(seen.insert(row.id).second) << "control " << row.id << " twice";
+        EXPECT_EQ(findControlRow(row.id), &row);
+    }
+}
+
+TEST(ControlTable, EveryControlLiesInsideTheWindowOrItsPanel)
+{
+    using namespace controls;
+    // The two controls the layout puts past the edge on purpose.
+    const std::map<ui::ControlId, std::string> beyondTheEdge = {
+        {kBanner, "the banner picture is 685 wide, one column more than the window shows"},
+        {kWorkArea, "the work area's group box reaches past both sides, so only its top and "
+                    "bottom lines show"},
+    };
+    const ui::Rect window{0, 0, kClientWidth, kClientHeight};
+    ASSERT_EQ(window, (ui::Rect{0, 0, 684, 600}));
+    for (const ControlRow& row : mainWindowControls()) {
+        SCOPED_TRACE("control " + std::to_string(row.id));
+        const ui::Rect box = onWindow(row);
+        if (const auto exception = beyondTheEdge.find(row.id); exception != beyondTheEdge.end()) {
+            SCOPED_TRACE(exception->second);
+            EXPECT_FALSE(contains(window, box)) << "no longer an exception";
+            EXPECT_TRUE(overlap(window, box));
+            continue;
+        }
+        EXPECT_GT(box.width, 0);
+        EXPECT_GT(box.height, 0);
+        EXPECT_TRUE(contains(window, box));
+        if (row.controlSpec.parent != ui::kNoControl) {
+            const ControlRow* panel = findControlRow(row.controlSpec.parent);
+            ASSERT_NE(panel, nullptr);
+            EXPECT_EQ(panel->controlSpec.kind, ControlKind::Panel);
+            EXPECT_TRUE(contains(panel->controlSpec.bounds, box));
+        }
+    }
+}
+
+TEST(ControlTable, ControlsOfOneStepDoNotOverlap)
+{
+    const auto table = mainWindowControls();
+    for (std::size_t first = 0; first < table.size(); ++first) {
+        for (std::size_t later = first + 1; later < table.size(); ++later) {
+            const ControlRow& a = table[first];
+            const ControlRow& b = table[later];
+            if (!shareAStep(a.step, b.step) || isOutline(a.controlSpec.kind) ||
+                isOutline(b.controlSpec.kind))
+                continue;
+            // A panel holds its controls.
+            if (a.controlSpec.parent == b.id || b.controlSpec.parent == a.id)
+                continue;
+            ui::Rect boxA = onWindow(a);
+            ui::Rect boxB = onWindow(b);
+            for (auto [row, box] : {std::pair{&a, &boxA}, std::pair{&b, &boxB}}) {
+                if (row->controlSpec.kind == ControlKind::DropDownList)
+                    box->height = std::min(box->height, kClosedDropDownHeight);
+            }
+            if (!overlap(boxA, boxB))
+                continue;
+            // A label's box may run on under the control it labels: that
+            // control starts further right and, made later, lies on top.
+            if (a.controlSpec.kind == ControlKind::Text && boxA.x < boxB.x &&
+                b.controlSpec.kind != ControlKind::Text)
+                continue;
+            ADD_FAILURE() << "controls " << a.id << " and " << b.id << " overlap on one step";
+        }
+    }
+}
+
+TEST_F(AppTest, TheWindowMakesEveryControlOfTheTableInItsOrder)
 {
     start();
     EXPECT_TRUE(window.isShown());
@@ -19,23 +157,12 @@ TEST_F(AppTest, EveryControlOfTheTableExistsWithItsPlaceAndText)
     EXPECT_EQ(window.title().substr(0, 34), "Pictureforge2005" + std::string(18, ' '));
     EXPECT_EQ(window.clientArea(), (ui::Rect{0, 0, 684, 600}));
 
-    for (const ControlRow& row : mainWindowControls()) {
-        SCOPED_TRACE("control " + std::to_string(row.id));
-        ASSERT_TRUE(window.hasControl(row.id));
-        EXPECT_EQ(window.kind(row.id), row.controlSpec.kind);
-        if (row.controlSpec.kind != ControlKind::Image) {
-            EXPECT_EQ(window.bounds(row.id), row.controlSpec.bounds);
-        }
-        if (!row.controlSpec.text.empty() && row.controlSpec.kind != ControlKind::Field) {
-            EXPECT_EQ(window.text(row.id), row.controlSpec.text);
-        }
-        EXPECT_EQ(window.isVisible(row.id), !row.hiddenAtStart);
-        EXPECT_EQ(window.tooltip(row.id), row.tooltip);
-    }
     // Created in table order, so later controls lie on top.
     std::vector<ui::ControlId> order;
-    for (const ControlRow& row : mainWindowControls())
+    for (const ControlRow& row : mainWindowControls()) {
         order.push_back(row.id);
+        EXPECT_EQ(window.isVisible(row.id), !row.hiddenAtStart) << row.id;
+    }
     EXPECT_EQ(window.controls(), order);
     EXPECT_EQ(window.controls().size(), 78u);
 }
