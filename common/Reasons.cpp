@@ -33,7 +33,6 @@ constexpr ReasonEntry kReasons[] = {
      "Neben „{1}“ kann keine vorläufige Datei angelegt werden: {2}"},
     {Reason::CannotSetPermissions, "Die Zugriffsrechte von „{1}“ können nicht gesetzt werden: {2}"},
     {Reason::CannotFlush, "„{1}“ kann nicht auf den Datenträger geschrieben werden: {2}"},
-    {Reason::CannotClose, "„{1}“ kann nicht geschlossen werden: {2}"},
     {Reason::CannotReplace, "„{1}“ kann nicht ersetzt werden: {2}"},
     {Reason::NoMemoryToRead, "Nicht genug Speicher, um „{1}“ zu lesen"},
     {Reason::IsSymbolicLink, "„{1}“ ist eine symbolische Verknüpfung"},
@@ -41,6 +40,9 @@ constexpr ReasonEntry kReasons[] = {
     {Reason::FolderInUse, "In „{1}“ wird gerade eine andere Galerie erstellt"},
     {Reason::CannotLock, "„{1}“ kann nicht gesperrt werden: {2}"},
     {Reason::NotAContentHash, "„{1}“ ist keine Prüfsumme"},
+    {Reason::NoWritePermission, "Keine Schreibberechtigung für „{1}“: {2}"},
+    {Reason::CannotKeepOwner,
+     "Besitzer und Gruppe von „{1}“ können beim Ersetzen nicht erhalten werden: {2}"},
 
     // imaging/: pictures in general
     {Reason::EmptyFile, "Die Datei ist leer"},

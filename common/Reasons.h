@@ -41,7 +41,6 @@ enum class Reason {
     CannotCreateTemporaryBeside,
     CannotSetPermissions,
     CannotFlush,
-    CannotClose,
     CannotReplace,
     NoMemoryToRead,
     IsSymbolicLink,
@@ -49,6 +48,8 @@ enum class Reason {
     FolderInUse,
     CannotLock,
     NotAContentHash,
+    NoWritePermission,
+    CannotKeepOwner,
 
     // imaging/: pictures in general
     EmptyFile,

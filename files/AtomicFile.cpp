@@ -6,8 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
+#include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -22,29 +25,102 @@ std::string describe(Reason reason, const std::string& path)
     return reasonText(reason, {path, systemErrorText(errno)});
 }
 
-} // namespace
+// What an existing file at the target may expect of its replacement.
+enum class Existing {
+    TakeOver, // the program's own file: replaced wherever its folder allows
+    Respect,  // a user's file: replaced only as writing it in place would be
+};
 
-Status writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
-                           mode_t mode, bool forceMode)
+struct Place {
+    std::string folder; // without a trailing "/"; "." for a bare name
+    std::string name;
+};
+
+Place placeOf(const std::string& path)
 {
-    struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0) {
-        if (S_ISDIR(existing.st_mode))
-            return fail(Reason::PathIsFolder, path);
-        if (!forceMode)
-            mode = existing.st_mode & 07777;
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return {".", path};
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+constexpr std::string_view kTemporaryMark = ".pictureforge-";
+constexpr std::size_t kRandomCharacters = 6; // mkostemp's XXXXXX
+constexpr std::size_t kLongestName = 255;    // NAME_MAX of Linux file systems
+
+// ".name.pictureforge-": what the temporary files of one target begin with.
+// A very long name is cut so that the temporary name still fits.
+std::string temporaryStem(std::string_view name)
+{
+    const std::size_t room = kLongestName - 1 - kTemporaryMark.size() - kRandomCharacters;
+    return "." + std::string(name.substr(0, room)) + std::string(kTemporaryMark);
+}
+
+// Removes the temporary files of this target that no running replacement
+// holds: a killed run leaves its file unlocked. Whatever cannot be opened,
+// is not a regular file or is locked stays.
+void removeLeftovers(const Place& place, const std::string& stem)
+{
+    DIR* folder = ::opendir(place.folder.c_str());
+    if (folder == nullptr)
+        return;
+    const int folderDescriptor = ::dirfd(folder);
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string_view name(entry->d_name);
+        if (name.size() != stem.size() + kRandomCharacters || !name.starts_with(stem))
+            continue;
+        const int descriptor = ::openat(folderDescriptor, entry->d_name,
+                                        O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (descriptor < 0)
+            continue;
+        struct stat info {};
+        if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) &&
+            ::flock(descriptor, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(folderDescriptor, entry->d_name, 0);
+        ::close(descriptor);
     }
-    std::string temporary = path + ".XXXXXX";
+    ::closedir(folder);
+}
+
+Status replaceAtomically(const std::string& path, std::span<const std::uint8_t> bytes, mode_t mode,
+                         bool forceMode, Existing existing)
+{
+    struct stat current {};
+    const bool exists = ::stat(path.c_str(), &current) == 0;
+    if (exists && S_ISDIR(current.st_mode))
+        return fail(Reason::PathIsFolder, path);
+    if (existing == Existing::Respect) {
+        if (Status allowed = checkRewritable(path); !allowed)
+            return allowed;
+    }
+    if (exists && !forceMode)
+        mode = current.st_mode & 07777;
+
+    const Place place = placeOf(path);
+    const std::string stem = temporaryStem(place.name);
+    removeLeftovers(place, stem);
+    std::string temporary = (place.folder == "/" ? "" : place.folder) + "/" + stem +
+                            std::string(kRandomCharacters, 'X');
     const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (descriptor < 0)
         return fail(describe(Reason::CannotCreateTemporaryBeside, path));
+    // Held until the rename, so that another replacement of the same file
+    // does not take this one for a leftover. A new file cannot be locked by
+    // anyone else yet.
+    (void)::flock(descriptor, LOCK_EX | LOCK_NB);
     const auto abandon = [&](const std::string& reason) -> Status {
         ::close(descriptor);
         ::unlink(temporary.c_str());
         return fail(reason);
     };
-    if (::fchmod(descriptor, mode) != 0)
-        return abandon(describe(Reason::CannotSetPermissions, temporary));
+    if (existing == Existing::Respect) {
+        struct stat made {};
+        if (::fstat(descriptor, &made) != 0)
+            return abandon(describe(Reason::CannotKeepOwner, path));
+        if ((made.st_uid != current.st_uid || made.st_gid != current.st_gid) &&
+            ::fchown(descriptor, current.st_uid, current.st_gid) != 0)
+            return abandon(describe(Reason::CannotKeepOwner, path));
+    }
     std::size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t n = ::write(descriptor, bytes.data() + written, bytes.size() - written);
@@ -56,15 +132,42 @@ Status writeFileAtomically(const std::string& path, std::span<const std::uint8_t
     }
     if (::fsync(descriptor) != 0)
         return abandon(describe(Reason::CannotFlush, temporary));
-    if (::close(descriptor) != 0) {
-        ::unlink(temporary.c_str());
-        return fail(describe(Reason::CannotClose, temporary));
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        const std::string reason = describe(Reason::CannotReplace, path);
-        ::unlink(temporary.c_str());
-        return fail(reason);
-    }
+    // After fchown, which clears the set-user-ID and set-group-ID bits.
+    if (::fchmod(descriptor, mode) != 0)
+        return abandon(describe(Reason::CannotSetPermissions, temporary));
+    if (::rename(temporary.c_str(), path.c_str()) != 0)
+        return abandon(describe(Reason::CannotReplace, path));
+    // The bytes reached the disk with fsync; closing only drops the lock.
+    ::close(descriptor);
+    return {};
+}
+
+} // namespace
+
+Status writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
+                           mode_t mode, bool forceMode)
+{
+    return replaceAtomically(path, bytes, mode, forceMode, Existing::TakeOver);
+}
+
+Status rewriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes)
+{
+    return replaceAtomically(path, bytes, 0, false, Existing::Respect);
+}
+
+Status checkRewritable(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return fail(describe(Reason::CannotOpen, path));
+    if (S_ISDIR(info.st_mode))
+        return fail(Reason::PathIsFolder, path);
+    if (!S_ISREG(info.st_mode))
+        return fail(Reason::NotARegularFile, path);
+    // The effective user's rights on the file itself, as an open for writing
+    // would see them (root may write any file of a writable mount).
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+        return fail(describe(Reason::NoWritePermission, path));
     return {};
 }
 

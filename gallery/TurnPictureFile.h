@@ -17,9 +17,10 @@ struct TurnedFile {
 
 // Reads the file, turns it clockwise by angleDegrees in its own format and
 // replaces it atomically (temporary file beside it, then rename), keeping
-// its permissions. A symbolic link is followed, so the picture it points to
-// is turned and the link stays a link. On failure the file is unchanged and
-// the reason says why.
+// its owner, group and permission bits. A file the user may not write is
+// refused, whatever its folder allows. A symbolic link is followed, so the
+// picture it points to is turned and the link stays a link. On failure the
+// file is unchanged and the reason says why.
 Result<TurnedFile> turnPictureFile(const std::string& path, int angleDegrees);
 
 } // namespace pf::gallery

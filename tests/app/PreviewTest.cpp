@@ -14,6 +14,7 @@
 #include "imaging/TurnedPicture.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 
@@ -276,24 +277,29 @@ TEST_F(PreviewTest, SpeichernWritesOnlyTheTurnThePreviewShows)
 
 TEST_F(PreviewTest, AFailedSaveLeavesTheFileAsItWasAndSaysSo)
 {
-    // The temporary file beside it would need a name longer than a folder
-    // entry may be, so the replacement cannot be written (also as root).
-    const std::string longName = std::string(250, 'n') + ".jpg";
+    // A picture its user may not write: read-only, and the save runs as
+    // nobody where the tests run as root (who may write any file).
+    const bool root = ::geteuid() == 0;
     const std::string jpeg = jpegOf(400, 300);
-    openFolder({{longName, jpeg}, {"kaputt.jpg", "kein Bild"}});
-    // The list shows "kaputt.jpg" first.
-    window.clickRow(4, 1);
+    openFolder({{"fest.jpg", jpeg}, {"kaputt.jpg", "kein Bild"}});
+    ::chmod(temp.path().c_str(), 0755);
+    ::chmod((temp / "bilder").c_str(), 0777); // the folder would allow it
+    ::chmod((temp / "bilder/fest.jpg").c_str(), 0444);
+    // The list shows "fest.jpg" first.
+    window.clickRow(4, 0);
     window.click(98);
     window.answerMessage(ui::MessageAnswer::Yes);
+    window.run([root](ui::ScriptedWindow&) { ASSERT_TRUE(!root || ::seteuid(65534) == 0); });
     window.click(99);
+    window.run([root](ui::ScriptedWindow&) { ASSERT_TRUE(!root || ::seteuid(0) == 0); });
     // "Speichern" stays enabled after a failure, so the user may try again.
     window.run([](ui::ScriptedWindow& w) { EXPECT_TRUE(w.isEnabled(99)); });
     // A picture that cannot be read has no turn to save.
-    window.clickRow(4, 0);
+    window.clickRow(4, 1);
     window.click(98);
     runScript();
 
-    EXPECT_EQ(temp.read("bilder/" + longName), jpeg);
+    EXPECT_EQ(temp.read("bilder/fest.jpg"), jpeg);
     EXPECT_EQ(temp.read("bilder/kaputt.jpg"), "kein Bild");
     EXPECT_FALSE(window.isEnabled(99));
     ASSERT_EQ(window.messages().size(), 2u);
@@ -301,11 +307,10 @@ TEST_F(PreviewTest, AFailedSaveLeavesTheFileAsItWasAndSaysSo)
     const auto& failure = window.messages()[1];
     EXPECT_EQ(failure.title, "Fehler");
     EXPECT_EQ(failure.buttons, ui::MessageButtons::Ok);
-    const std::string start =
-        std::string(kSaveFailedText) + "\r" + temp / "bilder/" + longName + "\r";
+    const std::string start = std::string(kSaveFailedText) + "\r" + temp / "bilder/fest.jpg" + "\r";
     EXPECT_EQ(failure.text.rfind(start, 0), 0u) << failure.text;
     // The reason follows, in German.
-    EXPECT_NE(failure.text.find("vorläufige Datei"), std::string::npos) << failure.text;
+    EXPECT_NE(failure.text.find("Keine Schreibberechtigung"), std::string::npos) << failure.text;
 }
 
 } // namespace

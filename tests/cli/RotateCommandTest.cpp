@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -138,10 +141,55 @@ TEST(RotateCommand, AFileThatCannotBeReadOrTurnedStaysAndTheOthersAreStillTurned
     EXPECT_FALSE(temp.exists("fehlt.jpg"));
 }
 
+constexpr uid_t kNobody = 65534;  // Debian's "nobody"
+constexpr gid_t kNoGroup = 65534; // and its group "nogroup"
+
+// Runs the command in a child process, as nobody when asked (the tests may
+// run as root, who may write anywhere), and collects its exit code and
+// standard error.
+Outcome rotateInChild(const std::vector<std::string>& arguments, bool asNobody)
+{
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child < 0)
+        return {};
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        if (asNobody && ::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(kNoGroup) != 0 || ::setuid(kNobody) != 0))
+            ::_exit(100);
+        std::ostringstream out, errors;
+        const int code = runRotateCommand(arguments, out, errors);
+        const std::string text = errors.str();
+        if (::write(pipeEnds[1], text.data(), text.size()) < 0)
+            ::_exit(101);
+        ::_exit(code);
+    }
+    ::close(pipeEnds[1]);
+    Outcome run;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        run.errors.append(buffer, static_cast<std::size_t>(got));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    if (::waitpid(child, &status, 0) == child && WIFEXITED(status))
+        run.code = WEXITSTATUS(status);
+    return run;
+}
+
+std::size_t entriesIn(const std::string& folder)
+{
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder))
+        ++entries;
+    return entries;
+}
+
 // The replacement is written beside the file; where that folder cannot be
 // written to, the file is left byte for byte as it was and no temporary file
-// remains. Tests may run as root, who may write anywhere, so the command then
-// runs in a child that has given up its privileges.
+// remains.
 TEST(RotateCommand, AWriteFailureLeavesTheOriginalByteIdentical)
 {
     TempFolder temp;
@@ -151,42 +199,122 @@ TEST(RotateCommand, AWriteFailureLeavesTheOriginalByteIdentical)
     ::chmod(temp.path().c_str(), 0755);
     ::chmod((temp / "bilder").c_str(), 0555);
     ::chmod((temp / "bilder/a.jpg").c_str(), 0644);
-
-    int pipeEnds[2];
-    ASSERT_EQ(::pipe(pipeEnds), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(pipeEnds[0]);
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(100);
-        std::ostringstream out, errors;
-        const int code = runRotateCommand({"--angle", "90", temp / "bilder/a.jpg"}, out, errors);
-        const std::string text = errors.str();
-        if (::write(pipeEnds[1], text.data(), text.size()) < 0)
-            ::_exit(101);
-        ::_exit(code);
+    if (::geteuid() == 0) { // the file is the user's own; only its folder says no
+        ASSERT_EQ(::chown((temp / "bilder/a.jpg").c_str(), kNobody, kNoGroup), 0);
     }
-    ::close(pipeEnds[1]);
-    std::string errors;
-    char buffer[512];
-    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-        errors.append(buffer, static_cast<std::size_t>(got));
-    ::close(pipeEnds[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1) << errors;
 
+    const Outcome run = rotateInChild({"--angle", "90", temp / "bilder/a.jpg"}, true);
+    EXPECT_EQ(run.code, 1) << run.errors;
     EXPECT_EQ(temp.read("bilder/a.jpg"), picture);
-    EXPECT_NE(errors.find(temp / "bilder/a.jpg"), std::string::npos) << errors;
-    EXPECT_NE(errors.find("(the file is unchanged)"), std::string::npos) << errors;
-    EXPECT_NE(errors.find("vorläufige Datei"), std::string::npos) << "not the write: " << errors;
-    std::size_t entries = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(temp / "bilder"))
-        ++entries;
-    EXPECT_EQ(entries, 1u) << "a temporary file was left behind";
+    EXPECT_NE(run.errors.find(temp / "bilder/a.jpg"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("(the file is unchanged)"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("vorläufige Datei"), std::string::npos)
+        << "not the write: " << run.errors;
+    EXPECT_EQ(entriesIn(temp / "bilder"), 1u) << "a temporary file was left behind";
     ::chmod((temp / "bilder").c_str(), 0755);
+}
+
+// Turning a file is writing it: only who may write the file itself turns it,
+// whatever its folder allows, and the turned file keeps its owner, group and
+// permission bits. Each case's folder is nobody's, so the folder would allow
+// the replacement and only the file's own rights decide.
+TEST(RotateCommand, OnlyWhoMayWriteTheFileTurnsItAndItKeepsOwnerGroupAndMode)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give files to another user and to act as nobody";
+    struct Case {
+        const char* why;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+        bool asNobody;
+        int code;            // the command's exit code
+        const char* message; // part of the reason on standard error; empty when turned
+    };
+    const Case cases[] = {
+        {"nobody's own file without w: refused, as writing it in place would be", kNobody, kNoGroup,
+         0444, true, 1, "Keine Schreibberechtigung für"},
+        {"root's file that nobody may only read", 0, 0, 0644, true, 1,
+         "Keine Schreibberechtigung für"},
+        {"root's file writable by nobody's group: its owner cannot stay root", 0, kNoGroup, 0664,
+         true, 1, "Besitzer und Gruppe von"},
+        {"nobody's own writable file", kNobody, kNoGroup, 0640, true, 0, ""},
+        {"root turns nobody's file: it stays nobody's", kNobody, kNoGroup, 0640, false, 0, ""},
+        {"root may write a file without w in place, so turns it too", kNobody, kNoGroup, 0444,
+         false, 0, ""},
+        {"the set-user-ID bit, which fchown clears, is given back", kNobody, kNoGroup, 04755, false,
+         0, ""},
+    };
+    TempFolder temp;
+    ::chmod(temp.path().c_str(), 0755);
+    const std::string picture = jpegOf(32, 16);
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string folder = temp / ("fall" + std::to_string(index++));
+        std::filesystem::create_directory(folder);
+        ASSERT_EQ(::chown(folder.c_str(), kNobody, kNoGroup), 0);
+        const std::string file = folder + "/a.jpg";
+        temp.write(file.substr(temp.path().size()), picture);
+        ASSERT_EQ(::chown(file.c_str(), c.owner, c.group), 0);
+        ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+
+        const Outcome run = rotateInChild({"--angle", "90", file}, c.asNobody);
+        EXPECT_EQ(run.code, c.code) << run.errors;
+        struct stat info {};
+        ASSERT_EQ(::stat(file.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, c.owner);
+        EXPECT_EQ(info.st_gid, c.group);
+        EXPECT_EQ(info.st_mode & 07777, c.mode);
+        EXPECT_EQ(entriesIn(folder), 1u) << "a temporary file was left behind";
+        if (c.code == 0) {
+            EXPECT_EQ(run.errors, "");
+            EXPECT_EQ(sizeOf(temp.read(file.substr(temp.path().size()))),
+                      (imaging::ImageSize{16, 32}));
+        } else {
+            EXPECT_EQ(temp.read(file.substr(temp.path().size())), picture);
+            EXPECT_EQ(run.errors.rfind("pictureforge rotate: " + file + ": " + c.message, 0), 0u)
+                << run.errors;
+            EXPECT_NE(run.errors.find("(the file is unchanged)"), std::string::npos);
+        }
+    }
+}
+
+// A run killed while it wrote leaves its temporary file, named after the
+// picture; the next turn of that picture removes it. Another picture's, one
+// that a running turn still holds, and names merely like them stay.
+TEST(RotateCommand, TheNextTurnRemovesTheLeftoverOfAKilledOne)
+{
+    TempFolder temp;
+    temp.write("a.jpg", jpegOf(32, 16));
+    const std::vector<std::string> leftovers = {".a.jpg.pictureforge-Xa1b2C",
+                                                ".a.jpg.pictureforge-000000"};
+    const std::vector<std::string> others = {
+        ".b.jpg.pictureforge-Xa1b2C",   // another picture's
+        ".a.jpg.pictureforge-held01",   // a turn still writing it holds it
+        ".a.jpg.pictureforge-toolong1", // not six characters
+        "a.jpg.pictureforge-Xa1b2C",    // no leading dot
+        ".a.jpg.pictureforge-fold01",   // a folder
+    };
+    for (const std::string& name : leftovers)
+        temp.write(name, "halb");
+    for (const std::string& name : others)
+        temp.write(name, "bleibt");
+    std::filesystem::remove(temp / others.back());
+    temp.makeFolder(others.back());
+    const int held = ::open((temp / others[1]).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    const Outcome run = rotate({"--angle", "90", temp / "a.jpg"});
+    ::close(held);
+    EXPECT_EQ(run.code, 0) << run.errors;
+    EXPECT_EQ(sizeOf(temp.read("a.jpg")), (imaging::ImageSize{16, 32}));
+    for (const std::string& name : leftovers)
+        EXPECT_FALSE(temp.exists(name)) << name;
+    for (const std::string& name : others)
+        EXPECT_TRUE(temp.exists(name)) << name;
+    EXPECT_EQ(entriesIn(temp.path()), 1 + others.size()) << "the turn left its own behind";
 }
 
 } // namespace

@@ -84,10 +84,16 @@ TEST(AtomicFile, ReplacesWholeOrNothing)
     EXPECT_FALSE(missingParent.ok());
     EXPECT_NE(missingParent.error().find("no/such"), std::string::npos);
     EXPECT_FALSE(readWholeFile(folder / "absent").ok());
+    // A name as long as a folder entry may be still leaves room for the
+    // temporary file's.
+    const std::string longest(255, 'n');
+    EXPECT_TRUE(writeFileAtomically(folder / longest, first).ok());
+    EXPECT_TRUE(writeFileAtomically(folder / longest, second).ok());
+    EXPECT_EQ(readWholeFile(folder / longest).value(), second);
     // No temporary files are left behind.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
                             std::filesystem::directory_iterator()),
-              2);
+              3);
 }
 
 TEST(AtomicFile, ReadsOnlyRegularFilesWithinTheLimits)
