@@ -7,6 +7,7 @@
 #include "app/PictureListHandlers.h"
 #include "app/StartPictures.h"
 #include "app/WindowPictures.h"
+#include "common/TextEncoding.h"
 #include "ui/fltk/FltkWindow.h"
 
 #include <cstdio>
@@ -55,7 +56,7 @@ int runDesktopProgram(const std::vector<std::string>& pictures)
     const std::string workingFolder = std::filesystem::current_path(error).string();
     auto named = resolveStartPictures(pictures, workingFolder);
     if (!named) {
-        std::fprintf(stderr, "pictureforge: %s\n", named.error().c_str());
+        std::fprintf(stderr, "pictureforge: %s\n", text::terminalSafe(named.error()).c_str());
         return 2;
     }
     ProgramOptions options;

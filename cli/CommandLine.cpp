@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include "cli/BuildCommand.h"
+#include "cli/EscapedOutput.h"
 #include "cli/RotateCommand.h"
 
 #include <iostream>
@@ -104,6 +105,9 @@ std::string versionLine()
 
 int runCommandLine(const std::vector<std::string>& arguments)
 {
+    // Messages name files, and a file's name may hold control characters.
+    const EscapedOutput escapedOutput(std::cout);
+    const EscapedOutput escapedErrors(std::cerr);
     if (arguments.empty() || arguments[0] == "--help" || arguments[0] == "-h" ||
         arguments[0] == "help") {
         (arguments.empty() ? std::cerr : std::cout) << programUsage();

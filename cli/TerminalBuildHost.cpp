@@ -1,6 +1,7 @@
 #include "cli/TerminalBuildHost.h"
 
 #include "common/DesktopOpener.h"
+#include "common/TextEncoding.h"
 
 #include <atomic>
 #include <csignal>
@@ -139,8 +140,10 @@ void TerminalBuildHost::drawProgress(std::string_view label, int done, int total
     const int filled = total > 0 ? done * kWidth / total : kWidth;
     std::string bar(static_cast<std::size_t>(filled), '#');
     bar.resize(kWidth, ' ');
-    std::fprintf(stderr, "\r\033[K%.*s [%s] %d/%d", static_cast<int>(label.size()), label.data(),
-                 bar.c_str(), done, total);
+    // Past the escaping standard error stream, for the line's own control
+    // sequence; the label is escaped here instead.
+    const std::string shown = text::terminalSafe(label);
+    std::fprintf(stderr, "\r\033[K%s [%s] %d/%d", shown.c_str(), bar.c_str(), done, total);
     std::fflush(stderr);
     m_progressLineOpen = true;
 }

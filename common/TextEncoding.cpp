@@ -161,6 +161,35 @@ std::string percentEncodePathSegment(std::string_view segment)
     return out;
 }
 
+std::string terminalSafe(std::string_view text)
+{
+    constexpr std::string_view kHexDigits = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    const auto escape = [&](std::string_view bytes) {
+        for (const char c : bytes) {
+            const auto byte = static_cast<std::uint8_t>(c);
+            out.append("\\x").append(1, kHexDigits[byte >> 4]).append(1, kHexDigits[byte & 0xF]);
+        }
+    };
+    char32_t code;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t length = decodeOne(text, pos, code);
+        if (length == 0) {
+            escape(text.substr(pos, 1));
+            ++pos;
+            continue;
+        }
+        const bool control = code < 0x20 || (code >= 0x7F && code <= 0x9F);
+        if (control)
+            escape(text.substr(pos, length));
+        else
+            out.append(text.substr(pos, length));
+        pos += length;
+    }
+    return out;
+}
+
 std::string asciiLower(std::string_view text)
 {
     std::string out(text);

@@ -33,6 +33,14 @@ std::string percentEncodePathSegment(std::string_view segment);
 // percent-encoded, so a blank or "#" in a folder name does not end it early.
 std::string fileAddress(std::string_view absolutePath);
 
+// Text as a terminal may show it: every control character (C0 with tab, CR
+// and LF, DEL, and C1 as UTF-8 encodes it) and every byte that is not part of
+// valid UTF-8 becomes "\xhh", one escape a byte in lower-case hex ("\x1b" for
+// ESC, "\xc2\x9b" for the C1 CSI). Printable text, valid UTF-8 letters
+// such as "ü" included, stays byte for byte. A file name shown this way
+// cannot move the cursor, clear the screen or retitle the window.
+std::string terminalSafe(std::string_view text);
+
 // Lower-cases ASCII letters only; other bytes stay.
 std::string asciiLower(std::string_view text);
 

@@ -3,8 +3,15 @@
 
 #include "cli/CommandLine.h"
 #include "cli/ManualPage.h"
+#include "common/TextEncoding.h"
+#include "imaging/JpegCodec.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <iostream>
+#include <sstream>
+#include <string>
 
 namespace pf::cli {
 namespace {
@@ -60,6 +67,90 @@ TEST(CommandLine, EveryDeclaredOptionIsDescribedInHelpAndManualPage)
                 roffName += c == '-' ? std::string("\\-") : std::string(1, c);
             EXPECT_NE(manual.find("\\fB\\-\\-" + roffName + "\\fR"), std::string::npos);
         }
+    }
+}
+
+// What a command writes to standard output and standard error, and its exit
+// code, run as the program runs it.
+struct CommandRun {
+    int code = -1;
+    std::string out, errors;
+};
+
+CommandRun runWhole(const Arguments& arguments)
+{
+    std::ostringstream out, errors;
+    std::streambuf* const realOut = std::cout.rdbuf(out.rdbuf());
+    std::streambuf* const realErrors = std::cerr.rdbuf(errors.rdbuf());
+    CommandRun run;
+    run.code = runCommandLine(arguments);
+    std::cout.rdbuf(realOut);
+    std::cerr.rdbuf(realErrors);
+    run.out = out.str();
+    run.errors = errors.str();
+    return run;
+}
+
+// Every line could go to a terminal as it stands: nothing in it acts as a
+// terminal command.
+void expectSafeLines(const std::string& text)
+{
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_EQ(text::terminalSafe(line), line);
+}
+
+// A file's name travels into messages of every command; a name made to
+// attack the terminal arrives escaped, readable where it is printable.
+TEST(CommandLine, FileNamesReachTheTerminalEscaped)
+{
+    const std::string hostile = "\x1b]0;owned\x07\x1b[2J\r\t\x7fM\xc3\xbcller\xc2\x9b\xff";
+    const std::string shown =
+        "\\x1b]0;owned\\x07\\x1b[2J\\x0d\\x09\\x7fM\xc3\xbcller\\xc2\\x9b\\xff";
+    files::testing::TempFolder temp;
+    temp.makeFolder("quelle");
+    temp.write("quelle/" + hostile + ".jpg", "kein Bild");
+    temp.write("kaputt" + hostile + ".jpg", "kein Bild");
+    imaging::Image image(32, 16);
+    const auto jpeg = imaging::encodeJpeg(image, 8).value();
+    temp.write("gut" + hostile + ".jpg", std::string(jpeg.begin(), jpeg.end()));
+    temp.write("quelle/a.jpg", std::string(jpeg.begin(), jpeg.end()));
+
+    struct Case {
+        const char* why;
+        Arguments arguments;
+        int code;
+        std::string out;    // expected part of standard output
+        std::string errors; // expected part of standard error
+    };
+    const Case cases[] = {
+        {"rotate names a file it cannot turn",
+         {"rotate", "--angle", "90", temp / ("kaputt" + hostile + ".jpg")},
+         1,
+         "",
+         "pictureforge rotate: " + temp / ("kaputt" + shown + ".jpg") + ": "},
+        {"rotate reports a turned file",
+         {"rotate", "--angle", "90", temp / ("gut" + hostile + ".jpg")},
+         0,
+         temp / ("gut" + shown + ".jpg") + ": turned 90 degrees",
+         ""},
+        // The build's messages break their lines with CR, so a CR in a name
+        // breaks the line there; the rest is escaped.
+        {"the build's list of pictures it could not read",
+         {"build", "--output", temp / "neu", temp / "quelle"},
+         1,
+         "",
+         "\\x09\\x7fM\xc3\xbcller\\xc2\\x9b\\xff.jpg"},
+        {"an unknown command", {hostile}, 2, "", "unknown command or option \"" + shown + "\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const CommandRun run = runWhole(c.arguments);
+        EXPECT_EQ(run.code, c.code) << run.errors;
+        EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
+        EXPECT_NE(run.errors.find(c.errors), std::string::npos) << run.errors;
+        expectSafeLines(run.out);
+        expectSafeLines(run.errors);
     }
 }
 
