@@ -2,11 +2,17 @@
 
 #include "cli/BuildCommand.h"
 
+#include "common/Reasons.h"
 #include "imaging/JpegCodec.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -56,6 +62,86 @@ TEST(BuildCommand, ExitCodeSaysHowTheBuildEnded)
     EXPECT_TRUE(temp.exists("neu2/bilder/img0.jpg"));
     EXPECT_FALSE(temp.exists("neu3"));
     EXPECT_FALSE(temp.exists("alt/html"));
+}
+
+// What can be refused before any picture is read is refused then, with the
+// reason on standard error and nothing made: a special file where a picture,
+// style sheet or settings file is named (never opened for a blocking read),
+// and a login or remote folder holding a line break (from an option or the
+// environment), which would have sent the server a command of its own. The
+// settings file cannot carry one: its values end at CR or LF, its text at NUL.
+TEST(BuildCommand, RefusesSpecialFilesAndLineBreaksInTheLoginBeforeBuilding)
+{
+    TempFolder temp;
+    temp.makeFolder("gut");
+    temp.write("gut/a.jpg", smallJpeg());
+    temp.write("ftp.dat", "ftphost = 127.0.0.1:1\r\nftpuser = nutzer\r\nftppass = geheim\r\n");
+    ASSERT_TRUE(pf::testing::makeFifo(temp / "fifo.jpg"));
+    ASSERT_TRUE(pf::testing::makeFifo(temp / "fifo.css"));
+    ASSERT_TRUE(pf::testing::makeFifo(temp / "fifo.dat"));
+    const std::string publish = "--settings-file=";
+    struct Case {
+        const char* why;
+        std::vector<std::string> arguments;
+        const char* password; // PICTUREFORGE_FTP_PASSWORD, when set
+        int code;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a FIFO named as a picture",
+         {"--output", temp / "neu", temp / "fifo.jpg"},
+         nullptr,
+         2,
+         reasonText(Reason::NotARegularFile, {temp / "fifo.jpg"})},
+        {"a FIFO as the style sheet",
+         {"--output", temp / "neu", "--style-sheet", temp / "fifo.css", temp / "gut"},
+         nullptr,
+         2,
+         reasonText(Reason::NotARegularFile, {temp / "fifo.css"})},
+        {"a FIFO as the settings file",
+         {"--output", temp / "neu", "--publish", publish + temp / "fifo.dat", temp / "gut"},
+         nullptr,
+         1,
+         reasonText(Reason::NotARegularFile, {temp / "fifo.dat"})},
+        {"the device that never ends as the settings file",
+         {"--output", temp / "neu", "--publish", publish + "/dev/zero", temp / "gut"},
+         nullptr,
+         1,
+         reasonText(Reason::NotARegularFile, {"/dev/zero"})},
+        {"CR LF in the password from the environment",
+         {"--output", temp / "neu", "--publish", publish + temp / "ftp.dat", temp / "gut"},
+         "geheim\r\nDELE x",
+         1,
+         reasonText(Reason::PasswordHasLineBreak)},
+        {"LF in the user option",
+         {"--output", temp / "neu", "--publish", publish + temp / "ftp.dat", "--ftp-user",
+          "nutzer\nDELE x", temp / "gut"},
+         nullptr,
+         1,
+         reasonText(Reason::UserNameHasLineBreak)},
+        {"CR in the remote folder option",
+         {"--output", temp / "neu", "--publish", publish + temp / "ftp.dat", "--ftp-folder",
+          "www\rDELE x", temp / "gut"},
+         nullptr,
+         1,
+         reasonText(Reason::RemoteFolderHasLineBreak)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        if (c.password)
+            ::setenv("PICTUREFORGE_FTP_PASSWORD", c.password, 1);
+        std::ostringstream errors;
+        std::streambuf* const realErrors = std::cerr.rdbuf(errors.rdbuf());
+        const int code = runBuildCommand(c.arguments);
+        std::cerr.rdbuf(realErrors);
+        ::unsetenv("PICTUREFORGE_FTP_PASSWORD");
+
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(errors.str().rfind("pictureforge build: " + c.reason + "\n", 0), 0u)
+            << errors.str();
+        EXPECT_FALSE(temp.exists("neu"));
+        std::filesystem::remove_all(temp / "neu");
+    }
 }
 
 } // namespace
