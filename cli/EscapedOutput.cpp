@@ -79,8 +79,7 @@ private:
 };
 
 EscapedOutput::EscapedOutput(std::ostream& stream)
-    : m_stream(stream), m_original(stream.rdbuf()),
-      m_buffer(std::make_unique<Buffer>(m_original))
+    : m_stream(stream), m_original(stream.rdbuf()), m_buffer(std::make_unique<Buffer>(m_original))
 {
     m_stream.rdbuf(m_buffer.get());
 }
