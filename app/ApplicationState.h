@@ -19,14 +19,14 @@ struct ApplicationState {
     // chosen colours upper case (colourToHtml).
     std::string textColour = "#000000";
     std::string backgroundColour = "#ffffff";
-    // The HTML font size of the description, as text; taken from spin 90 when
+    // The HTML font size of the description, as text; taken from kDescriptionSize when
     // a build starts.
     std::string descriptionFontSize = "1";
     // The chosen style sheet; useStyleSheet is false after a cancelled choice
-    // even though field 64 may still show an older path.
+    // even though kStyleSheetPath may still show an older path.
     std::string styleSheetPath;
     bool useStyleSheet = false;
-    // Read from "ftp.dat" at start-up; seeds the fields 57, 58 and 59.
+    // Read from "ftp.dat" at start-up; seeds kHost, kUser and kPassword.
     publish::ConnectionSettings connectionSettings;
     // Whether the preview control shows a picture a preview placed, and the
     // row whose picture was loaded last.
@@ -41,7 +41,7 @@ struct ApplicationState {
         int angle = 0;
     };
     std::optional<ShownTurn> shownTurn;
-    // Thumbnail table of the overview pages, sampled from spins 70 and 69
+    // Thumbnail table of the overview pages, sampled from kRows and kColumns
     // before each wait of the event loop.
     int rows = 6;
     int columns = 4;

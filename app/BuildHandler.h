@@ -1,5 +1,5 @@
 #pragma once
-// "Galerie erstellen" (7): the settings snapshot taken from the form, and the
+// "Galerie erstellen" (kBuild): the settings snapshot taken from the form, and the
 // build run through a WindowBuildHost.
 
 #include "app/Program.h"
@@ -7,7 +7,7 @@
 
 namespace pf::app {
 
-// Every gallery option as the form shows it now: texts 27, 28, 29, the size
+// Every gallery option as the form shows it now: kTitle, kDescription, kOutputFolder, the size
 // and position lists, the options and check boxes, the spins, the slider, the
 // colours and style sheet of the ApplicationState, and rows and columns as the
 // event loop last sampled them. The raw-data option counts only where its

@@ -2,7 +2,7 @@
 // runEventLoop: takes the window's events one at a time and runs their
 // handlers until the window is closed.
 //
-// One turn: sample rows and columns from spins 70 and 69; wait for an event;
+// One turn: sample rows and columns from kRows and kColumns; wait for an event;
 // on the Delete shortcut remove the selected picture (when the list has
 // rows); apply the publishing panel's enabling rule; for a control event run
 // its handler, then the panel's focus-clearing, then for a left click on the

@@ -24,26 +24,27 @@ std::string colourToHtml(imaging::Rgb colour);
 // there is none.
 std::string startFolder();
 
-// Button 9: the folder chooser; the chosen folder with a trailing "/"
-// replaces the text of field 29, and a cancelled chooser empties the field.
+// kChooseOutputFolder: the folder chooser; the chosen folder with a trailing
+// "/" replaces the text of kOutputFolder, and a cancelled chooser empties the
+// field.
 void chooseOutputFolder(Program& program);
 
 enum class ColourTarget { Background, Text };
 
-// Buttons 11 and 15, swatches 13 and 16: the colour chooser, starting at
-// black. The chosen colour becomes backgroundColour or textColour (by
-// colourToHtml) and fills the matching swatch. A cancelled chooser changes
-// nothing.
+// kBackgroundColourButton and kTextColourButton, kBackgroundColourSwatch and
+// kTextColourSwatch: the colour chooser, starting at black. The chosen
+// colour becomes backgroundColour or textColour (by colourToHtml) and fills
+// the matching swatch. A cancelled chooser changes nothing.
 void chooseColour(Program& program, ColourTarget target);
 
-// Button 65: a chooser for one "*.css" file. A chosen file becomes
-// styleSheetPath, shows in field 64 and turns useStyleSheet on; a cancelled
-// chooser empties styleSheetPath and turns useStyleSheet off while field 64
-// keeps its text.
+// kChooseStyleSheet: a chooser for one "*.css" file. A chosen file becomes
+// styleSheetPath, shows in kStyleSheetPath and turns useStyleSheet on; a
+// cancelled chooser empties styleSheetPath and turns useStyleSheet off while
+// kStyleSheetPath keeps its text.
 void chooseStyleSheet(Program& program);
 
-// Spins 90, 50, 70 and 69: the spin's text shows its value (a text the user
-// is still typing that is no number yet is left as it is).
+// kDescriptionSize, kBorderWidth, kRows and kColumns: the spin's text shows its value (a text the
+// user is still typing that is no number yet is left as it is).
 void syncSpinText(Program& program, ui::ControlId spin);
 
 // Button "About": the About picture for three seconds, the main window

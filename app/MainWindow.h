@@ -36,7 +36,7 @@ inline constexpr ui::ControlId kLabelFontControls[] = {20, 21, 22, 23, 24, 7,  1
                                                        11, 45, 47, 15, 46, 26, 85};
 inline constexpr ui::ControlId kSmallButtonFontControls[] = {99, 98};
 
-// Whether the option "Rohdaten mit in die Galerie einbinden!" (control 102)
+// Whether the option "Rohdaten mit in die Galerie einbinden!" (kIncludeRawData)
 // exists. It is offered on this platform; a build reads the option only when
 // the control exists.
 bool rawDataOptionOffered();

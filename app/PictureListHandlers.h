@@ -1,6 +1,6 @@
 #pragma once
-// The picture list (control 4): filled from a folder (image button 6) or from
-// picked files (image button 14), shortened by the Delete key, and read back
+// The picture list (kPictureList): filled from a folder (kOpenFolder) or from
+// picked files (kAddPictures), shortened by the Delete key, and read back
 // as the PictureList of a build. The list control itself holds the rows; the
 // mode and the folder live in the ApplicationState.
 
@@ -16,13 +16,13 @@ namespace pf::app {
 inline constexpr std::string_view kPickPicturesTitle = "Wählen Sie einige Dateien aus";
 inline constexpr std::string_view kPicturesFilterLabel = "Jpeg,Bitmap und Png";
 
-// Image button 6: Folder mode, label 19 hidden, the list emptied, then the
+// kOpenFolder: Folder mode, kPreviewTooWide hidden, the list emptied, then the
 // folder chooser; the chosen folder's "*.jpg", "*.bmp" and "*.png" entries
 // fill the list with their sizes in KB. A cancelled chooser leaves the list
 // empty and sourceFolder empty.
 void scanPictureFolder(Program& program);
 
-// Image button 14: SingleFiles mode, the list emptied, then a chooser for
+// kAddPictures: SingleFiles mode, the list emptied, then a chooser for
 // several pictures; each chosen file becomes a row holding its full path and
 // its size in KB, in the chooser's order.
 void addPictureFiles(Program& program);

@@ -22,7 +22,7 @@ constexpr int kPreviewCentreY = 177;
 // The preview control is created at this size and then takes its picture's.
 constexpr int kPreviewControlSide = 180;
 
-// The clockwise angle chosen in list 101: "90°", "180°", "270°".
+// The clockwise angle chosen in kRotationAngle: "90°", "180°", "270°".
 int chosenAngle(const ui::Window& window)
 {
     switch (window.selectedIndex(kRotationAngle)) {
@@ -46,7 +46,7 @@ std::string rowPath(const Program& program, int row)
     return gallery::entryPath(one, 0);
 }
 
-// Control 17 made anew, showing picture centred on the preview centre.
+// kPreview made anew, showing picture centred on the preview centre.
 void showPreview(ui::Window& window, const imaging::Image& picture)
 {
     const ui::Rect place{kPreviewCentreX - picture.width() / 2,

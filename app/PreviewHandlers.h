@@ -1,7 +1,7 @@
 #pragma once
 // The preview on step 1: a left click on the list shows the picture of the
-// selected row, "Drehen" (98) turns the preview by the angle of list 101, and
-// "Speichern" (99) writes the turned picture over its source file.
+// selected row, "Drehen" (kRotate) turns the preview by the angle of kRotationAngle,
+// and "Speichern" (kSaveRotated) writes the turned picture over its source file.
 //
 // Every preview is centred on the point (537, 177) of the client area. The
 // pictures are decoded with a size hint (a JPEG at a reduced DCT scale), so
@@ -26,7 +26,7 @@ inline constexpr std::string_view kSaveFailedText =
 // enables "Drehen" and the angle list; with a row selected, writes the
 // picture's width and height into columns 2 and 3 and shows it at height
 // 150. A picture wider than 235 at that height, or one that cannot be read,
-// shows label 19 instead.
+// shows kPreviewTooWide instead.
 void previewSelectedPicture(Program& program);
 
 // Starts preparing the previews of these rows in the background (rows
@@ -34,13 +34,13 @@ void previewSelectedPicture(Program& program);
 // next to a row just shown, or the first rows of a list just filled.
 void preparePreviewsAhead(Program& program, std::initializer_list<int> rows);
 
-// Button 98 "Drehen": the selected row's picture at width 130, turned
+// kRotate "Drehen": the selected row's picture at width 130, turned
 // clockwise by the chosen angle, then "Speichern" enabled for that row and
 // angle. Without a selection the preview area is only cleared; a picture that
 // cannot be turned leaves "Speichern" disabled.
 void rotatePreview(Program& program);
 
-// Button 99 "Speichern" of the preview: after a Yes to the warning, turns
+// kSaveRotated, "Speichern" of the preview: after a Yes to the warning, turns
 // the file the turned preview shows by the angle it was turned with (not
 // whatever row or angle is chosen now) in its own format and replaces it
 // atomically, then disables "Speichern". A failure leaves the file as it was

@@ -51,7 +51,7 @@ struct Program {
     ApplicationState state;
     imaging::ImageStore images;
     WizardStep step = WizardStep::Step1;
-    // One flag per FTP field (57, 58, 59): set when the field was emptied on
+    // One flag per FTP field (kHost, kUser, kPassword): set when the field was emptied on
     // taking the focus, cleared when it loses the focus.
     std::array<bool, 3> fieldCleared{};
     // Preview pictures prepared ahead of the clicks that show them.

@@ -7,20 +7,21 @@
 
 namespace pf::app {
 
-// Button 60: writes the texts of fields 57, 58 and 59 to the settings file.
+// kSaveConnection: writes the texts of kHost, kUser and kPassword to the settings file.
 // No message either way; a file that cannot be written leaves the old one.
 void saveConnectionSettings(Program& program);
 
-// Button 61: empties fields 57, 58 and 59; the settings file is not touched.
+// kClearConnection: empties kHost, kUser and kPassword; the settings file is not touched.
 void clearConnectionFields(Program& program);
 
-// After every control event, for fields 57, 58 and 59 in this order: a field
+// After every control event, for kHost, kUser and kPassword in this order: a field
 // that holds the keyboard focus and has not been emptied since it took it is
 // emptied now; a field without the focus may be emptied again next time.
 void clearFieldOnFocus(Program& program);
 
-// After every event: labels 54 to 56, fields 57 to 59 and buttons 60 and 61
-// are enabled exactly while check box 53 is checked.
+// After every event: the labels kHostLabel, kUserLabel and kPasswordLabel,
+// the fields kHost, kUser and kPassword and the buttons kSaveConnection and
+// kClearConnection are enabled exactly while kPublish is checked.
 void applyPublishingPanelEnabling(Program& program);
 
 } // namespace pf::app

@@ -1,12 +1,12 @@
 #pragma once
 // WindowBuildHost: a gallery build's host on the main window. Questions and
 // messages are the window's message boxes; the form is locked while the build
-// works and restored afterwards; progress bar 35 follows the pictures; the
-// upload shows its file in status text 80 and its progress in bar 79.
+// works and restored afterwards; kBuildProgress follows the pictures; the
+// upload shows its file in kUploadStatus and its progress in kUploadProgress.
 //
 // The build runs its pictures on worker threads and calls keepAlive and
 // cancelRequested on this thread while it waits. Both take every pending
-// window event, which keeps the window painted; a click on "Abbrechen" (10)
+// window event, which keeps the window painted; a click on "Abbrechen" (kCancel)
 // is remembered as the cancel, and every other event, a close request
 // included, is dropped.
 
@@ -15,7 +15,7 @@
 
 namespace pf::app {
 
-// Progress bar 35, made afresh by each build.
+// kBuildProgress, made afresh by each build.
 inline constexpr ui::Rect kBuildProgressBounds{120, 540, 220, 20};
 
 class WindowBuildHost final : public gallery::BuildHost {

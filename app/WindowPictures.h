@@ -8,10 +8,10 @@
 
 namespace pf::app {
 
-inline constexpr int kBannerPictureSlot = 0;              // 685 x 60, control 1
-inline constexpr int kAddPicturesPictureSlot = 2;         // 60 x 32, control 14
-inline constexpr int kOpenFolderPictureSlot = 3;          // 100 x 32, control 6
-inline constexpr int kPreviewPlaceholderPictureSlot = 18; // 150 x 150, control 17
+inline constexpr int kBannerPictureSlot = 0;              // 685 x 60, kBanner
+inline constexpr int kAddPicturesPictureSlot = 2;         // 60 x 32, kAddPictures
+inline constexpr int kOpenFolderPictureSlot = 3;          // 100 x 32, kOpenFolder
+inline constexpr int kPreviewPlaceholderPictureSlot = 18; // 150 x 150, kPreview
 inline constexpr int kAboutPictureSlot = 83;              // 250 x 200, the About picture
 
 // Loads the five pictures into their slots, in the order 0, 3, 2, 18, 83.

@@ -20,20 +20,21 @@ enum class OutputFolderCheck {
 };
 OutputFolderCheck checkOutputFolderText(std::string_view text);
 
-// "Weiter" (45): needs at least one picture and an accepted save folder;
+// "Weiter" (kNext): needs at least one picture and an accepted save folder;
 // otherwise shows the matching "Fehler" message, or appends the missing "/"
-// to field 29 and stays on step 1 without a message. Going on turns the
+// to kOutputFolder and stays on step 1 without a message. Going on turns the
 // Delete shortcut off and shows step 2.
 void goToStep2(Program& program);
 
-// "Zurück" (46): the Delete shortcut on again, step 1 shown, label 19 hidden.
+// "Zurück" (kBack): the Delete shortcut on again, step 1 shown, kPreviewTooWide
+// hidden.
 void goBackToStep1(Program& program);
 
 // Show one step's controls and hide the other's, with the buttons' states:
 // step 2 enables "Zurück" and "Abbrechen" and disables "Weiter"; step 1 the
-// reverse. The preview (17) comes back with step 1 only while it shows a
-// picture; label 19 and the upload's progress bar (79) are never shown by a
-// switch.
+// reverse. The preview (kPreview) comes back with step 1 only while it shows a
+// picture; kPreviewTooWide and the upload's progress bar (kUploadProgress) are
+// never shown by a switch.
 void showStep1(Program& program);
 void showStep2(Program& program);
 
