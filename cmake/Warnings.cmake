@@ -25,3 +25,12 @@ function(pf_test name)
     pf_warnings(${name})
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${arg_PROPERTIES})
 endfunction()
+
+# pf_fuzzer(name SOURCES... LINKS ...): one libFuzzer target (PF_FUZZ builds only).
+function(pf_fuzzer name)
+    cmake_parse_arguments(arg "" "" "SOURCES;LINKS" ${ARGN})
+    add_executable(${name} ${arg_SOURCES})
+    target_link_libraries(${name} PRIVATE ${arg_LINKS})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    pf_warnings(${name})
+endfunction()

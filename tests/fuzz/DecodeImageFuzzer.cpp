@@ -1,12 +1,9 @@
-// libFuzzer target for decodeImage: every format the store reads, with and
-// without a size hint, plus the header probe and the JPEG marker helpers
-// that also see outside files. Built by scripts/fuzz-imaging.sh with clang;
-// not part of the normal build.
+// decodeImage on outside bytes: every format the store reads, with and
+// without a size hint, plus the header probe, the JPEG marker helpers and the
+// lossless turn that also see outside files.
 
 #include "imaging/Decode.h"
-#include "imaging/EmbeddedMetadata.h"
 #include "imaging/JpegTransform.h"
-#include "imaging/Orientation.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,11 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t leng
 {
     const std::span<const std::uint8_t> bytes(data, length);
     const pf::Result<pf::imaging::ImageSize> declared = pf::imaging::probeImageSize(bytes);
-
-    // The metadata reader of every format, and the EXIF reader on the bytes
-    // as a bare TIFF block.
-    (void)pf::imaging::readEmbeddedMetadata(bytes);
-    (void)pf::imaging::orientationFromExif(bytes);
 
     // The marker helpers walk the same untrusted headers.
     if (pf::Result<pf::imaging::JpegMetadata> metadata = pf::imaging::readJpegMetadata(bytes)) {

@@ -1,0 +1,52 @@
+// The settings-file reader on outside bytes: "ftp.dat" as any program or
+// person may have left it (any encoding, any line ends, NUL bytes), read the
+// way the program reads it at start-up, and the host text it yields parsed
+// the way an upload parses it.
+
+#include "publish/ConnectionSettings.h"
+#include "publish/FtpClient.h"
+#include "publish/SettingsFile.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// One file per fuzzing process, rewritten for every input.
+const std::string& settingsPath()
+{
+    static const std::string path = [] {
+        const char* folder = std::getenv("TMPDIR");
+        return std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") +
+               "/pf-fuzz-settings-" + std::to_string(::getpid()) + ".dat";
+    }();
+    return path;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t length)
+{
+    const std::string& path = settingsPath();
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        std::abort();
+    if (length > 0 && std::fwrite(data, 1, length, file) != length)
+        std::abort();
+    std::fclose(file);
+
+    const pf::publish::ConnectionSettings settings = pf::publish::loadConnectionSettings(path);
+    (void)pf::publish::parseFtpHost(settings.host, pf::publish::kDefaultFtpPort);
+
+    // Keys as the reader meets them: empty, with blanks, in another case.
+    pf::publish::SettingsFile reader;
+    if (reader.openSettingsFile(path)) {
+        for (const char* key : {"", "FTPHOST", " ftpuser", "ftppass ", "[", ";"})
+            (void)reader.readSetting(key, "fallback");
+    }
+    return 0;
+}

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# make-seeds.sh TARGET FOLDER: writes a few small valid inputs for the fuzz
+# target TARGET into FOLDER, from which the fuzzer's corpus grows. Pictures
+# are made by ImageMagick and Pillow when present; a missing tool only means
+# fewer seeds.
+set -euo pipefail
+target=$1
+out=$2
+mkdir -p "$out"
+
+pictures() {
+    command -v convert >/dev/null || return 0
+    local recipe ext options name
+    for recipe in "jpg:-quality 50" "jpg:-interlace Plane" "jpg:-colorspace CMYK" "jpg:-colorspace Gray" \
+                  "png:" "png:-interlace Plane" "png:-define png:color-type=3" "png:-depth 16" \
+                  "bmp:" "bmp:-type Palette" "bmp:-compress RLE -type Palette" "bmp3:-type Palette" "ico:"; do
+        ext=${recipe%%:*}
+        options=${recipe#*:}
+        name=$(echo "$ext$options" | tr -c 'a-zA-Z0-9' '_')
+        # shellcheck disable=SC2086
+        convert -size 19x13 gradient:red-blue $options "$ext:$out/$name.$ext" 2>/dev/null || true
+    done
+}
+
+# Pictures that carry an EXIF orientation and a colour profile, in every
+# container that can hold them.
+tagged_pictures() {
+    /usr/bin/python3 - "$out" <<'PY' || true
+import glob, sys
+from PIL import Image
+out = sys.argv[1]
+profiles = sorted(glob.glob("/usr/share/color/icc/colord/sRGB.icc"))
+icc = open(profiles[0], "rb").read() if profiles else None
+picture = Image.new("RGB", (9, 5), (200, 40, 10))
+exif = Image.Exif()
+exif[0x0112] = 6
+extra = {"icc_profile": icc} if icc else {}
+picture.save(f"{out}/exif-icc.jpg", "JPEG", exif=exif.tobytes(), **extra)
+picture.save(f"{out}/exif-icc.png", "PNG", exif=exif.tobytes(), **extra)
+try:
+    picture.save(f"{out}/exif-icc.webp", "WEBP", exif=exif.tobytes(), **extra)
+except Exception:
+    pass
+PY
+}
+
+case "$target" in
+fuzz-decode-image)
+    pictures
+    tagged_pictures
+    ;;
+fuzz-embedded-metadata)
+    tagged_pictures
+    ;;
+fuzz-settings-file)
+    printf 'ftphost = ftp.example.org\r\nftpuser = anna\r\nftppass = geheim\r\n' >"$out/crlf.dat"
+    printf '; saved\n[server]\nftphost=[::1]:2121\nFTPUSER =  b=c;d \n' >"$out/group-and-case.dat"
+    printf 'ftphost = m\xfcnchen.example\r\nftppass = \xe4\xf6\xfc\r\n' >"$out/windows-1252.dat"
+    printf 'ftpuser = j\xc3\xbcrgen\nftphost = host:21\x00ftppass = x\n' >"$out/utf8-nul.dat"
+    ;;
+*)
+    echo "make-seeds.sh: no seeds for $target" >&2
+    ;;
+esac
