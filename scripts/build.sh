@@ -1,10 +1,19 @@
 #!/usr/bin/env bash
-# build.sh DIR [cmake options...]: configures DIR once (the options count only
-# then) and builds incrementally.
+# build.sh DIR [cmake options...] [-- targets...]: configures DIR once (the
+# options count only then) and builds incrementally: everything, or only the
+# targets named after "--".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=$1
 shift
+options=()
+while [[ $# -gt 0 && "$1" != "--" ]]; do
+    options+=("$1")
+    shift
+done
+[[ $# -gt 0 ]] && shift
+targets=()
+[[ $# -gt 0 ]] && targets=(--target "$@")
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
     # Several checkouts of the project share one cache: paths are hashed
@@ -13,6 +22,6 @@ if command -v ccache >/dev/null 2>&1; then
     export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 fi
 if [[ ! -f "$dir/build.ninja" ]]; then
-    cmake -S . -B "$dir" -G Ninja "${launcher[@]+"${launcher[@]}"}" "$@" >/dev/null
+    cmake -S . -B "$dir" -G Ninja "${launcher[@]+"${launcher[@]}"}" "${options[@]+"${options[@]}"}" >/dev/null
 fi
-cmake --build "$dir" -- -j"$(nproc)"
+cmake --build "$dir" "${targets[@]+"${targets[@]}"}" -- -j"$(nproc)"
