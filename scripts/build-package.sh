@@ -41,5 +41,5 @@ debs=("$dir"/pictureforge_*.deb)
     exit 1
 }
 # lintian exits non-zero on errors only (warnings and below are printed).
-lintian --fail-on error --no-tag-display-limit "${debs[0]}"
+lintian --fail-on error --tag-display-limit 0 "${debs[0]}"
 echo "build-package: ${debs[0]} built and checked"
