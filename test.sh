@@ -2,7 +2,8 @@
 # Installs what is missing, builds, and runs every test with ctest: once in a
 # normal build and once more under AddressSanitizer and UndefinedBehaviorSanitizer;
 # the tests of the code that runs on worker threads (label "threads": gallery,
-# imaging, app) a third time under ThreadSanitizer. Each phase prints its time.
+# imaging, app) a third time under ThreadSanitizer; then builds the Debian package and
+# checks it with lintian. Each phase prints its time.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
@@ -39,4 +40,8 @@ phase "thread sanitizer build"
 ./scripts/build.sh build-tsan -DPF_WERROR=ON -DPF_SANITIZE=thread -DPF_BENCH=OFF -- \
     pf_gallery_tests pf_imaging_tests pf_app_tests
 (cd build-tsan && ctest -L threads --output-on-failure --timeout 900 -j"$jobs")
+
+# The suite has just run: the package is built without its tests and checked with lintian.
+phase "package"
+DEB_BUILD_OPTIONS=nocheck ./scripts/build-package.sh build-package
 phase ""
