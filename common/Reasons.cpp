@@ -119,6 +119,13 @@ constexpr ReasonEntry kReasons[] = {
     {Reason::NoMemoryToTurnPng, "Nicht genug Speicher, um das PNG zu drehen"},
     {Reason::NoMemoryToWritePng, "Nicht genug Speicher, um das PNG zu schreiben"},
 
+    // imaging/: colour profiles
+    {Reason::ColourProfileIncomplete, "Das Farbprofil ist unvollständig"},
+    {Reason::ColourProfileUnreadable, "Das Farbprofil ist beschädigt"},
+    {Reason::ColourProfileNotForPictures, "Das Farbprofil beschreibt keine Bildfarben"},
+    {Reason::ColourProfileWrongColourSpace, "Das Farbprofil passt nicht zu den Farben des Bildes"},
+    {Reason::ColourProfileNotConvertible, "Das Farbprofil lässt sich nicht nach sRGB umrechnen"},
+
     // imaging/: fonts and the numbered stores
     {Reason::NoMemoryToMatchFont, "Nicht genug Speicher, um eine Schrift zu suchen"},
     {Reason::NoFontMatches, "Keine Schrift passt zu „{1}“"},

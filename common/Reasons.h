@@ -123,6 +123,13 @@ enum class Reason {
     NoMemoryToTurnPng,
     NoMemoryToWritePng,
 
+    // imaging/: colour profiles
+    ColourProfileIncomplete,
+    ColourProfileUnreadable,
+    ColourProfileNotForPictures,
+    ColourProfileWrongColourSpace,
+    ColourProfileNotConvertible,
+
     // imaging/: fonts and the numbered stores
     NoMemoryToMatchFont,
     NoFontMatches,

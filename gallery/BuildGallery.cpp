@@ -17,6 +17,7 @@
 #include "gallery/RawCopies.h"
 #include "gallery/ViewAndThumbnail.h"
 #include "gallery/ViewPage.h"
+#include "imaging/ColourTransforms.h"
 #include "publish/GalleryUpload.h"
 
 #include <algorithm>
@@ -110,6 +111,7 @@ bool writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
 }
 
 struct Problems {
+    std::vector<std::string> unusableProfiles; // made, but with their colours taken as sRGB
     std::vector<std::string> unreadable;
     std::vector<std::string> unwritten;
     bool upload = false;
@@ -126,14 +128,17 @@ bool makePictures(const GallerySettings& settings, const PictureList& pictures,
     std::vector<PictureReport> reports(toMake.size());
     MemoryBudget budget(kPictureMemoryBudget);
     const KeptPictureMemory keptMemory;
+    // Each distinct colour profile is made into a transform once per build.
+    imaging::ColourTransforms transforms;
     host.beginPictures(count);
     OrderedWork work;
     work.count = count;
     work.jobs = jobs;
     work.run = [&](int piece) {
         const int picture = toMake[static_cast<std::size_t>(piece)];
-        reports[static_cast<std::size_t>(piece)] = writeViewAndThumbnail(
-            entryPath(pictures, static_cast<std::size_t>(picture)), picture, settings, &budget);
+        reports[static_cast<std::size_t>(piece)] =
+            writeViewAndThumbnail(entryPath(pictures, static_cast<std::size_t>(picture)), picture,
+                                  settings, &budget, &transforms);
     };
     work.stopBeforeNext = [&] { return host.cancelRequested(); };
     work.finished = [&](int piece) {
@@ -141,6 +146,9 @@ bool makePictures(const GallerySettings& settings, const PictureList& pictures,
         PictureReport& report = reports[static_cast<std::size_t>(piece)];
         if (!report.unreadable.empty())
             problems.unreadable.push_back(entryPath(pictures, picture) + ": " + report.unreadable);
+        if (!report.unusableProfile.empty())
+            problems.unusableProfiles.push_back(entryPath(pictures, picture) + ": " +
+                                                report.unusableProfile);
         for (std::string& path : report.unwritten)
             problems.unwritten.push_back(std::move(path));
         fingerprints[picture] = report.fingerprint;
@@ -461,6 +469,10 @@ BuildOutcome build(const GallerySettings& settings, const PictureList& pictures,
     if (!kept.empty()) {
         host.showMessage(Notice::KeptFiles, texts::kKeptFilesTitle,
                          listMessage(texts::kKeptFilesText, kept));
+    }
+    if (!problems.unusableProfiles.empty()) {
+        host.showMessage(Notice::UnusableProfiles, texts::kUnusableProfilesTitle,
+                         listMessage(texts::kUnusableProfilesText, problems.unusableProfiles));
     }
     if (!problems.unreadable.empty()) {
         host.showMessage(Notice::Problems, texts::kErrorTitle,

@@ -23,7 +23,8 @@
 //   6. with publishing, the upload of "bilder" and "html";
 //   7. with raw data, the source-file copies in "roh";
 //   8. one notice naming what stayed in the gallery's folders because the
-//      build did not make it (or it is read-only); one message naming the
+//      build did not make it (or it is read-only); one naming the pictures
+//      whose colour profile could not be used; one message naming the
 //      pictures that could not be read; one naming
 //      the folders and files that could not be written, or else the
 //      completion question, whose Yes opens "html/vorsch0.html".

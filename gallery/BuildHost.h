@@ -28,6 +28,9 @@
 //   [showMessage(KeptFiles)]         files and folders in the gallery's
 //                                    folders that the build did not make
 //                                    (or that are read-only) and left alone
+//   [showMessage(UnusableProfiles)]  pictures whose colour profile could
+//                                    not be used (their colours were taken
+//                                    as sRGB)
 //   [showMessage(Problems)]          pictures that could not be read
 //   [showMessage(Problems)]          folders or files that could not be
 //                                    written; then no completion question
@@ -58,13 +61,14 @@ enum class Question {
 
 // Which message is shown (OK only).
 enum class Notice {
-    UploadStarting, // the files are about to be uploaded
-    UploadFailed,   // the server could not be reached or refused the login
-    RawDataCopying, // the source files are about to be copied
-    Problems,       // pictures that could not be read, files that could not be written
-    Refused,        // the build did not start (the reason is the text)
-    KeptFiles,      // what the build found in its folders and left alone
-    UploadSummary,  // how many files were unchanged (not sent) or deleted
+    UploadStarting,   // the files are about to be uploaded
+    UploadFailed,     // the server could not be reached or refused the login
+    RawDataCopying,   // the source files are about to be copied
+    Problems,         // pictures that could not be read, files that could not be written
+    Refused,          // the build did not start (the reason is the text)
+    KeptFiles,        // what the build found in its folders and left alone
+    UploadSummary,    // how many files were unchanged (not sent) or deleted
+    UnusableProfiles, // pictures made without their damaged colour profile
 };
 
 // Where and as whom the upload logs in. The password is held only for the
@@ -99,6 +103,11 @@ inline constexpr std::string_view kKeptFilesTitle = "Hinweis";
 inline constexpr std::string_view kKeptFilesText =
     "Diese Dateien und Ordner stammen nicht von der Galerie oder sind schreibgeschützt; "
     "sie bleiben erhalten:";
+
+// Followed by the list of pictures, one a line, each with the reason.
+inline constexpr std::string_view kUnusableProfilesTitle = "Hinweis";
+inline constexpr std::string_view kUnusableProfilesText =
+    "Die Farbprofile dieser Bilder sind unbrauchbar; ihre Farben wurden als sRGB übernommen:";
 
 // The build's own reports of what went wrong (title kErrorTitle). A list
 // follows each first line, one entry a line, separated by CR.

@@ -22,7 +22,7 @@ namespace pf::gallery {
 // orientation and colour handling included), scaling or JPEG encoding can
 // give other bytes for the same source and settings, so that files of an
 // older program are made again.
-inline constexpr int kPictureCoderVersion = 1;
+inline constexpr int kPictureCoderVersion = 2;
 
 // The settings that shape the view picture and the thumbnail, with the
 // coder version, as one hash. Settings that only shape pages are not in it.

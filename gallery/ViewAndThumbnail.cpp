@@ -116,7 +116,8 @@ bool writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
 } // namespace
 
 Result<ViewAndThumbnail> makeViewAndThumbnail(std::span<const std::uint8_t> source,
-                                              const GallerySettings& settings)
+                                              const GallerySettings& settings,
+                                              imaging::ColourTransforms* transforms)
 {
     try {
         const Result<imaging::ImageSize> probed = imaging::probeImageSize(source);
@@ -132,9 +133,11 @@ Result<ViewAndThumbnail> makeViewAndThumbnail(std::span<const std::uint8_t> sour
         imaging::SizeHint hint;
         if (result.sizes.view != trueSize)
             hint = {result.sizes.view.width, result.sizes.view.height};
-        Result<imaging::Image> decoded = imaging::decodeImage(source, hint);
+        imaging::DecodeNotes notes;
+        Result<imaging::Image> decoded = imaging::decodeImage(source, hint, transforms, &notes);
         if (!decoded)
             return fail(decoded.error());
+        result.unusableProfile = std::move(notes.unusableProfile);
         if (hint.none() &&
             (decoded->width() != trueSize.width || decoded->height() != trueSize.height)) {
             // The header and the pixels disagree (an icon's entries): the
@@ -173,7 +176,8 @@ Result<ViewAndThumbnail> makeViewAndThumbnail(std::span<const std::uint8_t> sour
 }
 
 PictureReport writeViewAndThumbnail(const std::string& sourcePath, int picture,
-                                    const GallerySettings& settings, MemoryBudget* budget)
+                                    const GallerySettings& settings, MemoryBudget* budget,
+                                    imaging::ColourTransforms* transforms)
 {
     PictureReport report;
     Result<ViewAndThumbnail> made = fail("");
@@ -193,7 +197,7 @@ PictureReport writeViewAndThumbnail(const std::string& sourcePath, int picture,
             return report;
         }
         sourceFingerprint = {files::hashBytes(source.bytes()), source.bytes().size()};
-        made = makeViewAndThumbnail(source.bytes(), settings);
+        made = makeViewAndThumbnail(source.bytes(), settings, transforms);
     } catch (const std::bad_alloc&) {
         made = fail(Reason::NoMemoryForPicture);
     }
@@ -201,6 +205,7 @@ PictureReport writeViewAndThumbnail(const std::string& sourcePath, int picture,
         report.unreadable = made.error();
         return report;
     }
+    report.unusableProfile = std::move(made->unusableProfile);
     const std::string viewPath =
         outputPath(settings.outputFolder, kPictureFolder, viewPictureName(picture));
     const std::string thumbnailPath =

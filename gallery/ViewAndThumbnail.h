@@ -20,23 +20,34 @@
 #include <string>
 #include <vector>
 
+namespace pf::imaging {
+class ColourTransforms;
+}
+
 namespace pf::gallery {
 
 struct ViewAndThumbnail {
     PictureSizes sizes;
     std::vector<std::uint8_t> view;      // the JPEG file of the view picture
     std::vector<std::uint8_t> thumbnail; // the JPEG file of the thumbnail
+    // Why the source's colour profile could not be used (its colours were
+    // taken as sRGB); empty when it has none or it was used.
+    std::string unusableProfile;
 };
 
-// Makes both files from the bytes of a source file (JPEG, PNG, BMP, ICO).
-// Fails with the decoder's reason when the picture cannot be read.
+// Makes both files from the bytes of a source file (JPEG, PNG, BMP, ICO),
+// in sRGB: an embedded colour profile is converted, with the transforms of
+// the build when given. Fails with the decoder's reason when the picture
+// cannot be read.
 Result<ViewAndThumbnail> makeViewAndThumbnail(std::span<const std::uint8_t> source,
-                                              const GallerySettings& settings);
+                                              const GallerySettings& settings,
+                                              imaging::ColourTransforms* transforms = nullptr);
 
 // What became of one picture of a build.
 struct PictureReport {
     std::string unreadable;             // why the source could not be read; empty when it could
     std::vector<std::string> unwritten; // output files that could not be written
+    std::string unusableProfile;        // see ViewAndThumbnail
     // What both files were made of, when both were written (see
     // PictureFingerprint.h).
     std::optional<PictureFingerprint> fingerprint;
@@ -48,7 +59,7 @@ struct PictureReport {
 // picture's memory (estimated from its header) is taken from it before the
 // file is read whole and given back at the end.
 PictureReport writeViewAndThumbnail(const std::string& sourcePath, int picture,
-                                    const GallerySettings& settings,
-                                    MemoryBudget* budget = nullptr);
+                                    const GallerySettings& settings, MemoryBudget* budget = nullptr,
+                                    imaging::ColourTransforms* transforms = nullptr);
 
 } // namespace pf::gallery

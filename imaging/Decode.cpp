@@ -2,6 +2,7 @@
 
 #include "common/Reasons.h"
 #include "imaging/Bmp.h"
+#include "imaging/ColourProfile.h"
 #include "imaging/EmbeddedMetadata.h"
 #include "imaging/Ico.h"
 #include "imaging/ImageFormat.h"
@@ -10,14 +11,18 @@
 #include "imaging/PngCodec.h"
 #include "imaging/detail/FileIo.h"
 
+#include <optional>
+
 namespace pf::imaging {
 
 namespace {
 
 constexpr std::size_t kProbePrefix = 64 * 1024;
 
-// The pixels as a file of format stores them.
-Result<Image> decodeStored(ImageFormat format, std::span<const std::uint8_t> bytes, SizeHint hint)
+// The pixels as a file of format stores them; a CMYK JPEG's inks go
+// through inks when given.
+Result<Image> decodeStored(ImageFormat format, std::span<const std::uint8_t> bytes, SizeHint hint,
+                           InkConversion* inks)
 {
     switch (format) {
     case ImageFormat::Bmp:
@@ -25,7 +30,7 @@ Result<Image> decodeStored(ImageFormat format, std::span<const std::uint8_t> byt
     case ImageFormat::Ico:
         return decodeIco(bytes);
     case ImageFormat::Jpeg:
-        return decodeJpeg(bytes, hint);
+        return decodeJpeg(bytes, hint, inks);
     case ImageFormat::Png:
         return decodePng(bytes);
     }
@@ -50,7 +55,8 @@ Result<ImageSize> probeStored(ImageFormat format, std::span<const std::uint8_t> 
 
 } // namespace
 
-Result<Image> decodeImage(std::span<const std::uint8_t> bytes, SizeHint hint)
+Result<Image> decodeImage(std::span<const std::uint8_t> bytes, SizeHint hint,
+                          ColourTransforms* transforms, DecodeNotes* notes)
 {
     const Result<ImageFormat> format = sniffImageFormat(bytes);
     if (!format)
@@ -60,8 +66,27 @@ Result<Image> decodeImage(std::span<const std::uint8_t> bytes, SizeHint hint)
     // The hint speaks of the picture as shown; the decoder sees it as stored.
     if (shown.swapsSides())
         hint = {hint.minHeight, hint.minWidth};
-    Result<Image> stored = decodeStored(*format, bytes, hint);
-    if (!stored || shown.identity())
+    // A CMYK JPEG's profile converts its inks row by row while it decodes;
+    // any other profile converts the decoded RGB picture. Either way the
+    // conversion sees the reduced size of a shrink on load, and a picture
+    // without a profile pays nothing.
+    std::optional<ProfileInks> inks;
+    if (metadata.hasIccProfile && *format == ImageFormat::Jpeg)
+        inks.emplace(metadata.iccProfile, transforms);
+    Result<Image> stored = decodeStored(*format, bytes, hint, inks ? &*inks : nullptr);
+    if (!stored)
+        return stored;
+    if (metadata.hasIccProfile) {
+        std::string unusable;
+        if (inks && inks->began())
+            unusable = inks->unusable();
+        else if (Status converted = convertToSrgb(metadata.iccProfile, *stored, transforms);
+                 !converted)
+            unusable = converted.error();
+        if (notes)
+            notes->unusableProfile = std::move(unusable);
+    }
+    if (shown.identity())
         return stored;
     Image upright = transformImage(*stored, shown);
     if (upright.empty())

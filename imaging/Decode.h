@@ -12,10 +12,26 @@
 
 namespace pf::imaging {
 
-// Decodes bytes of any supported format. The hint asks a JPEG for a reduced
-// DCT scale (see SizeHint); other formats ignore it. Failure carries a short
-// reason ("not a picture in a known format", "PNG: IDAT: CRC error", ...).
-Result<Image> decodeImage(std::span<const std::uint8_t> bytes, SizeHint hint = {});
+class ColourTransforms;
+
+// What a decode found beside the pixels.
+struct DecodeNotes {
+    // Why the file's colour profile could not be used (its values were then
+    // taken as sRGB); empty when it has none or it was used.
+    std::string unusableProfile;
+};
+
+// Decodes bytes of any supported format to the picture as a viewer shows
+// it: the EXIF orientation applied, and the colours of an embedded ICC
+// profile converted to sRGB (see ColourProfile.h); a picture without them
+// comes out exactly as stored. The hint asks a JPEG for a reduced DCT scale
+// (see SizeHint); other formats ignore it. transforms: the colour transforms
+// shared by a build's decodes (see ColourTransforms.h); nullptr makes them
+// for this decode. notes, when given, learns of an unusable profile. Failure
+// carries a short reason ("not a picture in a known format", "PNG: IDAT: CRC
+// error", ...); an unusable profile is no failure.
+Result<Image> decodeImage(std::span<const std::uint8_t> bytes, SizeHint hint = {},
+                          ColourTransforms* transforms = nullptr, DecodeNotes* notes = nullptr);
 
 // Reads the whole file and decodes it.
 Result<Image> readImageFile(const std::string& path, SizeHint hint = {});

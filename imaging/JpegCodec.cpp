@@ -228,7 +228,7 @@ int jpegScaleFor(ImageSize trueSize, SizeHint hint)
     return 8;
 }
 
-Result<Image> decodeJpeg(std::span<const std::uint8_t> bytes, SizeHint hint)
+Result<Image> decodeJpeg(std::span<const std::uint8_t> bytes, SizeHint hint, InkConversion* inks)
 {
     if (!looksLikeJpeg(bytes))
         return fail(Reason::NotAJpeg);
@@ -272,6 +272,7 @@ Result<Image> decodeJpeg(std::span<const std::uint8_t> bytes, SizeHint hint)
     const int height = static_cast<int>(info.output_height);
     if (info.output_components != (cmyk ? 4 : 3))
         return fail(Reason::JpegColourSpaceUnsupported);
+    const InkConversion* profileInks = cmyk && inks && inks->begin(inverted) ? inks : nullptr;
 
     Result<Image> allocated = detail::allocateImage(width, height, "JPEG");
     if (!allocated)
@@ -300,7 +301,10 @@ Result<Image> decodeJpeg(std::span<const std::uint8_t> bytes, SizeHint hint)
                 const JDIMENSION y = info.output_scanline;
                 if (jpeg_read_scanlines(&info, &ink, 1) != 1)
                     break;
-                cmykRowToRgb(ink, image.row(static_cast<int>(y)), width, inverted);
+                if (profileInks)
+                    profileInks->convertRow(ink, image.row(static_cast<int>(y)), width);
+                else
+                    cmykRowToRgb(ink, image.row(static_cast<int>(y)), width, inverted);
             }
         } else {
             while (info.output_scanline < info.output_height) {

@@ -19,9 +19,24 @@ namespace pf::imaging {
 // True when the bytes start with the JPEG start-of-image marker (FF D8).
 bool looksLikeJpeg(std::span<const std::uint8_t> bytes);
 
+// Turns rows of CMYK ink into RGB in place of the decoder's own arithmetic
+// (which takes the inks as ideal): the conversion of a colour profile.
+class InkConversion {
+public:
+    virtual ~InkConversion() = default;
+    // Called once the header is read, before the first row, and only for a
+    // CMYK or YCCK file. inverted: the file stores Adobe's inverted inks
+    // (0 = full ink). False leaves the rows to the decoder's arithmetic.
+    virtual bool begin(bool inverted) = 0;
+    // Converts width pixels of ink (C, M, Y, K as the file stores them) to
+    // R, G, B.
+    virtual void convertRow(const std::uint8_t* ink, std::uint8_t* rgb, int width) const = 0;
+};
+
 // Decodes a JPEG held in memory to RGB.
 // - Greyscale gives equal red, green and blue; CMYK and YCCK (Adobe's
-//   inverted CMYK included) are converted to RGB.
+//   inverted CMYK included) are converted to RGB, through inks when given
+//   and it accepts the file.
 // - Progressive and arithmetic-coded files decode; 12-bit files do not.
 // - Data that ends early decodes as far as it goes: libjpeg supplies an
 //   end-of-image marker and the rest of the picture is filled from what was
@@ -33,7 +48,8 @@ bool looksLikeJpeg(std::span<const std::uint8_t> bytes);
 //   A progressive file decoded at 1/8 is read without the AC scans of the
 //   components whose pixels come from the DC coefficient alone; the pixels
 //   are the same as with every scan read.
-Result<Image> decodeJpeg(std::span<const std::uint8_t> bytes, SizeHint hint = {});
+Result<Image> decodeJpeg(std::span<const std::uint8_t> bytes, SizeHint hint = {},
+                         InkConversion* inks = nullptr);
 
 // The size the frame header declares, read by walking the markers only.
 Result<ImageSize> probeJpeg(std::span<const std::uint8_t> bytes);
