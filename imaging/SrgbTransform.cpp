@@ -71,8 +71,7 @@ SrgbTransform::SrgbTransform(SrgbTransform&&) noexcept = default;
 SrgbTransform& SrgbTransform::operator=(SrgbTransform&&) noexcept = default;
 SrgbTransform::~SrgbTransform() = default;
 
-Result<SrgbTransform> SrgbTransform::make(std::span<const std::uint8_t> profile,
-                                          PixelLayout layout)
+Result<SrgbTransform> SrgbTransform::make(std::span<const std::uint8_t> profile, PixelLayout layout)
 {
     if (profile.empty())
         return fail(Reason::ColourProfileIncomplete);

@@ -4,6 +4,7 @@
 #include "AppFixture.h"
 #include "tests/app/RampPicture.h"
 #include "tests/support/TaggedPictures.h"
+#include "tests/support/TestProfiles.h"
 
 #include "app/PreviewHandlers.h"
 #include "imaging/Bmp.h"
@@ -67,6 +68,7 @@ TEST_F(PreviewTest, ClickShowsThePictureAtHeight150CentredOrSaysItCannot)
         bool shown;
         ui::Rect place; // of control 17 when shown
         std::string size;
+        bool redAndGreenSwapped = false; // by the file's colour profile
     };
     const Case cases[] = {
         {"a.jpg", jpegOf(1600, 1200), true, {437, 102, 200, 150}, "1600 x 1200"},
@@ -77,6 +79,15 @@ TEST_F(PreviewTest, ClickShowsThePictureAtHeight150CentredOrSaysItCannot)
         // Stored 300 x 150 (too wide as it lies) with EXIF orientation 6: a
         // portrait photo, listed, checked and previewed as shown.
         {"e.jpg", portraitOnItsSide(), true, {500, 102, 75, 150}, "150 x 300"},
+        // Its profile swaps red and green: the preview shows the colours
+        // converted, green growing to the right.
+        {"f.jpg",
+         asText(pf::testing::withIccProfile(*imaging::encodeJpeg(ramp(400, 300), 9),
+                                            pf::testing::swappedRedGreenProfile())),
+         true,
+         {437, 102, 200, 150},
+         "400 x 300",
+         true},
         {"e.png", jpegOf(3, 2), true, {425, 102, 225, 150}, "3 x 2"},
     };
     std::vector<std::pair<std::string, std::string>> files;
@@ -103,8 +114,16 @@ TEST_F(PreviewTest, ClickShowsThePictureAtHeight150CentredOrSaysItCannot)
                 const imaging::Image* shown = w.picture(17);
                 ASSERT_NE(shown, nullptr);
                 const int right = shown->width() - 1, bottom = shown->height() - 1;
-                EXPECT_LT(shown->pixel(0, 0).r + 40, shown->pixel(right, 0).r);
-                EXPECT_LT(shown->pixel(0, 0).g + 40, shown->pixel(0, bottom).g);
+                const auto red = [&](int x, int y) {
+                    const imaging::Rgb p = shown->pixel(x, y);
+                    return c.redAndGreenSwapped ? p.g : p.r;
+                };
+                const auto green = [&](int x, int y) {
+                    const imaging::Rgb p = shown->pixel(x, y);
+                    return c.redAndGreenSwapped ? p.r : p.g;
+                };
+                EXPECT_LT(red(0, 0) + 40, red(right, 0));
+                EXPECT_LT(green(0, 0) + 40, green(0, bottom));
             }
         });
     }

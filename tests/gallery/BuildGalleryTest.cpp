@@ -11,7 +11,9 @@
 #include "gallery/TurnPictureFile.h"
 #include "imaging/Decode.h"
 #include "tests/support/SpecialFiles.h"
+#include "tests/support/TaggedPictures.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestProfiles.h"
 
 #include <gtest/gtest.h>
 
@@ -638,6 +640,42 @@ TEST_F(BuildGalleryTest, AFailedUploadIsReportedAndTheBuildStillFinishes)
         "restore",
     };
     EXPECT_EQ(host.calls, expected);
+}
+
+// The view picture and thumbnail show a profile's colours in sRGB; a picture
+// whose profile is damaged is still made, from its values as stored, and the
+// build names it in one notice after the pictures.
+TEST_F(BuildGalleryTest, ProfilesReachTheGalleryAndDamagedOnesAreNamed)
+{
+    imaging::Image red(300, 200);
+    for (int y = 0; y < red.height(); ++y)
+        for (int x = 0; x < red.width(); ++x)
+            red.setPixel(x, y, {255, 0, 0});
+    const std::vector<std::uint8_t> jpeg = testing::jpegFile(red, 10);
+    addPicture("vertauscht.jpg",
+               pf::testing::withIccProfile(jpeg, pf::testing::swappedRedGreenProfile()));
+    addPicture("kaputt.jpg", pf::testing::withIccProfile(jpeg, std::vector<std::uint8_t>(300, 7)));
+    addPicture("ohne.jpg", jpeg);
+    EXPECT_EQ(build(), BuildOutcome::Completed);
+
+    const imaging::Rgb shown[] = {{0, 255, 0}, {255, 0, 0}, {255, 0, 0}};
+    for (int picture = 0; picture < 3; ++picture) {
+        SCOPED_TRACE(list.rows[static_cast<std::size_t>(picture)].name);
+        for (const std::string& name : {viewPictureName(picture), thumbnailName(picture)}) {
+            const imaging::Image made = imaging::readImageFile(output("bilder/" + name)).value();
+            const imaging::Rgb centre = made.pixel(made.width() / 2, made.height() / 2);
+            const imaging::Rgb expected = shown[picture];
+            EXPECT_LE(std::max({std::abs(centre.r - expected.r), std::abs(centre.g - expected.g),
+                                std::abs(centre.b - expected.b)}),
+                      8)
+                << name;
+        }
+    }
+    EXPECT_EQ(host.callsStartingWith("message UnusableProfiles"),
+              std::vector<std::string>{
+                  "message UnusableProfiles Hinweis: " + std::string(texts::kUnusableProfilesText) +
+                  "\r" + list.sourceFolder +
+                  "kaputt.jpg: " + reasonText(Reason::ColourProfileUnreadable)});
 }
 
 } // namespace

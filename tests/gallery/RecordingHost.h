@@ -37,9 +37,9 @@ public:
     }
     void showMessage(Notice notice, std::string_view title, std::string_view text) override
     {
-        static const char* const names[] = {"UploadStarting", "UploadFailed", "RawDataCopying",
-                                            "Problems",       "Refused",      "KeptFiles",
-                                            "UploadSummary"};
+        static const char* const names[] = {"UploadStarting", "UploadFailed",    "RawDataCopying",
+                                            "Problems",       "Refused",         "KeptFiles",
+                                            "UploadSummary",  "UnusableProfiles"};
         note(std::string("message ") + names[static_cast<int>(notice)] + " " + std::string(title) +
              ": " + std::string(text));
     }

@@ -1,0 +1,266 @@
+// Pictures with embedded ICC profiles decode to sRGB: the profile's colours
+// are converted (JPEG APP2, PNG iCCP, CMYK inks), pictures without one or
+// with an sRGB one keep their stored values exactly, and an unusable profile
+// leaves the values as stored and says why.
+
+#include "common/Reasons.h"
+#include "imaging/ColourProfile.h"
+#include "imaging/ColourTransforms.h"
+#include "imaging/Decode.h"
+#include "imaging/JpegCodec.h"
+#include "imaging/PngCodec.h"
+#include "tests/imaging/Fixtures.h"
+#include "tests/support/TaggedPictures.h"
+#include "tests/support/TestProfiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <lcms2.h>
+
+namespace pf::imaging {
+namespace {
+
+using testing::Bytes;
+
+Image flat(int width, int height, Rgb colour)
+{
+    Image image(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, colour);
+    return image;
+}
+
+// A flat CMYK JPEG of full magenta ink, stored as the marker asks.
+Bytes magentaInkJpeg(bool adobe)
+{
+    Bytes samples;
+    for (int i = 0; i < 16 * 16; ++i) {
+        for (std::uint8_t ink : {0, 255, 0, 0})
+            samples.push_back(adobe ? static_cast<std::uint8_t>(255 - ink) : ink);
+    }
+    return testing::makeJpeg(16, 16, samples, {.components = 4, .adobeMarker = adobe});
+}
+
+// The stored values, with no colour handling at all.
+Image storedPixels(const Bytes& file, SizeHint hint = {})
+{
+    Result<Image> stored = looksLikeJpeg(file) ? decodeJpeg(file, hint) : decodePng(file);
+    EXPECT_TRUE(stored) << stored.error();
+    return stored ? std::move(stored).value() : Image();
+}
+
+int distance(Rgb a, Rgb b)
+{
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
+TEST(ColourProfile, EmbeddedProfilesConvertToSrgb)
+{
+    const Bytes redJpeg = testing::makeJpeg(flat(16, 16, {255, 0, 0}), {.quality = 100});
+    const Bytes redPng = testing::makePng(flat(16, 16, {255, 0, 0}));
+    const Bytes greyJpeg =
+        testing::makeJpeg(16, 16, Bytes(16 * 16, 128), {.components = 1, .quality = 100});
+    const auto swapped = pf::testing::swappedRedGreenProfile();
+    struct Case {
+        const char* name;
+        Bytes file;
+        Rgb shown;
+        int tolerance;
+    };
+    const Case cases[] = {
+        {"JPEG: red under the red-green swap is green",
+         pf::testing::withIccProfile(redJpeg, swapped), {0, 255, 0}, 4},
+        {"JPEG: the profile split over several APP2 chunks",
+         pf::testing::withIccProfile(redJpeg, swapped, 100), {0, 255, 0}, 4},
+        {"PNG: red under the red-green swap in iCCP is green",
+         pf::testing::withIccpChunk(redPng, swapped), {0, 255, 0}, 1},
+        {"grey JPEG: stored 128 on a linear tone curve is sRGB 188",
+         pf::testing::withIccProfile(greyJpeg, pf::testing::linearGreyProfile()), {188, 188, 188},
+         2},
+        // Through the naive formula full magenta ink is magenta; the profile
+        // swaps red and green, so cyan shows that the inks went through it,
+        // and the right inversion of each kind of file.
+        {"Adobe CMYK JPEG (inverted inks) through its CMYK profile",
+         pf::testing::withIccProfile(magentaInkJpeg(true), pf::testing::swappedCmykProfile()),
+         {0, 255, 255}, 8},
+        {"plain CMYK JPEG through its CMYK profile",
+         pf::testing::withIccProfile(magentaInkJpeg(false), pf::testing::swappedCmykProfile()),
+         {0, 255, 255}, 8},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        DecodeNotes notes;
+        Result<Image> decoded = decodeImage(test.file, {}, nullptr, &notes);
+        ASSERT_TRUE(decoded) << decoded.error();
+        EXPECT_EQ(notes.unusableProfile, "");
+        const Rgb centre = decoded->pixel(8, 8);
+        EXPECT_LE(distance(centre, test.shown), test.tolerance)
+            << int(centre.r) << "," << int(centre.g) << "," << int(centre.b);
+    }
+}
+
+// Adobe RGB converted in double precision by Little CMS, pixel by pixel.
+Image referenceFromAdobeRgb(const Image& stored)
+{
+    const auto bytes = pf::testing::adobeRgbProfile();
+    cmsHPROFILE adobe = cmsOpenProfileFromMem(bytes.data(), static_cast<cmsUInt32Number>(bytes.size()));
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsHTRANSFORM transform = cmsCreateTransform(adobe, TYPE_RGB_DBL, srgb, TYPE_RGB_DBL,
+                                                 INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
+    Image reference = stored.clone();
+    for (std::size_t i = 0; i < stored.byteSize(); i += 3) {
+        const double in[3] = {stored.data()[i] / 255.0, stored.data()[i + 1] / 255.0,
+                              stored.data()[i + 2] / 255.0};
+        double out[3];
+        cmsDoTransform(transform, in, out, 1);
+        for (int c = 0; c < 3; ++c)
+            reference.data()[i + static_cast<std::size_t>(c)] =
+                static_cast<std::uint8_t>(std::lround(std::clamp(out[c], 0.0, 1.0) * 255));
+    }
+    cmsDeleteTransform(transform);
+    cmsCloseProfile(adobe);
+    cmsCloseProfile(srgb);
+    return reference;
+}
+
+TEST(ColourProfile, AdobeRgbLandsOnTheReferenceConversion)
+{
+    const Image picture = testing::gradient(96, 64);
+    const auto adobe = pf::testing::adobeRgbProfile();
+    struct Case {
+        const char* name;
+        Bytes file;
+        SizeHint hint;
+    };
+    const Case cases[] = {
+        {"PNG", pf::testing::withIccpChunk(testing::makePng(picture), adobe), {}},
+        {"JPEG", pf::testing::withIccProfile(testing::makeJpeg(picture), adobe), {}},
+        {"JPEG decoded at half size", pf::testing::withIccProfile(testing::makeJpeg(picture), adobe),
+         {48, 32}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Result<Image> decoded = decodeImage(test.file, test.hint);
+        ASSERT_TRUE(decoded) << decoded.error();
+        const Image stored = storedPixels(test.file, test.hint);
+        const Image reference = referenceFromAdobeRgb(stored);
+        EXPECT_LE(testing::maxDifference(*decoded, reference), 2);
+        // Not a conversion that leaves the colours alone.
+        EXPECT_GE(testing::maxDifference(*decoded, stored), 20);
+    }
+}
+
+TEST(ColourProfile, UntaggedAndSrgbPicturesKeepTheirStoredValues)
+{
+    const Image picture = testing::distinctPixels(64, 40);
+    const Bytes jpeg = testing::makeJpeg(picture);
+    const Bytes png = testing::makePng(picture);
+    const auto srgb = pf::testing::srgbProfile();
+    struct Case {
+        const char* name;
+        Bytes file;
+    };
+    const Case cases[] = {
+        {"JPEG without a profile", jpeg},
+        {"PNG without a profile", png},
+        {"JPEG with an sRGB profile", pf::testing::withIccProfile(jpeg, srgb)},
+        {"PNG with an sRGB profile", pf::testing::withIccpChunk(png, srgb)},
+        {"CMYK JPEG without a profile: the decoder's own arithmetic", magentaInkJpeg(true)},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        DecodeNotes notes;
+        Result<Image> decoded = decodeImage(test.file, {}, nullptr, &notes);
+        ASSERT_TRUE(decoded) << decoded.error();
+        EXPECT_TRUE(decoded->samePixels(storedPixels(test.file)));
+        EXPECT_EQ(notes.unusableProfile, "");
+    }
+}
+
+TEST(ColourProfile, UnusableProfilesLeaveTheStoredValuesAndSayWhy)
+{
+    const Bytes jpeg = testing::makeJpeg(testing::gradient(32, 24));
+    const Bytes png = testing::makePng(testing::gradient(32, 24));
+    const auto swapped = pf::testing::swappedRedGreenProfile();
+    const auto reason = [](Reason why) { return reasonText(why); };
+    Bytes firstChunkOnly = pf::testing::withIccProfile(jpeg, swapped, swapped.size() / 2 + 1);
+    {
+        // The second APP2 chunk goes: its segment starts where the first ends.
+        const std::size_t first = 4 + (std::size_t{firstChunkOnly[4]} << 8 | firstChunkOnly[5]);
+        const std::size_t second = 2 + (std::size_t{firstChunkOnly[first + 2]} << 8 |
+                                        firstChunkOnly[first + 3]);
+        firstChunkOnly.erase(firstChunkOnly.begin() + static_cast<long>(first),
+                             firstChunkOnly.begin() + static_cast<long>(first + second));
+    }
+    Bytes damagedIccp = pf::testing::withIccpChunk(png, swapped);
+    damagedIccp[33 + 8 + 6 + 10] ^= 0xFF; // inside the zlib stream: it no longer inflates
+    struct Case {
+        const char* name;
+        Bytes file;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"bytes that are no profile", pf::testing::withIccProfile(jpeg, Bytes(300, 0x5A)),
+         reason(Reason::ColourProfileUnreadable)},
+        {"a profile cut in half",
+         pf::testing::withIccProfile(jpeg, Bytes(swapped.begin(), swapped.begin() + 200)),
+         reason(Reason::ColourProfileUnreadable)},
+        {"a chunk of two missing", firstChunkOnly, reason(Reason::ColourProfileIncomplete)},
+        {"a PNG profile that does not inflate", damagedIccp,
+         reason(Reason::ColourProfileIncomplete)},
+        {"a device link", pf::testing::withIccProfile(jpeg, pf::testing::deviceLinkProfile()),
+         reason(Reason::ColourProfileNotForPictures)},
+        {"a CMYK profile on an RGB picture",
+         pf::testing::withIccProfile(jpeg, pf::testing::swappedCmykProfile()),
+         reason(Reason::ColourProfileWrongColourSpace)},
+        {"an RGB profile on a CMYK picture", pf::testing::withIccProfile(magentaInkJpeg(true), swapped),
+         reason(Reason::ColourProfileWrongColourSpace)},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        DecodeNotes notes;
+        Result<Image> decoded = decodeImage(test.file, {}, nullptr, &notes);
+        ASSERT_TRUE(decoded) << decoded.error();
+        EXPECT_TRUE(decoded->samePixels(storedPixels(test.file)));
+        EXPECT_EQ(notes.unusableProfile, test.reason);
+    }
+}
+
+TEST(ColourTransforms, EachProfileIsMadeOnceAndServesEveryThread)
+{
+    const Image picture = testing::gradient(40, 30);
+    const Bytes files[] = {
+        pf::testing::withIccProfile(testing::makeJpeg(picture), pf::testing::swappedRedGreenProfile()),
+        pf::testing::withIccpChunk(testing::makePng(picture), pf::testing::adobeRgbProfile()),
+        pf::testing::withIccProfile(testing::makeJpeg(picture), Bytes(300, 0x5A)),
+    };
+    std::vector<Image> alone;
+    for (const Bytes& file : files)
+        alone.push_back(decodeImage(file).value());
+
+    ColourTransforms transforms;
+    std::vector<std::thread> threads;
+    std::vector<int> mismatches(4, 0);
+    for (std::size_t thread = 0; thread < mismatches.size(); ++thread) {
+        threads.emplace_back([&, thread] {
+            for (int round = 0; round < 5; ++round)
+                for (std::size_t i = 0; i < std::size(files); ++i) {
+                    Result<Image> shared = decodeImage(files[i], {}, &transforms);
+                    mismatches[thread] += !shared || !shared->samePixels(alone[i]);
+                }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(mismatches, std::vector<int>(4, 0));
+    EXPECT_EQ(transforms.made(), std::size(files));
+}
+
+} // namespace
+} // namespace pf::imaging
