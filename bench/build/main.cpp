@@ -18,6 +18,12 @@
 // goes on a shared machine falls on all of them alike; each time is the
 // median of the rounds, each peak the largest.
 //
+// Then what real photos' metadata costs: the first set against twins of its
+// pictures that store the same picture turned a quarter back with EXIF
+// orientation 6 and embed an Adobe RGB profile (colord's AdobeRGB1998.icc),
+// so that both sets show the same picture at the same sizes; our build alone,
+// the rounds alternating, against the goal of at most 5% more.
+//
 // Then the rebuild: a gallery of the first set built from nothing, built again
 // unchanged, and again after one picture was turned (the sources are hard
 // links, so the turn replaces the link, never the original), each a fresh
@@ -25,7 +31,7 @@
 // at most that plus one picture's time after one change.
 //
 // Usage: bench_build [--pictures N] [--folder DIR] [--corpus DIR] [--work DIR]
-//                    [--jobs N] [--rounds N] [--quality 0..10]
+//                    [--jobs N] [--rounds N] [--quality 0..10] [--only tags]
 
 #include "PhotoLike.h"
 #include "gallery/BuildGallery.h"
@@ -74,6 +80,7 @@ struct Options {
     std::string corpus;
     int rounds = 3;
     int quality = 7;
+    bool tagsOnly = false; // --only tags: the cost of orientation and colour alone
 };
 
 [[noreturn]] void die(const std::string& message)
@@ -306,6 +313,8 @@ Options parse(int argc, char** argv)
             options.jobs = std::atoi(value.c_str());
         else if (option == "--rounds")
             options.rounds = std::max(1, std::atoi(value.c_str()));
+        else if (option == "--only" && value == "tags")
+            options.tagsOnly = true;
         else if (option == "--quality")
             options.quality = std::clamp(std::atoi(value.c_str()), 0, 10);
         else
@@ -477,10 +486,137 @@ SetResult measureSet(const std::string& name, const std::string& folder, const O
     return result;
 }
 
+// The EXIF segment payload of a little-endian TIFF block whose IFD0 holds
+// the orientation alone.
+std::vector<std::uint8_t> exifWithOrientation(int orientation)
+{
+    return {'E',
+            'x',
+            'i',
+            'f',
+            0,
+            0, // identifier
+            'I',
+            'I',
+            42,
+            0,
+            8,
+            0,
+            0,
+            0, // TIFF header, IFD0 at 8
+            1,
+            0, // one entry
+            0x12,
+            0x01,
+            3,
+            0,
+            1,
+            0,
+            0,
+            0, // Orientation, SHORT, count 1
+            static_cast<std::uint8_t>(orientation),
+            0,
+            0,
+            0,
+            0,
+            0,
+            0,
+            0}; // no next IFD
+}
+
+// A copy of jpeg with the segments inserted behind its JFIF header.
+std::vector<std::uint8_t>
+withSegments(const std::vector<std::uint8_t>& jpeg,
+             const std::vector<std::pair<std::uint8_t, std::vector<std::uint8_t>>>& segments)
+{
+    std::size_t at = 2;
+    if (jpeg.size() > 6 && jpeg[2] == 0xFF && jpeg[3] == 0xE0)
+        at = 4 + (std::size_t{jpeg[4]} << 8 | jpeg[5]);
+    std::vector<std::uint8_t> out(jpeg.begin(), jpeg.begin() + static_cast<long>(at));
+    for (const auto& [marker, payload] : segments) {
+        const std::size_t length = payload.size() + 2;
+        out.insert(out.end(), {0xFF, marker, static_cast<std::uint8_t>(length >> 8),
+                               static_cast<std::uint8_t>(length & 0xFF)});
+        out.insert(out.end(), payload.begin(), payload.end());
+    }
+    out.insert(out.end(), jpeg.begin() + static_cast<long>(at), jpeg.end());
+    return out;
+}
+
+std::vector<std::uint8_t> readAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 void verdict(const char* what, double value, double goal, const char* unit = "")
 {
     std::printf("  %-58s %6.2f%s (goal at most %.2f%s) %s\n", what, value, unit, goal, unit,
                 value <= goal ? "met" : "MISSED");
+}
+
+// The set against its tagged twins (see the top of this file). Prints both
+// times and the relative cost; returns it, or a negative number when the
+// profile is missing.
+double measureTagCost(const SetResult& set, const Options& options, int jobs)
+{
+    const char* const kProfile = "/usr/share/color/icc/colord/AdobeRGB1998.icc";
+    if (!fs::exists(kProfile)) {
+        std::printf("\n== orientation and colour: %s is missing (colord-data), not measured\n",
+                    kProfile);
+        return -1;
+    }
+    const std::vector<std::uint8_t> profile = readAll(kProfile);
+    std::vector<std::uint8_t> icc = {'I', 'C', 'C', '_', 'P', 'R', 'O',
+                                     'F', 'I', 'L', 'E', 0,   1,   1};
+    icc.insert(icc.end(), profile.begin(), profile.end());
+    const std::string work = options.work + "/tagged-" + set.name;
+    const std::string twins = work + "/pictures/";
+    fs::remove_all(work);
+    fs::create_directories(twins);
+    for (const std::string& picture : picturesOf(set.folder)) {
+        const std::string turned = twins + fs::path(picture).filename().string();
+        const std::vector<std::uint8_t> source = readAll(picture);
+        bool progressive = false;
+        for (std::size_t at = 0; at + 1 < std::min<std::size_t>(source.size(), 65536); ++at)
+            progressive = progressive || (source[at] == 0xFF && source[at + 1] == 0xC2);
+        // Stored a quarter turn back: orientation 6 shows it as the original.
+        std::vector<std::string> jpegtran = {"jpegtran", "-copy", "none", "-rotate", "270"};
+        if (progressive)
+            jpegtran.push_back("-progressive");
+        jpegtran.insert(jpegtran.end(), {"-outfile", turned + ".stored", picture});
+        (void)runAll({Command{{jpegtran}, {}}}, 1);
+        const std::vector<std::uint8_t> tagged = withSegments(
+            readAll(turned + ".stored"), {{0xE1, exifWithOrientation(6)}, {0xE2, icc}});
+        fs::remove(turned + ".stored");
+        std::ofstream(turned, std::ios::binary)
+            .write(reinterpret_cast<const char*>(tagged.data()),
+                   static_cast<std::streamsize>(tagged.size()));
+    }
+    const std::string self = fs::canonical("/proc/self/exe").string();
+    const auto build = [&](const std::string& folder) {
+        return Command{
+            {{self, "--child-build", folder + "/", work + "/gallery/", std::to_string(set.count),
+              std::to_string(jobs), std::to_string(options.quality)}},
+            {}};
+    };
+    // More rounds than the references get: the difference sought is small.
+    const int rounds = std::max(5, options.rounds * 2);
+    Timed plain, tagged;
+    for (int round = 0; round < rounds; ++round) {
+        plain.add(runAll({build(set.folder)}, 1));
+        tagged.add(runAll({build(twins)}, 1));
+    }
+    const double cost = tagged.time() / plain.time() - 1;
+    std::printf("\n== orientation and colour: %s (%d pictures) against twins stored turned with "
+                "orientation 6 and an Adobe RGB profile, median of %d rounds\n",
+                set.name.c_str(), set.count, rounds);
+    std::printf("  %-44s %8.4f s/picture\n", "no tag, no profile", plain.time() / set.count);
+    std::printf("  %-44s %8.4f s/picture\n", "orientation 6 + Adobe RGB",
+                tagged.time() / set.count);
+    std::printf("  %-44s %+7.1f %%\n", "relative cost", cost * 100);
+    fs::remove_all(work);
+    return cost;
 }
 
 // The rebuild of the set's gallery: from nothing, unchanged, one picture
@@ -565,6 +701,19 @@ int main(int argc, char** argv)
                 gallery::viewWidth(defaults.viewSize), gallery::thumbWidth(defaults.thumbSize),
                 options.quality, options.quality * 10, jobs, options.rounds);
 
+    if (options.tagsOnly) {
+        SetResult set;
+        set.name = options.folder.empty() ? "generated" : "folder";
+        set.folder = options.folder.empty()
+                         ? fs::path(makePictures(options).front()).parent_path().string()
+                         : options.folder;
+        set.count = static_cast<int>(picturesOf(set.folder).size());
+        const double cost = measureTagCost(set, options, jobs);
+        if (cost >= 0)
+            verdict("orientation 6 + Adobe RGB profile: extra build time", cost * 100, 5, " %");
+        return 0;
+    }
+
     std::vector<SetResult> results;
     if (!options.folder.empty()) {
         results.push_back(measureSet("folder", options.folder, options, jobs));
@@ -580,12 +729,15 @@ int main(int argc, char** argv)
     }
     for (const SetResult& result : results)
         byName[result.name] = &result;
+    const double tagCost = measureTagCost(results.front(), options, jobs);
     // Real photos when there are any, else the first set.
     const auto realPhotos = byName.find("photos");
     measureRebuild(realPhotos != byName.end() ? *realPhotos->second : results.front(), options,
                    jobs);
 
     std::printf("\ngoals:\n");
+    if (tagCost >= 0)
+        verdict("orientation 6 + Adobe RGB profile: extra build time", tagCost * 100, 5, " %");
     if (const auto photos = byName.find("photos"); photos != byName.end()) {
         const SetResult& set = *photos->second;
         verdict("real photos: build / Pillow with shrink on load",

@@ -52,6 +52,14 @@ fuzz-decode-image)
 fuzz-embedded-metadata)
     tagged_pictures
     ;;
+fuzz-colour-profile)
+    # Debian's colord-data: matrix profiles of every kind, and a named-colour
+    # one that is refused.
+    for profile in sRGB AdobeRGB1998 ProPhotoRGB SwappedRedAndGreen Gamma5000K x11-colors; do
+        icc=/usr/share/color/icc/colord/$profile.icc
+        [[ -f $icc ]] && cp "$icc" "$out/$profile.icc"
+    done
+    ;;
 fuzz-settings-file)
     printf 'ftphost = ftp.example.org\r\nftpuser = anna\r\nftppass = geheim\r\n' >"$out/crlf.dat"
     printf '; saved\n[server]\nftphost=[::1]:2121\nFTPUSER =  b=c;d \n' >"$out/group-and-case.dat"
