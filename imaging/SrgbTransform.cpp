@@ -3,6 +3,7 @@
 #include "common/Reasons.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <new>
@@ -51,20 +52,125 @@ TransformHandle makeTransform(cmsHPROFILE from, cmsUInt32Number inFormat)
                                               INTENT_PERCEPTUAL, cmsFLAGS_NOCACHE));
 }
 
-// A value moved by at most one level counts as kept: an sRGB profile run
-// through Little CMS rounds a few values that way.
-bool withinOneLevel(const std::uint8_t* a, const std::uint8_t* b, std::size_t count)
+// Whether no value of a differs from b's by more than levels.
+bool within(int levels, const std::uint8_t* a, const std::uint8_t* b, std::size_t count)
 {
     for (std::size_t i = 0; i < count; ++i)
-        if (std::abs(int{a[i]} - int{b[i]}) > 1)
+        if (std::abs(int{a[i]} - int{b[i]}) > levels)
             return false;
     return true;
 }
+
+// The values 0, 17, ..., 255 of each channel in every combination: a grid
+// that stands for the whole colour cube when conversions are compared.
+std::vector<std::uint8_t> colourGrid()
+{
+    std::vector<std::uint8_t> grid;
+    grid.reserve(16 * 16 * 16 * 3);
+    for (int red = 0; red < 16; ++red)
+        for (int green = 0; green < 16; ++green)
+            for (int blue = 0; blue < 16; ++blue)
+                for (int value : {red, green, blue})
+                    grid.push_back(static_cast<std::uint8_t>(value * 17));
+    return grid;
+}
+
+// Fixed point with 14 fractional bits, as Little CMS's own 8-bit matrix
+// path: the products of a 3 x 3 matrix stay well inside 32 bits.
+constexpr int kFractionBits = 14;
+constexpr std::int32_t kOne = 1 << kFractionBits;
 
 } // namespace
 
 struct SrgbTransform::LcmsTransform {
     TransformHandle handle;
+};
+
+// An RGB matrix profile's conversion: each stored value to linear light by
+// the profile's tone curve, the 3 x 3 matrix from its primaries to sRGB's
+// (white point adaptation included), linear light to sRGB's encoding.
+struct SrgbTransform::MatrixTables {
+    std::array<std::array<std::int32_t, 256>, 3> linear{};
+    std::array<std::array<std::int32_t, 3>, 3> matrix{};
+    std::array<std::uint8_t, kOne + 1> encoded{};
+
+    // The tables of a matrix profile from Little CMS, or null when the
+    // profile converts through a table of its own (a LUT-based profile).
+    static std::unique_ptr<MatrixTables> make(cmsHPROFILE from)
+    {
+        if (!cmsIsMatrixShaper(from) || cmsIsCLUT(from, INTENT_PERCEPTUAL, LCMS_USED_AS_INPUT))
+            return nullptr;
+        const cmsTagSignature curveTags[3] = {cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag};
+        auto tables = std::make_unique<MatrixTables>();
+        for (std::size_t channel = 0; channel < 3; ++channel) {
+            const auto* curve =
+                static_cast<const cmsToneCurve*>(cmsReadTag(from, curveTags[channel]));
+            if (!curve)
+                return nullptr;
+            for (std::size_t value = 0; value < 256; ++value)
+                tables->linear[channel][value] = static_cast<std::int32_t>(std::lround(
+                    cmsEvalToneCurveFloat(curve, static_cast<cmsFloat32Number>(value) / 255) *
+                    kOne));
+        }
+        // The matrix's columns: the profile's pure primaries in linear sRGB,
+        // as Little CMS converts them (sRGB's primaries with a linear curve).
+        cmsCIExyY white;
+        cmsWhitePointFromTemp(&white, 6504);
+        const cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1.0}, {0.30, 0.60, 1.0}, {0.15, 0.06, 1.0}};
+        cmsToneCurve* straight = cmsBuildGamma(nullptr, 1.0);
+        if (!straight)
+            return nullptr;
+        cmsToneCurve* straights[3] = {straight, straight, straight};
+        const ProfileHandle linearSrgb(cmsCreateRGBProfile(&white, &primaries, straights));
+        cmsFreeToneCurve(straight);
+        if (!linearSrgb)
+            return nullptr;
+        const TransformHandle toLinear(cmsCreateTransform(from, TYPE_RGB_DBL, linearSrgb.get(),
+                                                          TYPE_RGB_DBL, INTENT_PERCEPTUAL,
+                                                          cmsFLAGS_NOCACHE));
+        if (!toLinear)
+            return nullptr;
+        for (std::size_t column = 0; column < 3; ++column) {
+            double primary[3] = {0, 0, 0};
+            primary[column] = 1;
+            double converted[3];
+            cmsDoTransform(toLinear.get(), primary, converted, 1);
+            for (std::size_t row = 0; row < 3; ++row)
+                tables->matrix[row][column] =
+                    static_cast<std::int32_t>(std::lround(converted[row] * kOne));
+        }
+        // IEC 61966-2-1's curve, the one cmsCreate_sRGBProfile uses.
+        const cmsFloat64Number srgbCurve[5] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
+        cmsToneCurve* decode = cmsBuildParametricToneCurve(nullptr, 4, srgbCurve);
+        cmsToneCurve* encode = decode ? cmsReverseToneCurve(decode) : nullptr;
+        if (decode)
+            cmsFreeToneCurve(decode);
+        if (!encode)
+            return nullptr;
+        for (std::size_t level = 0; level <= kOne; ++level)
+            tables->encoded[level] = static_cast<std::uint8_t>(
+                std::lround(std::clamp(cmsEvalToneCurveFloat(
+                                           encode, static_cast<cmsFloat32Number>(level) / kOne),
+                                       0.0f, 1.0f) *
+                            255));
+        cmsFreeToneCurve(encode);
+        return tables;
+    }
+
+    void convert(const std::uint8_t* in, std::uint8_t* out, std::size_t pixels) const
+    {
+        for (std::size_t i = 0; i < pixels; ++i, in += 3, out += 3) {
+            const std::int32_t red = linear[0][in[0]];
+            const std::int32_t green = linear[1][in[1]];
+            const std::int32_t blue = linear[2][in[2]];
+            for (std::size_t channel = 0; channel < 3; ++channel) {
+                const std::array<std::int32_t, 3>& row = matrix[channel];
+                const std::int32_t value =
+                    (row[0] * red + row[1] * green + row[2] * blue + kOne / 2) >> kFractionBits;
+                out[channel] = encoded[static_cast<std::size_t>(std::clamp(value, 0, kOne))];
+            }
+        }
+    }
 };
 
 SrgbTransform::SrgbTransform(SrgbTransform&&) noexcept = default;
@@ -114,7 +220,7 @@ Result<SrgbTransform> SrgbTransform::make(std::span<const std::uint8_t> profile,
             made.m_curve = std::make_unique<std::array<std::uint8_t, 256>>();
             for (std::size_t level = 0; level < 256; ++level)
                 (*made.m_curve)[level] = converted[level * 3 + 1];
-            made.m_identity = withinOneLevel(levels.data(), made.m_curve->data(), 256);
+            made.m_identity = within(1, levels.data(), made.m_curve->data(), 256);
             return made;
         }
         TransformHandle transform = makeTransform(from.get(), lcmsFormat(layout));
@@ -122,18 +228,22 @@ Result<SrgbTransform> SrgbTransform::make(std::span<const std::uint8_t> profile,
             return fail(Reason::ColourProfileNotConvertible);
         made.m_transform = std::make_unique<LcmsTransform>(LcmsTransform{std::move(transform)});
         if (layout == PixelLayout::Rgb) {
-            // A grid of 16 levels a channel stands for the whole cube: a
-            // profile that keeps all of them is sRGB for every purpose here.
-            std::vector<std::uint8_t> grid;
-            grid.reserve(16 * 16 * 16 * 3);
-            for (int red = 0; red < 16; ++red)
-                for (int green = 0; green < 16; ++green)
-                    for (int blue = 0; blue < 16; ++blue)
-                        for (int value : {red, green, blue})
-                            grid.push_back(static_cast<std::uint8_t>(value * 17));
+            const std::vector<std::uint8_t> grid = colourGrid();
             std::vector<std::uint8_t> converted(grid.size());
             made.convert(grid.data(), converted.data(), grid.size() / 3);
-            made.m_identity = withinOneLevel(grid.data(), converted.data(), grid.size());
+            // A profile that keeps every value of the grid (within Little
+            // CMS's rounding) is sRGB for every purpose here.
+            made.m_identity = within(1, grid.data(), converted.data(), grid.size());
+            // The tables serve only where they agree with Little CMS's own
+            // conversion, within its rounding.
+            if (!made.m_identity) {
+                made.m_matrix = MatrixTables::make(from.get());
+                std::vector<std::uint8_t> tabled(grid.size());
+                if (made.m_matrix)
+                    made.m_matrix->convert(grid.data(), tabled.data(), grid.size() / 3);
+                if (made.m_matrix && !within(2, converted.data(), tabled.data(), grid.size()))
+                    made.m_matrix.reset();
+            }
         }
     } catch (const std::bad_alloc&) {
         return fail(Reason::ColourProfileNotConvertible);
@@ -143,6 +253,10 @@ Result<SrgbTransform> SrgbTransform::make(std::span<const std::uint8_t> profile,
 
 void SrgbTransform::convert(const std::uint8_t* in, std::uint8_t* out, std::size_t pixels) const
 {
+    if (m_matrix) {
+        m_matrix->convert(in, out, pixels);
+        return;
+    }
     if (m_curve) {
         const std::array<std::uint8_t, 256>& curve = *m_curve;
         for (std::size_t i = 0; i < pixels * 3; ++i)

@@ -51,13 +51,18 @@ public:
 
 private:
     struct LcmsTransform;
+    struct MatrixTables;
     SrgbTransform() = default;
 
     PixelLayout m_layout = PixelLayout::Rgb;
     bool m_identity = false;
-    // Either a Little CMS transform, or, for a grey profile, its tone curve
-    // as one table for every channel.
+    // One of: a Little CMS transform; for an RGB matrix profile (the kind
+    // cameras and phones embed) the same conversion as three tables and a
+    // matrix, which Little CMS computes and which run at a fraction of its
+    // general pixel path's cost; for a grey profile its tone curve as one
+    // table for every channel.
     std::unique_ptr<LcmsTransform> m_transform;
+    std::unique_ptr<MatrixTables> m_matrix;
     std::unique_ptr<std::array<std::uint8_t, 256>> m_curve;
 };
 

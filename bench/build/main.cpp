@@ -203,6 +203,9 @@ Running start(const Command& command)
 struct Measured {
     double seconds = 0;
     double peakMegabytes = 0; // the largest resident set of one process
+    // Processor time of all the processes (user and system): other work on
+    // a shared machine stretches it far less than the wall-clock time.
+    double cpuSeconds = 0;
 };
 
 // Runs the commands, `jobs` at a time, and measures the whole.
@@ -232,6 +235,8 @@ Measured runAll(const std::vector<Command>& commands, int jobs)
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
             failed = true;
         measured.peakMegabytes = std::max(measured.peakMegabytes, usage.ru_maxrss / 1024.0);
+        measured.cpuSeconds += usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 +
+                               usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
         for (const auto& [child, index] : owner) {
             if (child == pid && --remaining[static_cast<std::size_t>(index)] == 0)
                 --inFlight;
@@ -603,18 +608,29 @@ double measureTagCost(const SetResult& set, const Options& options, int jobs)
     // More rounds than the references get: the difference sought is small.
     const int rounds = std::max(5, options.rounds * 2);
     Timed plain, tagged;
+    std::vector<double> plainCpu, taggedCpu;
     for (int round = 0; round < rounds; ++round) {
-        plain.add(runAll({build(set.folder)}, 1));
-        tagged.add(runAll({build(twins)}, 1));
+        const Measured first = runAll({build(set.folder)}, 1);
+        const Measured second = runAll({build(twins)}, 1);
+        plain.add(first);
+        tagged.add(second);
+        plainCpu.push_back(first.cpuSeconds);
+        taggedCpu.push_back(second.cpuSeconds);
     }
-    const double cost = tagged.time() / plain.time() - 1;
+    // The verdict goes by processor time, which a loaded machine disturbs
+    // least; the wall-clock times are printed beside it.
+    const double cost = median(taggedCpu) / median(plainCpu) - 1;
     std::printf("\n== orientation and colour: %s (%d pictures) against twins stored turned with "
                 "orientation 6 and an Adobe RGB profile, median of %d rounds\n",
                 set.name.c_str(), set.count, rounds);
-    std::printf("  %-44s %8.4f s/picture\n", "no tag, no profile", plain.time() / set.count);
-    std::printf("  %-44s %8.4f s/picture\n", "orientation 6 + Adobe RGB",
-                tagged.time() / set.count);
-    std::printf("  %-44s %+7.1f %%\n", "relative cost", cost * 100);
+    const auto line = [&](const char* what, const Timed& wall, const std::vector<double>& cpu) {
+        std::printf("  %-30s %8.4f s/picture processor, %8.4f s/picture wall clock\n", what,
+                    median(cpu) / set.count, wall.time() / set.count);
+    };
+    line("no tag, no profile", plain, plainCpu);
+    line("orientation 6 + Adobe RGB", tagged, taggedCpu);
+    std::printf("  %-30s %+7.1f %% processor, %+7.1f %% wall clock\n", "relative cost", cost * 100,
+                (tagged.time() / plain.time() - 1) * 100);
     fs::remove_all(work);
     return cost;
 }
