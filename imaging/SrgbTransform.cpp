@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <vector>
@@ -39,17 +40,25 @@ cmsUInt32Number lcmsFormat(PixelLayout layout)
     return TYPE_RGB_8;
 }
 
+enum class Optimise { Yes, No };
+
 // Perceptual, as viewers show pictures: a matrix profile gives the same as
 // relative colorimetric, a table-based one (CMYK) maps its gamut gently.
 // The one-pixel cache is left out: it is the only state a transform changes
 // while it converts, so without it one transform serves every thread.
-TransformHandle makeTransform(cmsHPROFILE from, cmsUInt32Number inFormat)
+// Unoptimised, a transform is made in a quarter of the time and converts a
+// few thousand pixels as quickly as the optimised one is made: the form for
+// a measure taken once.
+TransformHandle makeTransform(cmsHPROFILE from, cmsUInt32Number inFormat,
+                              Optimise optimise = Optimise::Yes)
 {
     const ProfileHandle srgb(cmsCreate_sRGBProfile());
     if (!srgb)
         return nullptr;
-    return TransformHandle(cmsCreateTransform(from, inFormat, srgb.get(), TYPE_RGB_8,
-                                              INTENT_PERCEPTUAL, cmsFLAGS_NOCACHE));
+    const cmsUInt32Number flags =
+        cmsFLAGS_NOCACHE | (optimise == Optimise::No ? cmsFLAGS_NOOPTIMIZE : 0);
+    return TransformHandle(
+        cmsCreateTransform(from, inFormat, srgb.get(), TYPE_RGB_8, INTENT_PERCEPTUAL, flags));
 }
 
 // Whether no value of a differs from b's by more than levels.
@@ -223,28 +232,36 @@ Result<SrgbTransform> SrgbTransform::make(std::span<const std::uint8_t> profile,
             made.m_identity = within(1, levels.data(), made.m_curve->data(), 256);
             return made;
         }
+        if (layout == PixelLayout::Rgb) {
+            // Little CMS's own conversion of the grid, the measure for what
+            // follows.
+            const TransformHandle reference = makeTransform(from.get(), TYPE_RGB_8, Optimise::No);
+            if (!reference)
+                return fail(Reason::ColourProfileNotConvertible);
+            const std::vector<std::uint8_t> grid = colourGrid();
+            std::vector<std::uint8_t> converted(grid.size());
+            cmsDoTransform(reference.get(), grid.data(), converted.data(),
+                           static_cast<cmsUInt32Number>(grid.size() / 3));
+            // A profile that keeps every value of the grid (within Little
+            // CMS's rounding) is sRGB for every purpose here.
+            made.m_identity = within(1, grid.data(), converted.data(), grid.size());
+            if (made.m_identity)
+                return made;
+            // The tables serve where they agree with Little CMS, within its
+            // rounding.
+            made.m_matrix = MatrixTables::make(from.get());
+            if (made.m_matrix) {
+                std::vector<std::uint8_t> tabled(grid.size());
+                made.m_matrix->convert(grid.data(), tabled.data(), grid.size() / 3);
+                if (within(2, converted.data(), tabled.data(), grid.size()))
+                    return made;
+                made.m_matrix.reset();
+            }
+        }
         TransformHandle transform = makeTransform(from.get(), lcmsFormat(layout));
         if (!transform)
             return fail(Reason::ColourProfileNotConvertible);
         made.m_transform = std::make_unique<LcmsTransform>(LcmsTransform{std::move(transform)});
-        if (layout == PixelLayout::Rgb) {
-            const std::vector<std::uint8_t> grid = colourGrid();
-            std::vector<std::uint8_t> converted(grid.size());
-            made.convert(grid.data(), converted.data(), grid.size() / 3);
-            // A profile that keeps every value of the grid (within Little
-            // CMS's rounding) is sRGB for every purpose here.
-            made.m_identity = within(1, grid.data(), converted.data(), grid.size());
-            // The tables serve only where they agree with Little CMS's own
-            // conversion, within its rounding.
-            if (!made.m_identity) {
-                made.m_matrix = MatrixTables::make(from.get());
-                std::vector<std::uint8_t> tabled(grid.size());
-                if (made.m_matrix)
-                    made.m_matrix->convert(grid.data(), tabled.data(), grid.size() / 3);
-                if (made.m_matrix && !within(2, converted.data(), tabled.data(), grid.size()))
-                    made.m_matrix.reset();
-            }
-        }
     } catch (const std::bad_alloc&) {
         return fail(Reason::ColourProfileNotConvertible);
     }
@@ -253,6 +270,11 @@ Result<SrgbTransform> SrgbTransform::make(std::span<const std::uint8_t> profile,
 
 void SrgbTransform::convert(const std::uint8_t* in, std::uint8_t* out, std::size_t pixels) const
 {
+    if (m_identity) {
+        if (in != out)
+            std::memmove(out, in, pixels * 3);
+        return;
+    }
     if (m_matrix) {
         m_matrix->convert(in, out, pixels);
         return;

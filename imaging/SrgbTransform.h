@@ -42,8 +42,8 @@ public:
     // (an sRGB profile, or one equal to it): callers leave the pixels alone.
     bool identity() const { return m_identity; }
 
-    // Converts pixels from in (laid out as layout()) to RGB at out. For
-    // Rgb, in may equal out.
+    // Converts pixels from in (laid out as layout()) to RGB at out (an
+    // identity copies). For Rgb, in may equal out.
     void convert(const std::uint8_t* in, std::uint8_t* out, std::size_t pixels) const;
 
     // Converts an RGB picture in place (layout Rgb).

@@ -560,9 +560,10 @@ void verdict(const char* what, double value, double goal, const char* unit = "")
                 value <= goal ? "met" : "MISSED");
 }
 
-// The set against its tagged twins (see the top of this file). Prints both
-// times and the relative cost; returns it, or a negative number when the
-// profile is missing.
+// The set against its tagged twins (see the top of this file), and against
+// twins with only the orientation or only the profile, to tell the two
+// costs apart. Prints the times and the relative costs; returns that of
+// both, or a negative number when the profile is missing.
 double measureTagCost(const SetResult& set, const Options& options, int jobs)
 {
     const char* const kProfile = "/usr/share/color/icc/colord/AdobeRGB1998.icc";
@@ -576,63 +577,82 @@ double measureTagCost(const SetResult& set, const Options& options, int jobs)
                                      'F', 'I', 'L', 'E', 0,   1,   1};
     icc.insert(icc.end(), profile.begin(), profile.end());
     const std::string work = options.work + "/tagged-" + set.name;
-    const std::string twins = work + "/pictures/";
+    struct Variant {
+        const char* name;
+        bool turned;   // stored a quarter turn back with orientation 6
+        bool profiled; // with the Adobe RGB profile
+        std::string folder;
+        Timed wall;
+        std::vector<double> cpu;
+    };
+    std::vector<Variant> variants = {
+        {"no tag, no profile", false, false, set.folder, {}, {}},
+        {"orientation 6", true, false, work + "/turned", {}, {}},
+        {"Adobe RGB profile", false, true, work + "/profiled", {}, {}},
+        {"orientation 6 + Adobe RGB", true, true, work + "/both", {}, {}}};
     fs::remove_all(work);
-    fs::create_directories(twins);
-    for (const std::string& picture : picturesOf(set.folder)) {
-        const std::string turned = twins + fs::path(picture).filename().string();
-        const std::vector<std::uint8_t> source = readAll(picture);
-        bool progressive = false;
-        for (std::size_t at = 0; at + 1 < std::min<std::size_t>(source.size(), 65536); ++at)
-            progressive = progressive || (source[at] == 0xFF && source[at + 1] == 0xC2);
-        // Stored a quarter turn back: orientation 6 shows it as the original.
-        std::vector<std::string> jpegtran = {"jpegtran", "-copy", "none", "-rotate", "270"};
-        if (progressive)
-            jpegtran.push_back("-progressive");
-        jpegtran.insert(jpegtran.end(), {"-outfile", turned + ".stored", picture});
-        (void)runAll({Command{{jpegtran}, {}}}, 1);
-        const std::vector<std::uint8_t> tagged = withSegments(
-            readAll(turned + ".stored"), {{0xE1, exifWithOrientation(6)}, {0xE2, icc}});
-        fs::remove(turned + ".stored");
-        std::ofstream(turned, std::ios::binary)
-            .write(reinterpret_cast<const char*>(tagged.data()),
-                   static_cast<std::streamsize>(tagged.size()));
+    for (const Variant& variant : variants) {
+        if (!variant.turned && !variant.profiled)
+            continue;
+        fs::create_directories(variant.folder);
+        for (const std::string& picture : picturesOf(set.folder)) {
+            const std::string twin = variant.folder + "/" + fs::path(picture).filename().string();
+            std::vector<std::uint8_t> stored = readAll(picture);
+            if (variant.turned) {
+                bool progressive = false;
+                for (std::size_t at = 0; at + 1 < std::min<std::size_t>(stored.size(), 65536); ++at)
+                    progressive = progressive || (stored[at] == 0xFF && stored[at + 1] == 0xC2);
+                // Orientation 6 shows it as the original.
+                std::vector<std::string> jpegtran = {"jpegtran", "-copy", "none", "-rotate", "270"};
+                if (progressive)
+                    jpegtran.push_back("-progressive");
+                jpegtran.insert(jpegtran.end(), {"-outfile", twin + ".stored", picture});
+                (void)runAll({Command{{jpegtran}, {}}}, 1);
+                stored = readAll(twin + ".stored");
+                fs::remove(twin + ".stored");
+            }
+            std::vector<std::pair<std::uint8_t, std::vector<std::uint8_t>>> segments;
+            if (variant.turned)
+                segments.emplace_back(0xE1, exifWithOrientation(6));
+            if (variant.profiled)
+                segments.emplace_back(0xE2, icc);
+            const std::vector<std::uint8_t> tagged = withSegments(stored, segments);
+            std::ofstream(twin, std::ios::binary)
+                .write(reinterpret_cast<const char*>(tagged.data()),
+                       static_cast<std::streamsize>(tagged.size()));
+        }
     }
     const std::string self = fs::canonical("/proc/self/exe").string();
-    const auto build = [&](const std::string& folder) {
-        return Command{
-            {{self, "--child-build", folder + "/", work + "/gallery/", std::to_string(set.count),
-              std::to_string(jobs), std::to_string(options.quality)}},
-            {}};
-    };
     // More rounds than the references get: the difference sought is small.
     const int rounds = std::max(5, options.rounds * 2);
-    Timed plain, tagged;
-    std::vector<double> plainCpu, taggedCpu;
     for (int round = 0; round < rounds; ++round) {
-        const Measured first = runAll({build(set.folder)}, 1);
-        const Measured second = runAll({build(twins)}, 1);
-        plain.add(first);
-        tagged.add(second);
-        plainCpu.push_back(first.cpuSeconds);
-        taggedCpu.push_back(second.cpuSeconds);
+        for (Variant& variant : variants) {
+            const Measured measured =
+                runAll({Command{{{self, "--child-build", variant.folder + "/", work + "/gallery/",
+                                  std::to_string(set.count), std::to_string(jobs),
+                                  std::to_string(options.quality)}},
+                                {}}},
+                       1);
+            variant.wall.add(measured);
+            variant.cpu.push_back(measured.cpuSeconds);
+        }
     }
-    // The verdict goes by processor time, which a loaded machine disturbs
-    // least; the wall-clock times are printed beside it.
-    const double cost = median(taggedCpu) / median(plainCpu) - 1;
+    // The costs go by processor time, which other work on a loaded machine
+    // disturbs least; the wall-clock times are printed beside it.
     std::printf("\n== orientation and colour: %s (%d pictures) against twins stored turned with "
-                "orientation 6 and an Adobe RGB profile, median of %d rounds\n",
+                "orientation 6 and/or with an Adobe RGB profile, median of %d rounds\n",
                 set.name.c_str(), set.count, rounds);
-    const auto line = [&](const char* what, const Timed& wall, const std::vector<double>& cpu) {
-        std::printf("  %-30s %8.4f s/picture processor, %8.4f s/picture wall clock\n", what,
-                    median(cpu) / set.count, wall.time() / set.count);
-    };
-    line("no tag, no profile", plain, plainCpu);
-    line("orientation 6 + Adobe RGB", tagged, taggedCpu);
-    std::printf("  %-30s %+7.1f %% processor, %+7.1f %% wall clock\n", "relative cost", cost * 100,
-                (tagged.time() / plain.time() - 1) * 100);
+    const Variant& plain = variants.front();
+    for (const Variant& variant : variants) {
+        std::printf("  %-28s %7.4f s/picture processor (%+5.1f %%), %7.4f s/picture wall clock "
+                    "(%+5.1f %%)\n",
+                    variant.name, median(variant.cpu) / set.count,
+                    (median(variant.cpu) / median(plain.cpu) - 1) * 100,
+                    variant.wall.time() / set.count,
+                    (variant.wall.time() / plain.wall.time() - 1) * 100);
+    }
     fs::remove_all(work);
-    return cost;
+    return median(variants.back().cpu) / median(plain.cpu) - 1;
 }
 
 // The rebuild of the set's gallery: from nothing, unchanged, one picture
