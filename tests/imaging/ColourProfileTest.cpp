@@ -3,8 +3,8 @@
 // with an sRGB one keep their stored values exactly, and an unusable profile
 // leaves the values as stored and says why.
 
-#include "common/Reasons.h"
 #include "imaging/ColourProfile.h"
+#include "common/Reasons.h"
 #include "imaging/ColourTransforms.h"
 #include "imaging/Decode.h"
 #include "imaging/JpegCodec.h"
@@ -75,23 +75,32 @@ TEST(ColourProfile, EmbeddedProfilesConvertToSrgb)
     };
     const Case cases[] = {
         {"JPEG: red under the red-green swap is green",
-         pf::testing::withIccProfile(redJpeg, swapped), {0, 255, 0}, 4},
+         pf::testing::withIccProfile(redJpeg, swapped),
+         {0, 255, 0},
+         4},
         {"JPEG: the profile split over several APP2 chunks",
-         pf::testing::withIccProfile(redJpeg, swapped, 100), {0, 255, 0}, 4},
+         pf::testing::withIccProfile(redJpeg, swapped, 100),
+         {0, 255, 0},
+         4},
         {"PNG: red under the red-green swap in iCCP is green",
-         pf::testing::withIccpChunk(redPng, swapped), {0, 255, 0}, 1},
+         pf::testing::withIccpChunk(redPng, swapped),
+         {0, 255, 0},
+         1},
         {"grey JPEG: stored 128 on a linear tone curve is sRGB 188",
-         pf::testing::withIccProfile(greyJpeg, pf::testing::linearGreyProfile()), {188, 188, 188},
+         pf::testing::withIccProfile(greyJpeg, pf::testing::linearGreyProfile()),
+         {188, 188, 188},
          2},
         // Through the naive formula full magenta ink is magenta; the profile
         // swaps red and green, so cyan shows that the inks went through it,
         // and the right inversion of each kind of file.
         {"Adobe CMYK JPEG (inverted inks) through its CMYK profile",
          pf::testing::withIccProfile(magentaInkJpeg(true), pf::testing::swappedCmykProfile()),
-         {0, 255, 255}, 8},
+         {0, 255, 255},
+         8},
         {"plain CMYK JPEG through its CMYK profile",
          pf::testing::withIccProfile(magentaInkJpeg(false), pf::testing::swappedCmykProfile()),
-         {0, 255, 255}, 8},
+         {0, 255, 255},
+         8},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -109,7 +118,8 @@ TEST(ColourProfile, EmbeddedProfilesConvertToSrgb)
 Image referenceFromAdobeRgb(const Image& stored)
 {
     const auto bytes = pf::testing::adobeRgbProfile();
-    cmsHPROFILE adobe = cmsOpenProfileFromMem(bytes.data(), static_cast<cmsUInt32Number>(bytes.size()));
+    cmsHPROFILE adobe =
+        cmsOpenProfileFromMem(bytes.data(), static_cast<cmsUInt32Number>(bytes.size()));
     cmsHPROFILE srgb = cmsCreate_sRGBProfile();
     cmsHTRANSFORM transform = cmsCreateTransform(adobe, TYPE_RGB_DBL, srgb, TYPE_RGB_DBL,
                                                  INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
@@ -141,7 +151,8 @@ TEST(ColourProfile, AdobeRgbLandsOnTheReferenceConversion)
     const Case cases[] = {
         {"PNG", pf::testing::withIccpChunk(testing::makePng(picture), adobe), {}},
         {"JPEG", pf::testing::withIccProfile(testing::makeJpeg(picture), adobe), {}},
-        {"JPEG decoded at half size", pf::testing::withIccProfile(testing::makeJpeg(picture), adobe),
+        {"JPEG decoded at half size",
+         pf::testing::withIccProfile(testing::makeJpeg(picture), adobe),
          {48, 32}},
     };
     for (const Case& test : cases) {
@@ -193,8 +204,8 @@ TEST(ColourProfile, UnusableProfilesLeaveTheStoredValuesAndSayWhy)
     {
         // The second APP2 chunk goes: its segment starts where the first ends.
         const std::size_t first = 4 + (std::size_t{firstChunkOnly[4]} << 8 | firstChunkOnly[5]);
-        const std::size_t second = 2 + (std::size_t{firstChunkOnly[first + 2]} << 8 |
-                                        firstChunkOnly[first + 3]);
+        const std::size_t second =
+            2 + (std::size_t{firstChunkOnly[first + 2]} << 8 | firstChunkOnly[first + 3]);
         firstChunkOnly.erase(firstChunkOnly.begin() + static_cast<long>(first),
                              firstChunkOnly.begin() + static_cast<long>(first + second));
     }
@@ -219,7 +230,8 @@ TEST(ColourProfile, UnusableProfilesLeaveTheStoredValuesAndSayWhy)
         {"a CMYK profile on an RGB picture",
          pf::testing::withIccProfile(jpeg, pf::testing::swappedCmykProfile()),
          reason(Reason::ColourProfileWrongColourSpace)},
-        {"an RGB profile on a CMYK picture", pf::testing::withIccProfile(magentaInkJpeg(true), swapped),
+        {"an RGB profile on a CMYK picture",
+         pf::testing::withIccProfile(magentaInkJpeg(true), swapped),
          reason(Reason::ColourProfileWrongColourSpace)},
     };
     for (const Case& test : cases) {
@@ -236,7 +248,8 @@ TEST(ColourTransforms, EachProfileIsMadeOnceAndServesEveryThread)
 {
     const Image picture = testing::gradient(40, 30);
     const Bytes files[] = {
-        pf::testing::withIccProfile(testing::makeJpeg(picture), pf::testing::swappedRedGreenProfile()),
+        pf::testing::withIccProfile(testing::makeJpeg(picture),
+                                    pf::testing::swappedRedGreenProfile()),
         pf::testing::withIccpChunk(testing::makePng(picture), pf::testing::adobeRgbProfile()),
         pf::testing::withIccProfile(testing::makeJpeg(picture), Bytes(300, 0x5A)),
     };
