@@ -64,8 +64,12 @@ bool ensureXServer(std::string& problem)
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> args = {"Xvfb", "-displayfd",  "3",         "-screen",
-                                     "0",    "1024x768x24", "-nolisten", "tcp"};
+    // -noreset: by default the server resets when its last client leaves
+    // and refuses connections while it does, so a test whose probe, xdotool
+    // or first window closes just before the next one connects would fail
+    // at random.
+    std::vector<std::string> args = {"Xvfb",        "-displayfd", "3",   "-screen", "0",
+                                     "1024x768x24", "-nolisten",  "tcp", "-noreset"};
     std::vector<char*> argv;
     for (auto& arg : args)
         argv.push_back(arg.data());
@@ -91,6 +95,18 @@ bool ensureXServer(std::string& problem)
     }
     setenv("DISPLAY", (":" + number).c_str(), 1);
     std::atexit(stopXServer);
+    // The display must take a client before a program the test starts is
+    // the first to try.
+    const bool reachable = waitUntil(std::chrono::seconds(15), [] {
+        Display* display = XOpenDisplay(nullptr);
+        if (display)
+            XCloseDisplay(display);
+        return display != nullptr;
+    });
+    if (!reachable) {
+        problem = "Xvfb reported display :" + number + " but refuses connections";
+        return false;
+    }
     return true;
 }
 
