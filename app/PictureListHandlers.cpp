@@ -52,7 +52,9 @@ void addPictureFiles(Program& program)
     program.state.sourceMode = gallery::SourceMode::SingleFiles;
     window.clearRows(kPictureList);
 
-    const ui::FileFilter filter{std::string(kPicturesFilterLabel), {"*.jpg", "*.bmp", "*.png"}};
+    const ui::FileFilter filter{
+        std::string(kPicturesFilterLabel),
+        {std::begin(gallery::kPicturePatterns), std::end(gallery::kPicturePatterns)}};
     listPictureFiles(program, window.chooseFiles(kPickPicturesTitle, filter));
 }
 

@@ -14,17 +14,18 @@
 namespace pf::app {
 
 inline constexpr std::string_view kPickPicturesTitle = "Wählen Sie einige Dateien aus";
-inline constexpr std::string_view kPicturesFilterLabel = "Jpeg,Bitmap und Png";
+inline constexpr std::string_view kPicturesFilterLabel = "Jpeg,Bitmap,Png,WebP und Heic";
 
 // kOpenFolder: Folder mode, kPreviewTooWide hidden, the list emptied, then the
-// folder chooser; the chosen folder's "*.jpg", "*.bmp" and "*.png" entries
-// fill the list with their sizes in KB. A cancelled chooser leaves the list
-// empty and sourceFolder empty.
+// folder chooser; the chosen folder's entries that match
+// gallery::kPicturePatterns fill the list with their sizes in KB. A cancelled
+// chooser leaves the list empty and sourceFolder empty.
 void scanPictureFolder(Program& program);
 
 // kAddPictures: SingleFiles mode, the list emptied, then a chooser for
-// several pictures; each chosen file becomes a row holding its full path and
-// its size in KB, in the chooser's order.
+// several pictures, filtered by gallery::kPicturePatterns; each chosen file
+// becomes a row holding its full path and its size in KB, in the chooser's
+// order.
 void addPictureFiles(Program& program);
 
 // What the two buttons do once their chooser has answered, also used for

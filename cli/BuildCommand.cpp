@@ -24,9 +24,9 @@ namespace {
 const CommandHelp kBuildHelp = {
     "build",
     "--output FOLDER [options] (PICTURE-FOLDER | PICTURE...)",
-    R"(Builds a gallery from every *.jpg, *.bmp and *.png of one folder (JPEG files
-first, then BMP, then PNG, each by name), or from the given picture files in
-their order. The gallery goes into FOLDER/bilder, FOLDER/html and FOLDER/roh;
+    R"(Builds a gallery from every *.jpg, *.bmp, *.png, *.jpeg, *.webp, *.heic and
+*.heif of one folder (in this order of patterns, each by name), or from the
+given picture files (JPEG, PNG, BMP, ICO, WebP, HEIC or AVIF) in their order. The gallery goes into FOLDER/bilder, FOLDER/html and FOLDER/roh;
 open FOLDER/html/vorsch0.html. FOLDER/.pictureforge-record names the files a
 build wrote: the next build removes only those and leaves everything else.
 With --publish, FOLDER/.pictureforge-upload-* remember what was sent to each

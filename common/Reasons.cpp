@@ -46,7 +46,8 @@ constexpr ReasonEntry kReasons[] = {
 
     // imaging/: pictures in general
     {Reason::EmptyFile, "Die Datei ist leer"},
-    {Reason::UnknownPictureFormat, "Kein Bild in einem bekannten Format (JPEG, PNG, BMP, ICO)"},
+    {Reason::UnknownPictureFormat,
+     "Kein Bild in einem bekannten Format (JPEG, PNG, BMP, ICO, WebP, HEIF)"},
     {Reason::NotTurnableFormat, "Kein JPEG-, PNG- oder BMP-Bild"},
     {Reason::TurnNotMultipleOf90, "Ein Bild kann nur um Vielfache von 90 Grad gedreht werden"},
     {Reason::PictureHasNoPixels, "{1}-Bild ohne Bildpunkte (Breite oder Höhe ist 0)"},
@@ -126,6 +127,23 @@ constexpr ReasonEntry kReasons[] = {
     {Reason::ColourProfileWrongColourSpace, "Das Farbprofil passt nicht zu den Farben des Bildes"},
     {Reason::ColourProfileNotConvertible, "Das Farbprofil lässt sich nicht nach sRGB umrechnen"},
 
+    // imaging/: WebP and HEIF
+    {Reason::NotAWebp, "Keine WebP-Datei"},
+    {Reason::WebpHeaderTruncated, "WebP-Kopf ist unvollständig"},
+    {Reason::WebpDataTruncated, "WebP-Daten sind unvollständig"},
+    {Reason::WebpDataDamaged, "WebP-Daten sind beschädigt"},
+    {Reason::WebpFeatureUnsupported, "WebP-Bild mit nicht unterstützten Eigenschaften"},
+    {Reason::WebpAnimationUnreadable, "Das erste Bild der WebP-Animation ist nicht lesbar"},
+    {Reason::NoMemoryToDecodeWebp, "Nicht genug Speicher, um das WebP zu entpacken"},
+    {Reason::NotAHeif, "Keine HEIF-Datei"},
+    {Reason::HeifDataTruncated, "HEIF-Daten sind unvollständig"},
+    {Reason::HeifDataDamaged, "HEIF-Daten sind beschädigt (libheif-Fehler {1}.{2})"},
+    {Reason::HeifFeatureUnsupported,
+     "HEIF-Bild mit nicht unterstützten Eigenschaften (libheif-Fehler {1}.{2})"},
+    {Reason::NoMemoryToDecodeHeif, "Nicht genug Speicher, um das HEIF-Bild zu entpacken"},
+    {Reason::TurnedFormatNotWritable,
+     "{1}-Bilder können noch nicht gedreht gespeichert werden; die Datei bleibt, wie sie ist"},
+
     // imaging/: fonts and the numbered stores
     {Reason::NoMemoryToMatchFont, "Nicht genug Speicher, um eine Schrift zu suchen"},
     {Reason::NoFontMatches, "Keine Schrift passt zu „{1}“"},
@@ -187,7 +205,8 @@ constexpr ReasonEntry kReasons[] = {
     {Reason::SettingsFolderNotAFolder, "„{1}“ ist kein Ordner"},
 
     // cli/
-    {Reason::NoPicturesInFolder, "Keine Bilder (*.jpg, *.bmp, *.png) in „{1}“"},
+    {Reason::NoPicturesInFolder,
+     "Keine Bilder (*.jpg, *.bmp, *.png, *.jpeg, *.webp, *.heic, *.heif) in „{1}“"},
     {Reason::NotAPictureFile, "„{1}“ ist keine Bilddatei"},
     {Reason::StyleSheetNotReadable, "Die Stilvorlage „{1}“ ist keine lesbare Datei"},
 

@@ -130,6 +130,21 @@ enum class Reason {
     ColourProfileWrongColourSpace,
     ColourProfileNotConvertible,
 
+    // imaging/: WebP and HEIF
+    NotAWebp,
+    WebpHeaderTruncated,
+    WebpDataTruncated,
+    WebpDataDamaged,
+    WebpFeatureUnsupported,
+    WebpAnimationUnreadable,
+    NoMemoryToDecodeWebp,
+    NotAHeif,
+    HeifDataTruncated,
+    HeifDataDamaged,
+    HeifFeatureUnsupported,
+    NoMemoryToDecodeHeif,
+    TurnedFormatNotWritable,
+
     // imaging/: fonts and the numbered stores
     NoMemoryToMatchFont,
     NoFontMatches,

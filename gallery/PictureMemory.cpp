@@ -25,7 +25,8 @@ std::size_t estimatePictureMemory(std::span<const std::uint8_t> fileStart, std::
     const imaging::ImageSize size = *probed;
     const PictureSizes sizes = computePictureSizes({size.width, size.height}, settings.viewSize,
                                                    settings.thumbSize, settings.keepSmallPictures);
-    std::size_t decoded = rgbBytes(size.width, size.height);
+    std::size_t decoded =
+        rgbBytes(size.width, size.height) + imaging::decoderScratchBytes(fileStart, size);
     std::size_t coefficients = 0;
     if (imaging::looksLikeJpeg(fileStart)) {
         if (const Result<std::size_t> buffer = imaging::jpegCoefficientBufferBytes(fileStart)) {

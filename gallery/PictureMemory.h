@@ -11,7 +11,8 @@
 namespace pf::gallery {
 
 // The bytes a picture holds at its peak while it is made: the whole file,
-// the decoded picture (at the reduced scale the view size allows a JPEG),
+// the decoded picture (at the reduced scale the view size allows a JPEG)
+// with what its decoder holds beside it (imaging::decoderScratchBytes),
 // libjpeg's coefficient buffer for JPEGs stored in several scans
 // (progressive ones above all, whose coefficients are all kept until the last
 // scan), and the scaled copies. fileStart is the start of the file (its

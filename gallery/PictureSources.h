@@ -12,8 +12,10 @@
 namespace pf::gallery {
 
 // The file patterns of a folder's pictures, in the order they are listed:
-// all JPEG files first, then BMP, then PNG.
-inline constexpr const char* kPicturePatterns[] = {"*.jpg", "*.bmp", "*.png"};
+// all "*.jpg" files first, then BMP, then PNG as always, then the formats
+// that came later: JPEG named "*.jpeg", WebP, HEIF.
+inline constexpr const char* kPicturePatterns[] = {"*.jpg",  "*.bmp",  "*.png", "*.jpeg",
+                                                   "*.webp", "*.heic", "*.heif"};
 
 // A size in bytes as the list's "KB" column shows it: the byte count through
 // a 32-bit float, divided by 1024 in single precision, printed with two

@@ -3,6 +3,7 @@
 #include "files/DirectoryListing.h"
 #include "files/FileOperations.h"
 #include "gallery/OutputTree.h"
+#include "gallery/PictureSources.h"
 
 #include <filesystem>
 #include <string_view>
@@ -82,7 +83,7 @@ std::vector<RawCopy> rawCopies(const PictureList& list, const std::vector<std::s
 {
     std::vector<RawCopy> copies;
     if (list.sourceMode == SourceMode::Folder) {
-        for (const std::string_view pattern : {"*.jpg", "*.bmp", "*.png"}) {
+        for (const std::string_view pattern : kPicturePatterns) {
             for (const files::DirectoryEntry& entry :
                  files::listDirectory(list.sourceFolder, pattern)) {
                 if (!entry.isDirectory)

@@ -26,9 +26,9 @@ struct RawCopy {
     std::string name;   // plain file name
 };
 
-// The copies a build makes, in the order made. Folder mode: every "*.jpg",
-// "*.bmp" and "*.png" file directly in the source folder, in this order,
-// under its own name, also files left out of the list. SingleFiles mode:
+// The copies a build makes, in the order made. Folder mode: every file
+// directly in the source folder that matches kPicturePatterns, in their
+// order, under its own name, also files left out of the list. SingleFiles mode:
 // each listed file once, under its name from rawNames.
 std::vector<RawCopy> rawCopies(const PictureList& list, const std::vector<std::string>& rawNames);
 

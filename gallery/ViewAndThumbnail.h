@@ -35,10 +35,10 @@ struct ViewAndThumbnail {
     std::string unusableProfile;
 };
 
-// Makes both files from the bytes of a source file (JPEG, PNG, BMP, ICO),
-// in sRGB: an embedded colour profile is converted, with the transforms of
-// the build when given. Fails with the decoder's reason when the picture
-// cannot be read.
+// Makes both files from the bytes of a source file (JPEG, PNG, BMP, ICO,
+// WebP, HEIF), in sRGB: an embedded colour profile is converted, with the
+// transforms of the build when given. Fails with the decoder's reason when
+// the picture cannot be read.
 Result<ViewAndThumbnail> makeViewAndThumbnail(std::span<const std::uint8_t> source,
                                               const GallerySettings& settings,
                                               imaging::ColourTransforms* transforms = nullptr);

@@ -4,11 +4,13 @@
 #include "imaging/Bmp.h"
 #include "imaging/ColourProfile.h"
 #include "imaging/EmbeddedMetadata.h"
+#include "imaging/HeifCodec.h"
 #include "imaging/Ico.h"
 #include "imaging/ImageFormat.h"
 #include "imaging/JpegCodec.h"
 #include "imaging/Orientation.h"
 #include "imaging/PngCodec.h"
+#include "imaging/WebpCodec.h"
 #include "imaging/detail/FileIo.h"
 
 #include <optional>
@@ -33,6 +35,10 @@ Result<Image> decodeStored(ImageFormat format, std::span<const std::uint8_t> byt
         return decodeJpeg(bytes, hint, inks);
     case ImageFormat::Png:
         return decodePng(bytes);
+    case ImageFormat::Webp:
+        return decodeWebp(bytes);
+    case ImageFormat::Heif:
+        return decodeHeif(bytes);
     }
     return fail(Reason::UnknownPictureFormat);
 }
@@ -49,6 +55,10 @@ Result<ImageSize> probeStored(ImageFormat format, std::span<const std::uint8_t> 
         return probeJpeg(bytes);
     case ImageFormat::Png:
         return probePng(bytes);
+    case ImageFormat::Webp:
+        return probeWebp(bytes);
+    case ImageFormat::Heif:
+        return probeHeif(bytes);
     }
     return fail(Reason::UnknownPictureFormat);
 }
@@ -111,6 +121,17 @@ Result<ImageSize> probeImageSize(std::span<const std::uint8_t> bytes)
     if (!stored)
         return stored;
     return transformedSize(*stored, transformForOrientation(readOrientation(bytes)));
+}
+
+std::size_t decoderScratchBytes(std::span<const std::uint8_t> bytes, ImageSize size)
+{
+    int perPixel = 0;
+    if (looksLikeWebp(bytes))
+        perPixel = webpScratchPerPixel(bytes);
+    else if (looksLikeHeif(bytes))
+        perPixel = kHeifScratchPerPixel;
+    return static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height) *
+           static_cast<std::size_t>(perPixel);
 }
 
 Result<ImageSize> probeImageSize(const std::string& path)

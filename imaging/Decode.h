@@ -42,4 +42,11 @@ Result<Image> readImageFile(const std::string& path, SizeHint hint = {});
 Result<ImageSize> probeImageSize(std::span<const std::uint8_t> bytes);
 Result<ImageSize> probeImageSize(const std::string& path);
 
+// The bytes a decoder holds of its own beside the decoded picture of size at
+// its peak (libheif's planes; libwebp's lossless pixels and animation
+// canvases); 0 for formats that decode into the picture directly or, as
+// JPEG, hold buffers that the caller estimates itself. For estimates of a
+// build's memory: bytes need only hold the header.
+std::size_t decoderScratchBytes(std::span<const std::uint8_t> bytes, ImageSize size);
+
 } // namespace pf::imaging

@@ -1,5 +1,6 @@
 #include "imaging/EmbeddedMetadata.h"
 
+#include "imaging/HeifCodec.h"
 #include "imaging/Orientation.h"
 #include "imaging/detail/Bytes.h"
 #include "imaging/detail/JpegSegments.h"
@@ -158,6 +159,19 @@ void readWebp(Bytes file, EmbeddedMetadata& metadata, bool withProfile)
     }
 }
 
+// A HEIF file's orientation is its irot and imir boxes, which libheif
+// applies while decoding (see HeifCodec.h); the EXIF copy of it inside the
+// file is left alone, so it stays 1 here. Its profile sits in a colr box.
+void readHeif(Bytes file, EmbeddedMetadata& metadata, bool withProfile)
+{
+    if (!withProfile)
+        return;
+    if (std::optional<std::vector<std::uint8_t>> profile = readHeifIccProfile(file)) {
+        metadata.hasIccProfile = true;
+        metadata.iccProfile = std::move(*profile);
+    }
+}
+
 EmbeddedMetadata readMetadata(Bytes file, bool withProfile)
 {
     EmbeddedMetadata metadata;
@@ -170,6 +184,8 @@ EmbeddedMetadata readMetadata(Bytes file, bool withProfile)
         else if (file.size() >= 12 && std::memcmp(file.data(), "RIFF", 4) == 0 &&
                  std::memcmp(file.data() + 8, "WEBP", 4) == 0)
             readWebp(file, metadata, withProfile);
+        else if (looksLikeHeif(file))
+            readHeif(file, metadata, withProfile);
     } catch (const std::bad_alloc&) {
         metadata.iccProfile.clear(); // a profile that does not fit counts as damaged
     }

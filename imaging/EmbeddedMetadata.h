@@ -2,8 +2,9 @@
 // What a picture file says about how it is to be shown, beside its pixels:
 // the EXIF orientation and the embedded ICC colour profile. The one place
 // that reads them from a file's bytes, for every format that can hold them:
-// JPEG (APP1 EXIF, APP2 ICC chunks), PNG (eXIf, iCCP) and WebP (EXIF, ICCP
-// chunks). Pure: safe on any thread.
+// JPEG (APP1 EXIF, APP2 ICC chunks), PNG (eXIf, iCCP), WebP (EXIF, ICCP
+// chunks) and HEIF (the colr box's ICC profile; its orientation is applied
+// by the HEIF decoder itself, see HeifCodec.h). Pure: safe on any thread.
 
 #include <cstdint>
 #include <span>

@@ -2,9 +2,11 @@
 
 #include "common/Reasons.h"
 #include "imaging/Bmp.h"
+#include "imaging/HeifCodec.h"
 #include "imaging/Ico.h"
 #include "imaging/JpegCodec.h"
 #include "imaging/PngCodec.h"
+#include "imaging/WebpCodec.h"
 
 namespace pf::imaging {
 
@@ -16,12 +18,14 @@ struct Signature {
 };
 
 // In the order they are tried. BMP and icon come first, as the image store
-// has always tried them before its registered decoders.
+// has always tried them before its registered decoders; WebP and HEIF go
+// before the icon, whose four bytes 0 0 1 0 also start a HEIF file whose
+// first box is 256 bytes long. Their own signatures are long enough that no
+// bitmap or icon matches them.
 constexpr Signature kSignatures[] = {
-    {ImageFormat::Bmp, looksLikeBmp},
-    {ImageFormat::Ico, looksLikeIco},
-    {ImageFormat::Jpeg, looksLikeJpeg},
-    {ImageFormat::Png, looksLikePng},
+    {ImageFormat::Bmp, looksLikeBmp},   {ImageFormat::Webp, looksLikeWebp},
+    {ImageFormat::Heif, looksLikeHeif}, {ImageFormat::Ico, looksLikeIco},
+    {ImageFormat::Jpeg, looksLikeJpeg}, {ImageFormat::Png, looksLikePng},
 };
 
 } // namespace
@@ -47,6 +51,10 @@ const char* formatName(ImageFormat format)
         return "JPEG";
     case ImageFormat::Png:
         return "PNG";
+    case ImageFormat::Webp:
+        return "WebP";
+    case ImageFormat::Heif:
+        return "HEIF";
     }
     return "";
 }

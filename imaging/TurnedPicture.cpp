@@ -109,6 +109,11 @@ Result<TurnedPicture> turnEncodedPicture(std::span<const std::uint8_t> bytes, in
     }
     case ImageFormat::Bmp:
         return turnBmp(bytes, angle);
+    case ImageFormat::Webp:
+    case ImageFormat::Heif:
+        // Writing these formats is not done yet; a turn that re-encoded them
+        // as another format behind their name would mislead every viewer.
+        return fail(Reason::TurnedFormatNotWritable, formatName(*format));
     case ImageFormat::Ico:
         break;
     }

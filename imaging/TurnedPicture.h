@@ -14,7 +14,9 @@
 //   orientation tag is set to 1, since the pixels now stand upright.
 // - PNG stays PNG, turned sample for sample with its chunks (see PngTurn.h).
 // - BMP stays BMP: turned pixel for pixel and written as a 24-bit bitmap.
-// Any other content (an icon, an unknown format) is refused.
+// WebP and HEIF are refused with a reason of their own, as no writer for
+// them exists yet; any other content (an icon, an unknown format) is refused
+// as not turnable.
 //
 // A pure function on bytes: the caller reads the file and replaces it.
 
@@ -38,8 +40,8 @@ struct TurnedPicture {
 
 // The picture in bytes turned clockwise by angleDegrees (normalised: 450
 // acts as 90, -90 as 270). Fails with a reason for an angle that is not a
-// multiple of 90, content that is not a readable JPEG, PNG or BMP, or a
-// lack of memory.
+// multiple of 90, content that is not a readable JPEG, PNG or BMP (WebP and
+// HEIF: Reason::TurnedFormatNotWritable), or a lack of memory.
 Result<TurnedPicture> turnEncodedPicture(std::span<const std::uint8_t> bytes, int angleDegrees);
 
 } // namespace pf::imaging

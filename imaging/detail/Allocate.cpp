@@ -17,6 +17,11 @@ std::size_t pixelMemoryBudget()
     return static_cast<std::size_t>(pages) / 2 * static_cast<std::size_t>(pageSize);
 }
 
+std::size_t budgetBesideScratch(int scratchBytesPerPixel)
+{
+    return pixelMemoryBudget() / static_cast<std::size_t>(3 + scratchBytesPerPixel) * 3;
+}
+
 Status checkSize(int width, int height, const char* format, std::size_t budget)
 {
     if (width <= 0 || height <= 0)

@@ -15,6 +15,12 @@ namespace pf::imaging::detail {
 // before the machine starts swapping.
 std::size_t pixelMemoryBudget();
 
+// The part of the budget that remains for a decoded picture's 3 bytes a
+// pixel when its decoder holds scratchBytesPerPixel bytes a pixel of its own
+// at the same time (libheif's planes, libwebp's animation canvases): pass it
+// to checkSize, so such a decoder is refused before it takes its memory.
+std::size_t budgetBesideScratch(int scratchBytesPerPixel);
+
 // Checks that width x height is a picture this program can hold: sides in
 // 1..kMaxSide and 3 bytes a pixel within the budget.
 Status checkSize(int width, int height, const char* format,

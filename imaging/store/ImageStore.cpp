@@ -134,7 +134,8 @@ Result<Image> ImageStore::decode(std::span<const std::uint8_t> bytes, SizeHint h
     Result<ImageFormat> format = sniffImageFormat(bytes);
     if (!format)
         return fail(format.error());
-    if (*format == ImageFormat::Bmp || *format == ImageFormat::Ico)
+    if (*format == ImageFormat::Bmp || *format == ImageFormat::Ico ||
+        *format == ImageFormat::Webp || *format == ImageFormat::Heif)
         return decodeImage(bytes, hint);
     for (const ImageDecoder& decoder : m_decoders)
         if (decoder.format == *format)

@@ -54,8 +54,8 @@ constexpr EncoderKey makeEncoderKey(const char (&code)[5])
 constexpr EncoderKey kBmpKey = 0;
 constexpr EncoderKey kJpegKey = makeEncoderKey("JPEG");
 
-// A decoder the store hands the pictures of its format to. BMP and icon need
-// none: the store reads them itself.
+// A decoder the store hands the pictures of its format to. BMP, icon, WebP
+// and HEIF need none: the store reads them itself.
 struct ImageDecoder {
     const char* name = "";
     ImageFormat format = ImageFormat::Jpeg;

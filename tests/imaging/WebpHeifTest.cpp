@@ -1,0 +1,199 @@
+// WebP and HEIF files as cwebp, img2webp and heif-enc write them: decoded to
+// the pixels they hold, their sizes read without decoding, their metadata
+// found, their damage reported in words.
+
+#include "common/Reasons.h"
+#include "imaging/Decode.h"
+#include "imaging/EmbeddedMetadata.h"
+#include "imaging/HeifCodec.h"
+#include "imaging/ImageFormat.h"
+#include "imaging/TurnedPicture.h"
+#include "imaging/WebpCodec.h"
+#include "tests/imaging/Fixtures.h"
+#include "tests/support/EncodedByTools.h"
+#include "tests/support/TaggedPictures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace pf::imaging {
+namespace {
+
+using pf::testing::animatedWebpFrom;
+using pf::testing::heicFrom;
+using pf::testing::webpFrom;
+using testing::Bytes;
+
+Image filled(int width, int height, Rgb colour)
+{
+    Image image(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, colour);
+    return image;
+}
+
+// Every pixel of a decoded picture against the source, with the codec's
+// tolerance: the formats, lossy and lossless, and the sizes that do not fill
+// whole blocks.
+TEST(WebpHeif, FilesOfTheEncodersDecodeToTheirPixels)
+{
+    const Image source = testing::gradient(37, 21);
+    const Bytes png = testing::makePng(source);
+    struct Case {
+        const char* reason;
+        Bytes file;
+        ImageFormat format;
+        int tolerance;
+    };
+    const Case cases[] = {
+        {"lossy WebP", webpFrom(png, "-q 95"), ImageFormat::Webp, 24},
+        {"lossless WebP", webpFrom(png, "-lossless"), ImageFormat::Webp, 0},
+        {"HEIC with its colour at half size", heicFrom(png, "-q 95"), ImageFormat::Heif, 24},
+        {"HEIC with its colour at full size", heicFrom(png, "-q 100 -p chroma=444"),
+         ImageFormat::Heif, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        ASSERT_FALSE(c.file.empty()) << "the encoder did not run";
+        ASSERT_EQ(sniffImageFormat(c.file).value(), c.format);
+        const Result<Image> decoded = decodeImage(c.file);
+        ASSERT_TRUE(decoded) << decoded.error();
+        EXPECT_LE(testing::maxDifference(*decoded, source), c.tolerance);
+        EXPECT_EQ(probeImageSize(c.file).value(), (ImageSize{37, 21}));
+    }
+}
+
+// Alpha is dropped as PNG drops it: every pixel shows the colour stored under
+// it, whatever its alpha.
+TEST(WebpHeif, AlphaIsDroppedLikePngs)
+{
+    std::vector<int> samples;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            samples.insert(samples.end(), {200, 40, 90, x < 4 ? 0 : 128});
+    const Bytes png = testing::makePng(8, 8, samples, {.colourType = 6});
+    const Image expected = filled(8, 8, {200, 40, 90});
+    for (const Bytes& file : {webpFrom(png, "-lossless -exact"), heicFrom(png, "-q 100")}) {
+        SCOPED_TRACE(formatName(sniffImageFormat(file).value()));
+        const Result<Image> decoded = decodeImage(file);
+        ASSERT_TRUE(decoded) << decoded.error();
+        EXPECT_EQ(decodeImage(png).value().pixel(0, 0), expected.pixel(0, 0));
+        EXPECT_LE(testing::maxDifference(*decoded, expected), 6);
+    }
+}
+
+TEST(WebpHeif, AnAnimatedWebpShowsItsFirstFrame)
+{
+    const Bytes red = testing::makePng(filled(6, 4, {255, 0, 0}));
+    const Bytes blue = testing::makePng(filled(6, 4, {0, 0, 255}));
+    const Bytes animation = animatedWebpFrom({red, blue});
+    ASSERT_FALSE(animation.empty());
+    EXPECT_EQ(probeImageSize(animation).value(), (ImageSize{6, 4}));
+    const Result<Image> decoded = decodeImage(animation);
+    ASSERT_TRUE(decoded) << decoded.error();
+    EXPECT_EQ(testing::maxDifference(*decoded, filled(6, 4, {255, 0, 0})), 0);
+}
+
+// A WebP's EXIF orientation turns it like a JPEG's. A HEIF file's own
+// transformations are applied by libheif; the EXIF block heif-enc copies
+// from a JPEG keeps its orientation 6 but does not turn the picture again.
+TEST(WebpHeif, OrientationIsTheFilesOwnAndAppliedOnce)
+{
+    const Image stored = testing::gradient(40, 20);
+    const Bytes webp = pf::testing::webpWithExif(webpFrom(testing::makePng(stored), "-lossless"),
+                                                 pf::testing::exifBlock(6));
+    ASSERT_FALSE(webp.empty());
+    EXPECT_EQ(readEmbeddedMetadata(webp).orientation, 6);
+    EXPECT_EQ(probeImageSize(webp).value(), (ImageSize{20, 40}));
+    const Result<Image> upright = decodeImage(webp);
+    ASSERT_TRUE(upright) << upright.error();
+    EXPECT_EQ(upright->width(), 20);
+    // Orientation 6: the stored top-left corner is shown at the top right.
+    EXPECT_EQ(upright->pixel(19, 0), stored.pixel(0, 0));
+
+    const Bytes jpeg = pf::testing::withExif(testing::makeJpeg(stored), pf::testing::exifBlock(6));
+    const Bytes heic = heicFrom(jpeg, "-q 95", "in.jpg");
+    ASSERT_FALSE(heic.empty());
+    const Bytes tag = {0x12, 0x01, 0x03, 0x00, 0x01, 0x00, 0x00, 0x00, 0x06, 0x00};
+    ASSERT_NE(std::search(heic.begin(), heic.end(), tag.begin(), tag.end()), heic.end())
+        << "heif-enc no longer keeps the EXIF orientation";
+    EXPECT_EQ(readEmbeddedMetadata(heic).orientation, 1);
+    EXPECT_EQ(probeImageSize(heic).value(), (ImageSize{40, 20}));
+    EXPECT_EQ(decodeImage(heic).value().width(), 40);
+}
+
+// The profile in a HEIF file's colr box reaches the metadata every format
+// hands to the colour conversion; a file without one reports none.
+TEST(WebpHeif, AHeifColourProfileIsFoundLikeTheOthers)
+{
+    const Bytes profile =
+        testing::readBytes("/usr/share/color/icc/colord/SwappedRedAndGreen.icc");
+    ASSERT_FALSE(profile.empty());
+    const Bytes tagged = pf::testing::encodeWithTool(
+        "convert in.png -profile profile.icc out.png",
+        {{"in.png", testing::makePng(filled(8, 8, {255, 0, 0}))}, {"profile.icc", profile}},
+        "out.png");
+    const Bytes heic = heicFrom(tagged);
+    ASSERT_FALSE(heic.empty());
+    const EmbeddedMetadata metadata = readEmbeddedMetadata(heic);
+    EXPECT_TRUE(metadata.hasIccProfile);
+    EXPECT_EQ(metadata.iccProfile, profile);
+
+    const EmbeddedMetadata untagged =
+        readEmbeddedMetadata(heicFrom(testing::makePng(filled(8, 8, {255, 0, 0}))));
+    EXPECT_FALSE(untagged.hasIccProfile);
+    EXPECT_TRUE(untagged.iccProfile.empty());
+}
+
+// Cut short anywhere, a file fails with a German reason and never crashes.
+// The size probe reads only the headers: it still answers once the headers
+// are whole, while the decoder finds the picture data missing.
+TEST(WebpHeif, ATruncatedFileFailsWithAReasonAndTheProbeNeedsOnlyTheHeaders)
+{
+    const Bytes png = testing::makePng(testing::gradient(64, 48));
+    const std::string unknown = reasonText(Reason::UnknownPictureFormat);
+    for (const Bytes& whole : {webpFrom(png), webpFrom(png, "-lossless"), heicFrom(png)}) {
+        const char* name = formatName(sniffImageFormat(whole).value());
+        SCOPED_TRACE(name);
+        ASSERT_GT(whole.size(), 100u);
+        for (std::size_t length = 1; length < whole.size(); ++length) {
+            const Bytes part(whole.begin(), whole.begin() + static_cast<long>(length));
+            const Result<Image> decoded = decodeImage(part);
+            if (decoded) {
+                ADD_FAILURE() << length << " bytes decoded";
+                continue;
+            }
+            // Too short to be told apart, or one of the format's own reasons.
+            const std::string& reason = decoded.error();
+            if (reason != unknown && reason.rfind(std::string(name) + "-", 0) != 0)
+                ADD_FAILURE() << length << " bytes: " << reason;
+        }
+        // Everything but the last byte of the picture data: the header is whole.
+        const Bytes allButLast(whole.begin(), whole.end() - 1);
+        const Result<ImageSize> probed = probeImageSize(allButLast);
+        ASSERT_TRUE(probed) << probed.error();
+        EXPECT_EQ(*probed, (ImageSize{64, 48}));
+        EXPECT_FALSE(decodeImage(allButLast));
+    }
+    const Bytes webp = webpFrom(png);
+    EXPECT_EQ(decodeImage(Bytes(webp.begin(), webp.begin() + 40)).error(),
+              "WebP-Daten sind unvollständig");
+}
+
+TEST(WebpHeif, TurningAndSavingIsRefusedWithItsOwnReason)
+{
+    const Bytes png = testing::makePng(testing::gradient(16, 16));
+    for (const Bytes& file : {webpFrom(png), heicFrom(png)}) {
+        const Result<TurnedPicture> turned = turnEncodedPicture(file, 90);
+        ASSERT_FALSE(turned);
+        EXPECT_EQ(turned.error(), std::string(formatName(sniffImageFormat(file).value())) +
+                                      "-Bilder können noch nicht gedreht gespeichert werden; die "
+                                      "Datei bleibt, wie sie ist");
+    }
+}
+
+} // namespace
+} // namespace pf::imaging
