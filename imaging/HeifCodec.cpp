@@ -124,7 +124,8 @@ struct FileStart {
     }
     static heif_reader_grow_status waitFor(std::int64_t size, void* self)
     {
-        return size >= 0 && static_cast<std::uint64_t>(size) <= static_cast<FileStart*>(self)->length
+        return size >= 0 &&
+                       static_cast<std::uint64_t>(size) <= static_cast<FileStart*>(self)->length
                    ? heif_reader_grow_status_size_reached
                    : heif_reader_grow_status_size_beyond_eof;
     }

@@ -122,9 +122,8 @@ Result<Image> decodeWebp(std::span<const std::uint8_t> bytes)
     Result<WebPBitstreamFeatures> features = readFeatures(bytes);
     if (!features)
         return fail(features.error());
-    if (Status fits =
-            detail::checkSize(features->width, features->height, "WebP",
-                              detail::budgetBesideScratch(scratchPerPixel(*features)));
+    if (Status fits = detail::checkSize(features->width, features->height, "WebP",
+                                        detail::budgetBesideScratch(scratchPerPixel(*features)));
         !fits)
         return fail(fits.error());
     Result<Image> allocated = detail::allocateImage(features->width, features->height, "WebP");

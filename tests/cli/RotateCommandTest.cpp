@@ -6,6 +6,7 @@
 #include "imaging/Bmp.h"
 #include "imaging/Decode.h"
 #include "imaging/JpegCodec.h"
+#include "tests/support/EncodedByTools.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +140,35 @@ TEST(RotateCommand, AFileThatCannotBeReadOrTurnedStaysAndTheOthersAreStillTurned
     }
     EXPECT_EQ(temp.read("notiz.jpg"), "kein Bild");
     EXPECT_FALSE(temp.exists("fehlt.jpg"));
+}
+
+// WebP and HEIC cannot be written yet: turning one is refused with that
+// reason, and the file keeps every byte.
+TEST(RotateCommand, WebpAndHeicAreRefusedAndStayAsTheyAre)
+{
+    TempFolder temp;
+    const std::string jpeg = jpegOf(32, 16);
+    const std::vector<std::uint8_t> source(jpeg.begin(), jpeg.end());
+    const auto webp = testing::webpFrom(source);
+    const auto heic = testing::heicFrom(source, "-q 90", "in.jpg");
+    ASSERT_FALSE(webp.empty());
+    ASSERT_FALSE(heic.empty());
+    temp.write("a.webp", std::string(webp.begin(), webp.end()));
+    temp.write("b.heic", std::string(heic.begin(), heic.end()));
+
+    const Outcome run = rotate({"--angle", "90", temp / "a.webp", temp / "b.heic"});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.errors.find(temp / "a.webp" +
+                              ": WebP-Bilder können noch nicht gedreht gespeichert werden"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_NE(run.errors.find(temp / "b.heic" +
+                              ": HEIF-Bilder können noch nicht gedreht gespeichert werden"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_EQ(temp.read("a.webp"), std::string(webp.begin(), webp.end()));
+    EXPECT_EQ(temp.read("b.heic"), std::string(heic.begin(), heic.end()));
 }
 
 constexpr uid_t kNobody = 65534;  // Debian's "nobody"

@@ -21,12 +21,13 @@ TEST(PictureSources, SizeInKb)
     }
 }
 
-TEST(PictureSources, FolderListsJpegThenBmpThenPngWithFoldersToo)
+TEST(PictureSources, FolderListsJpegBmpPngThenJpegWebpHeicHeifWithFoldersToo)
 {
     const auto folder =
         std::filesystem::temp_directory_path() / ("pf-sources-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder / "x.jpg");
-    for (const char* name : {"b.png", "a.jpg", "c.bmp", "d.JPG", "notes.txt"})
+    for (const char* name : {"b.png", "a.jpg", "c.bmp", "d.JPG", "notes.txt", "h.heif", "e.webp",
+                             "f.jpeg", "g.HEIC", "a.heic", "i.avif"})
         std::ofstream(folder / name) << std::string(1536, 'x');
     // A link to a picture that is gone is listed like a missing file.
     std::filesystem::create_symlink(folder / "weg.jpg", folder / "y.jpg");
@@ -37,8 +38,11 @@ TEST(PictureSources, FolderListsJpegThenBmpThenPngWithFoldersToo)
     std::vector<std::string> rows;
     for (const PictureEntry& row : list.rows)
         rows.push_back(row.name + " " + row.sizeKb);
-    EXPECT_EQ(rows, (std::vector<std::string>{"a.jpg 1.50", "d.JPG 1.50", "x.jpg -0.00",
-                                              "y.jpg -0.00", "c.bmp 1.50", "b.png 1.50"}));
+    // The old patterns in their order, then those that came later.
+    EXPECT_EQ(rows,
+              (std::vector<std::string>{"a.jpg 1.50", "d.JPG 1.50", "x.jpg -0.00", "y.jpg -0.00",
+                                        "c.bmp 1.50", "b.png 1.50", "f.jpeg 1.50", "e.webp 1.50",
+                                        "a.heic 1.50", "g.HEIC 1.50", "h.heif 1.50"}));
     EXPECT_EQ(entryPath(list, 1), folder.string() + "/d.JPG");
 
     const PictureList picked =

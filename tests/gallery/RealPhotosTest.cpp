@@ -1,11 +1,17 @@
 // View pictures and thumbnails of photos as cameras and phones store them:
 // the picture as shown decides sizes and pixels.
 
+#include "gallery/BuildGallery.h"
+#include "gallery/OutputTree.h"
+#include "gallery/PictureSources.h"
 #include "gallery/ViewAndThumbnail.h"
 #include "imaging/Decode.h"
 #include "imaging/Orientation.h"
+#include "tests/gallery/RecordingHost.h"
 #include "tests/gallery/SourcePictures.h"
+#include "tests/support/EncodedByTools.h"
 #include "tests/support/TaggedPictures.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +67,55 @@ TEST(RealPhotos, EveryOrientationGivesTheSameUprightViewAndThumbnail)
         EXPECT_LE(maxDifference(view, firstView), 24);
         EXPECT_LE(maxDifference(thumbnail, firstThumbnail), 24);
     }
+}
+
+// A phone's folder of HEIC and WebP photos builds a whole gallery: each
+// picture its view picture and thumbnail in the folder's order, and with raw
+// data each original copied beside them for the view pages' links.
+TEST(RealPhotos, AFolderOfHeicAndWebpPhotosBuildsItsGallery)
+{
+    files::testing::TempFolder temp;
+    const std::string folder = temp / "handy";
+    temp.makeFolder("handy");
+    const auto jpeg = [](int width, int height, int seed) {
+        return testing::jpegFile(testing::samplePicture(width, height, seed), 10);
+    };
+    const std::vector<std::pair<std::string, std::vector<std::uint8_t>>> sources = {
+        {"urlaub.heic", pf::testing::heicFrom(jpeg(300, 200, 1), "-q 90", "in.jpg")},
+        {"strand.webp", pf::testing::webpFrom(jpeg(200, 300, 2))},
+        {"berg.HEIF", pf::testing::heicFrom(jpeg(120, 80, 3), "-q 90", "in.jpg")},
+    };
+    for (const auto& [name, bytes] : sources) {
+        ASSERT_FALSE(bytes.empty()) << name;
+        testing::writeFile(folder + "/" + name, bytes);
+    }
+
+    const PictureList list = scanFolderPictures(folder);
+    std::vector<std::string> names;
+    for (const PictureEntry& row : list.rows)
+        names.push_back(row.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"strand.webp", "urlaub.heic", "berg.HEIF"}));
+
+    GallerySettings settings;
+    settings.outputFolder = temp / "galerie/";
+    settings.viewSize = ViewSize::W400;
+    settings.keepSmallPictures = true;
+    settings.includeRawData = true;
+    testing::RecordingHost host;
+    ASSERT_EQ(buildGallery(settings, list, host), BuildOutcome::Completed)
+        << ::testing::PrintToString(host.calls);
+    const imaging::ImageSize expected[] = {{200, 300}, {300, 200}, {120, 80}};
+    for (int picture = 0; picture < 3; ++picture) {
+        SCOPED_TRACE(names[static_cast<std::size_t>(picture)]);
+        const Result<imaging::ImageSize> view = imaging::probeImageSize(
+            outputPath(settings.outputFolder, kPictureFolder, viewPictureName(picture)));
+        ASSERT_TRUE(view) << view.error();
+        EXPECT_EQ(*view, expected[picture]);
+        EXPECT_EQ(testing::readFile(settings.outputFolder + "roh/" +
+                                    names[static_cast<std::size_t>(picture)]),
+                  testing::readFile(folder + "/" + names[static_cast<std::size_t>(picture)]));
+    }
+    EXPECT_TRUE(std::filesystem::exists(settings.outputFolder + "html/vorsch0.html"));
 }
 
 } // namespace

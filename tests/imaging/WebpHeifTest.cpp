@@ -129,8 +129,7 @@ TEST(WebpHeif, OrientationIsTheFilesOwnAndAppliedOnce)
 // hands to the colour conversion; a file without one reports none.
 TEST(WebpHeif, AHeifColourProfileIsFoundLikeTheOthers)
 {
-    const Bytes profile =
-        testing::readBytes("/usr/share/color/icc/colord/SwappedRedAndGreen.icc");
+    const Bytes profile = testing::readBytes("/usr/share/color/icc/colord/SwappedRedAndGreen.icc");
     ASSERT_FALSE(profile.empty());
     const Bytes tagged = pf::testing::encodeWithTool(
         "convert in.png -profile profile.icc out.png",

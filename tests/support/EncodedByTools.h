@@ -20,9 +20,9 @@ using EncodedBytes = std::vector<std::uint8_t>;
 // Runs shellCommand in a fresh temporary folder holding the inputs under
 // their names and returns the bytes of the file named output; empty when the
 // command fails or writes nothing.
-inline EncodedBytes encodeWithTool(
-    const std::string& shellCommand,
-    const std::vector<std::pair<std::string, EncodedBytes>>& inputs, const std::string& output)
+inline EncodedBytes encodeWithTool(const std::string& shellCommand,
+                                   const std::vector<std::pair<std::string, EncodedBytes>>& inputs,
+                                   const std::string& output)
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "pf-tool-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr)
@@ -33,7 +33,8 @@ inline EncodedBytes encodeWithTool(
             .write(reinterpret_cast<const char*>(bytes.data()),
                    static_cast<std::streamsize>(bytes.size()));
     EncodedBytes result;
-    const std::string command = "cd '" + folder.string() + "' && " + shellCommand + " >/dev/null 2>&1";
+    const std::string command =
+        "cd '" + folder.string() + "' && " + shellCommand + " >/dev/null 2>&1";
     if (std::system(command.c_str()) == 0) {
         std::ifstream in(folder / output, std::ios::binary);
         result.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
