@@ -101,9 +101,11 @@ std::uint64_t declaredLength(Bytes bytes)
 }
 
 // Serves the start of a file to libheif as the whole file of its declared
-// length, the missing rest as zeros. libheif checks that the picture data
-// the boxes point at lies within the file, and copies metadata items, while
-// it parses; the size probe looks at neither, so it can read a header alone.
+// length, the missing rest as zeros. While it parses, libheif checks that
+// the data the boxes point at lies within the file and reads the primary
+// picture's coded data (and metadata items) into memory; the size probe
+// looks at none of it, so it can answer from a header alone. libheif asserts
+// that a read within the length succeeds: so it always does.
 struct FileStart {
     Bytes bytes;
     std::uint64_t length = 0;
@@ -147,6 +149,10 @@ struct FileStart {
     }
 };
 
+// A start declaring more than this beyond its bytes is read as it is (and
+// fails) instead: the zeros libheif would read stay bounded.
+constexpr std::uint64_t kMaxMissingBytes = std::uint64_t{64} << 20;
+
 // Whether openHeif may read a file's start as the whole file (the probe) or
 // needs every byte (the decoder, the profile).
 enum class Reading { Whole, HeaderOnly };
@@ -160,12 +166,14 @@ Result<HeifFile> openHeif(Bytes bytes, Reading reading = Reading::Whole)
     file.context.reset(heif_context_alloc());
     if (!file.context)
         return fail(Reason::NoMemoryToDecodeHeif);
-    // libheif refuses larger sides before it takes memory for them; its
-    // limit counts a side equal to it as too large.
+    // libheif refuses larger sides before it takes memory for them; one
+    // above ours, so that its comparison never refuses a side of kMaxSide
+    // (shownSize checks that exactly).
     heif_context_set_maximum_image_size_limit(file.context.get(), kMaxSide + 1);
     heif_error error{};
     FileStart start{bytes, declaredLength(bytes)};
-    if (reading == Reading::HeaderOnly && start.length > bytes.size()) {
+    if (reading == Reading::HeaderOnly && start.length > bytes.size() &&
+        start.length - bytes.size() <= kMaxMissingBytes) {
         static constexpr heif_reader kReader = {1, FileStart::tell, FileStart::read,
                                                 FileStart::seek, FileStart::waitFor};
         error = heif_context_read_from_reader(file.context.get(), &kReader, &start, nullptr);

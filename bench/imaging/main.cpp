@@ -7,6 +7,10 @@
 // gallery build (decode with a hint, scale, encode) with
 // `djpeg -scale M/8 | cjpeg` on the same file when those tools are installed.
 //
+// For WebP and HEIC (when cwebp and heif-enc are installed) it prints the
+// decode of the same 12-megapixel picture in each format beside the JPEG's,
+// and the size probe on the file's first 64 KiB.
+//
 // Usage: bench_imaging [runs]   (default 5)
 
 #include "imaging/Decode.h"
@@ -21,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -156,6 +161,52 @@ void benchPicture(const char* label, int width, int height, int runs, const std:
     }
 }
 
+std::vector<std::uint8_t> readAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void benchOtherFormats(int runs, const std::string& folder)
+{
+    if (std::system("command -v cwebp >/dev/null 2>&1 && command -v heif-enc >/dev/null 2>&1") !=
+        0) {
+        std::printf("\nWebP and HEIC: cwebp or heif-enc is not installed\n");
+        return;
+    }
+    const int width = 4032, height = 3024; // a phone's 12 MP
+    const std::vector<std::uint8_t> jpeg = encodeJpeg(photoLike(width, height), 9).value();
+    const std::string input = folder + "/phone.jpg";
+    std::ofstream(input, std::ios::binary)
+        .write(reinterpret_cast<const char*>(jpeg.data()),
+               static_cast<std::streamsize>(jpeg.size()));
+    const std::string command = "cd '" + folder +
+                                "' && cwebp -quiet -q 80 phone.jpg -o phone.webp && heif-enc -q 80 "
+                                "-o phone.heic phone.jpg >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) {
+        std::printf("\nWebP and HEIC: the encoders failed\n");
+        return;
+    }
+    std::printf("\nWebP and HEIC against JPEG: %d x %d (%.1f MP), decodeImage at full size\n",
+                width, height, megapixels(width, height));
+    const int viewHeight = static_cast<int>(std::lround(400.0 * height / width));
+    for (const char* name : {"phone.jpg", "phone.webp", "phone.heic"}) {
+        const std::vector<std::uint8_t> file = readAll(folder + "/" + name);
+        const double full = bestSeconds(runs, [&] { (void)decodeImage(file).value(); });
+        const double view = bestSeconds(runs, [&] {
+            Image picture = decodeImage(file, SizeHint{400, viewHeight}).value();
+            (void)encodeJpeg(scaleImage(picture, 400, viewHeight), 7).value();
+        });
+        const std::vector<std::uint8_t> start(
+            file.begin(),
+            file.begin() + static_cast<long>(std::min<std::size_t>(file.size(), 65536)));
+        const double probe = bestSeconds(runs, [&] { (void)probeImageSize(start).value(); });
+        std::printf(
+            "  %-11s %5.1f MB  decode %7.1f ms  view path %7.1f ms  probe (64 KiB) %6.3f ms\n",
+            name, file.size() / 1e6, full * 1e3, view * 1e3, probe * 1e3);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -167,6 +218,7 @@ int main(int argc, char** argv)
     std::printf("bench_imaging: best of %d runs\n", runs);
     benchPicture("12 MP", 4000, 3000, runs, folder);
     benchPicture("24 MP", 6000, 4000, runs, folder);
+    benchOtherFormats(runs, folder);
     std::filesystem::remove_all(folder);
     std::printf("\npeak memory (max RSS): %.1f MB\n", peakKilobytes() / 1024.0);
     return 0;

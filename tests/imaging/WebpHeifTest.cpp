@@ -170,12 +170,24 @@ TEST(WebpHeif, ATruncatedFileFailsWithAReasonAndTheProbeNeedsOnlyTheHeaders)
             if (reason != unknown && reason.rfind(std::string(name) + "-", 0) != 0)
                 ADD_FAILURE() << length << " bytes: " << reason;
         }
-        // Everything but the last byte of the picture data: the header is whole.
-        const Bytes allButLast(whole.begin(), whole.end() - 1);
-        const Result<ImageSize> probed = probeImageSize(allButLast);
-        ASSERT_TRUE(probed) << probed.error();
-        EXPECT_EQ(*probed, (ImageSize{64, 48}));
-        EXPECT_FALSE(decodeImage(allButLast));
+        // The headers alone (up to the coded picture data, as the probe of
+        // a large file reads its first 64 KiB), then all but the last byte.
+        const Bytes mdat = {'m', 'd', 'a', 't'};
+        const std::size_t headers =
+            std::string(name) == "HEIF"
+                ? static_cast<std::size_t>(
+                      std::search(whole.begin(), whole.end(), mdat.begin(), mdat.end()) -
+                      whole.begin()) +
+                      4
+                : 30;
+        for (const std::size_t length : {headers, whole.size() - 1}) {
+            SCOPED_TRACE(length);
+            const Bytes part(whole.begin(), whole.begin() + static_cast<long>(length));
+            const Result<ImageSize> probed = probeImageSize(part);
+            ASSERT_TRUE(probed) << probed.error();
+            EXPECT_EQ(*probed, (ImageSize{64, 48}));
+            EXPECT_FALSE(decodeImage(part));
+        }
     }
     const Bytes webp = webpFrom(png);
     EXPECT_EQ(decodeImage(Bytes(webp.begin(), webp.begin() + 40)).error(),
