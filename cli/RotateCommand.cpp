@@ -17,8 +17,9 @@ const CommandHelp kRotateHelp = {
 itself in its own format: a JPEG stays a JPEG (turned without loss where its
 size allows, otherwise encoded again at the top quality; EXIF, ICC profile
 and comments are kept, the EXIF orientation is set to normal), a PNG stays a
-PNG and a BMP a BMP. Each file is replaced at once or not at all: a file that
-cannot be read, turned or written stays as it was.
+PNG and a BMP a BMP. WebP and HEIC files cannot be written yet and are
+refused. Each file is replaced at once or not at all: a file that cannot be
+read, turned or written stays as it was.
 )",
     {
         {"angle", OptionKind::Value, "90|180|270", "degrees clockwise"},
