@@ -44,13 +44,43 @@ except Exception:
 PY
 }
 
+# WebP (lossy, lossless with alpha, an animation) and HEIF (HEIC plain, with
+# alpha and with a colour profile) as their own encoders write them.
+webp_heif_pictures() {
+    command -v convert >/dev/null || return 0
+    local work
+    work=$(mktemp -d)
+    convert -size 19x13 gradient:red-blue "$work/plain.png" 2>/dev/null || true
+    convert -size 19x13 gradient:red-blue -alpha set -channel A -evaluate set 50% \
+        "png32:$work/alpha.png" 2>/dev/null || true
+    convert -size 19x13 gradient:red-blue -profile /usr/share/color/icc/colord/AdobeRGB1998.icc \
+        "$work/profile.png" 2>/dev/null || true
+    if command -v cwebp >/dev/null; then
+        cwebp -quiet -q 50 "$work/plain.png" -o "$out/lossy.webp" || true
+        cwebp -quiet -lossless -exact "$work/alpha.png" -o "$out/lossless-alpha.webp" || true
+        img2webp -loop 0 "$work/plain.png" "$work/alpha.png" -o "$out/animated.webp" \
+            >/dev/null 2>&1 || true
+    fi
+    if command -v heif-enc >/dev/null; then
+        for name in plain alpha profile; do
+            heif-enc -q 30 -o "$out/$name.heic" "$work/$name.png" >/dev/null 2>&1 || true
+        done
+    fi
+    rm -rf "$work"
+}
+
 case "$target" in
 fuzz-decode-image)
     pictures
     tagged_pictures
+    webp_heif_pictures
     ;;
 fuzz-embedded-metadata)
     tagged_pictures
+    webp_heif_pictures
+    ;;
+fuzz-webp-heif)
+    webp_heif_pictures
     ;;
 fuzz-colour-profile)
     # Debian's colord-data: matrix profiles of every kind, and a named-colour

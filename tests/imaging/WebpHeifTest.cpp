@@ -126,20 +126,23 @@ TEST(WebpHeif, OrientationIsTheFilesOwnAndAppliedOnce)
 }
 
 // The profile in a HEIF file's colr box reaches the metadata every format
-// hands to the colour conversion; a file without one reports none.
+// hands to the colour conversion, which converts the picture; a file without
+// one reports none.
 TEST(WebpHeif, AHeifColourProfileIsFoundLikeTheOthers)
 {
     const Bytes profile = testing::readBytes("/usr/share/color/icc/colord/SwappedRedAndGreen.icc");
     ASSERT_FALSE(profile.empty());
-    const Bytes tagged = pf::testing::encodeWithTool(
-        "convert in.png -profile profile.icc out.png",
-        {{"in.png", testing::makePng(filled(8, 8, {255, 0, 0}))}, {"profile.icc", profile}},
-        "out.png");
-    const Bytes heic = heicFrom(tagged);
+    const Bytes tagged = pf::testing::withIccProfile(
+        testing::makeJpeg(filled(8, 8, {255, 0, 0}), {.lumaSampling = 1, .quality = 100}), profile);
+    const Bytes heic = heicFrom(tagged, "-q 100", "in.jpg");
     ASSERT_FALSE(heic.empty());
     const EmbeddedMetadata metadata = readEmbeddedMetadata(heic);
     EXPECT_TRUE(metadata.hasIccProfile);
     EXPECT_EQ(metadata.iccProfile, profile);
+    // ... and so the conversion to sRGB: the profile swaps red and green.
+    const Rgb shown = decodeImage(heic).value().pixel(4, 4);
+    EXPECT_LT(shown.r, 40);
+    EXPECT_GT(shown.g, 200);
 
     const EmbeddedMetadata untagged =
         readEmbeddedMetadata(heicFrom(testing::makePng(filled(8, 8, {255, 0, 0}))));
