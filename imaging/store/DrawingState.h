@@ -1,8 +1,9 @@
 #pragma once
-// Part of imaging/store/: the numbered interface over the Image values,
-// used by the window program (app/) and its tests; the build uses the values.
-// DrawingState: text drawing on the store's current image, as the window
-// program and the page-number pictures use it:
+// Part of imaging/store/: the numbered interface over the Image values.
+// Only its tests call it today: the page-number pictures draw with
+// imaging::Font on the values, the window's fonts are ui::Font.
+// DrawingState: text drawing on the store's current image, in the numbered
+// calls the page-number pictures are described in:
 //
 //   select the image, beginDrawing(), setDrawingFont(handle),
 //   setDrawingFlags(1), moveTextCursor(36, 2), drawTextAtCursor("3"),

@@ -1,7 +1,8 @@
 #pragma once
-// Part of imaging/store/: the numbered interface over the Image values,
-// used by the window program (app/) and its tests; the build uses the values.
-// FontTable: numbered fonts for the window program and the drawing state.
+// Part of imaging/store/: the numbered interface over the Image values.
+// Only DrawingState and the tests call it today: the build opens
+// imaging::Font directly, the window's fonts are ui::Font.
+// FontTable: numbered fonts for the drawing state.
 // 10 slots at first; opening a font numbered beyond the table grows it so
 // that numbers up to that number + 30 fit. -1 opens a font outside the table,
 // known by its handle only. Fonts stay open until the table goes.
