@@ -137,6 +137,8 @@ struct FileStart {
     {
         if (size > length - position)
             return -1;
+        if (size == 0)
+            return 0; // libheif may pass no buffer for no bytes
         const std::size_t have =
             position < bytes.size()
                 ? static_cast<std::size_t>(std::min<std::uint64_t>(size, bytes.size() - position))
