@@ -95,13 +95,16 @@ def allowed_layers(layer):
     return None
 
 
-def skipped_folder(name):
-    return name.startswith(".") or name.startswith("build") or name == "node_modules"
+def skipped_folder(parent, name):
+    # A folder CMake builds in holds generated sources; besides our build*
+    # folders, debhelper builds the package in obj-<triplet> inside the tree.
+    return (name.startswith(".") or name.startswith("build") or name == "node_modules" or
+            os.path.isfile(os.path.join(parent, name, "CMakeCache.txt")))
 
 
 def source_files(root):
     for folder, subfolders, files in os.walk(root):
-        subfolders[:] = sorted(d for d in subfolders if not skipped_folder(d))
+        subfolders[:] = sorted(d for d in subfolders if not skipped_folder(folder, d))
         for name in sorted(files):
             if name.endswith(SOURCE_SUFFIXES):
                 path = os.path.join(folder, name)

@@ -71,9 +71,11 @@ CASES = [
       "publish/CMakeLists.txt": "pf_library(pf_publish SOURCES A.cpp LINKS pf_common)\n"},
      ["files/CMakeLists.txt:1: pf_files links pf_imaging: files -> imaging is not an arrow",
       "pf_publish does not link pf_files"]),
-    ("build folders and node_modules are not the project's code",
+    ("build folders (any folder CMake builds in) and node_modules are not the project's code",
      {"build-asan/imaging/x.cpp": '#include "app/ControlIds.h"\n',
-      "tests/browser/node_modules/x/y.h": '#include "app/ControlIds.h"\n'},
+      "tests/browser/node_modules/x/y.h": '#include "app/ControlIds.h"\n',
+      "obj-x86_64-linux-gnu/CMakeCache.txt": "",
+      "obj-x86_64-linux-gnu/app/embedded/pf_app_embedded.cpp": '#include "gallery/A.h"\n'},
      []),
 ]
 
