@@ -148,36 +148,51 @@ struct SrgbTransform::MatrixTables {
                 tables->matrix[row][column] =
                     static_cast<std::int32_t>(std::lround(converted[row] * kOne));
         }
-        // IEC 61966-2-1's curve, the one cmsCreate_sRGBProfile uses.
+        // IEC 61966-2-1's curve, the one cmsCreate_sRGBProfile uses. Each
+        // linear level takes the 8-bit value whose light lies nearest: the
+        // value rises past each midpoint between two values' light, found
+        // with the curve itself rather than its costlier inverse.
         const cmsFloat64Number srgbCurve[5] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
         cmsToneCurve* decode = cmsBuildParametricToneCurve(nullptr, 4, srgbCurve);
-        cmsToneCurve* encode = decode ? cmsReverseToneCurve(decode) : nullptr;
-        if (decode)
-            cmsFreeToneCurve(decode);
-        if (!encode)
+        if (!decode)
             return nullptr;
-        for (std::size_t level = 0; level <= kOne; ++level)
-            tables->encoded[level] = static_cast<std::uint8_t>(
-                std::lround(std::clamp(cmsEvalToneCurveFloat(
-                                           encode, static_cast<cmsFloat32Number>(level) / kOne),
-                                       0.0f, 1.0f) *
-                            255));
-        cmsFreeToneCurve(encode);
+        std::size_t value = 0;
+        for (std::size_t level = 0; level <= kOne; ++level) {
+            const double light = static_cast<double>(level) / kOne;
+            while (value < 255 &&
+                   cmsEvalToneCurveFloat(decode, static_cast<cmsFloat32Number>(
+                                                     (static_cast<double>(value) + 0.5) / 255)) <
+                       light)
+                ++value;
+            tables->encoded[level] = static_cast<std::uint8_t>(value);
+        }
+        cmsFreeToneCurve(decode);
         return tables;
     }
 
+    // Written out channel by channel, with the tables and the matrix in
+    // locals: the compiler keeps them in registers, about a third of the
+    // instructions of the loop over channels.
     void convert(const std::uint8_t* in, std::uint8_t* out, std::size_t pixels) const
     {
+        const std::int32_t* toRed = linear[0].data();
+        const std::int32_t* toGreen = linear[1].data();
+        const std::int32_t* toBlue = linear[2].data();
+        const std::uint8_t* encode = encoded.data();
+        const std::int32_t m00 = matrix[0][0], m01 = matrix[0][1], m02 = matrix[0][2];
+        const std::int32_t m10 = matrix[1][0], m11 = matrix[1][1], m12 = matrix[1][2];
+        const std::int32_t m20 = matrix[2][0], m21 = matrix[2][1], m22 = matrix[2][2];
+        const auto level = [](std::int32_t value) {
+            value = (value + kOne / 2) >> kFractionBits;
+            return static_cast<std::size_t>(value < 0 ? 0 : value > kOne ? kOne : value);
+        };
         for (std::size_t i = 0; i < pixels; ++i, in += 3, out += 3) {
-            const std::int32_t red = linear[0][in[0]];
-            const std::int32_t green = linear[1][in[1]];
-            const std::int32_t blue = linear[2][in[2]];
-            for (std::size_t channel = 0; channel < 3; ++channel) {
-                const std::array<std::int32_t, 3>& row = matrix[channel];
-                const std::int32_t value =
-                    (row[0] * red + row[1] * green + row[2] * blue + kOne / 2) >> kFractionBits;
-                out[channel] = encoded[static_cast<std::size_t>(std::clamp(value, 0, kOne))];
-            }
+            const std::int32_t red = toRed[in[0]];
+            const std::int32_t green = toGreen[in[1]];
+            const std::int32_t blue = toBlue[in[2]];
+            out[0] = encode[level(m00 * red + m01 * green + m02 * blue)];
+            out[1] = encode[level(m10 * red + m11 * green + m12 * blue)];
+            out[2] = encode[level(m20 * red + m21 * green + m22 * blue)];
         }
     }
 };
