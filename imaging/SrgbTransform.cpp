@@ -88,6 +88,12 @@ std::vector<std::uint8_t> colourGrid()
 // path: the products of a 3 x 3 matrix stay well inside 32 bits.
 constexpr int kFractionBits = 14;
 constexpr std::int32_t kOne = 1 << kFractionBits;
+// The largest matrix coefficient the tables take: three products of a light
+// of at most kOne and a coefficient of at most this stay below 2^31.
+// ProPhoto RGB, the widest camera space, needs 2.04; a profile beyond it
+// converts through Little CMS.
+constexpr double kMaxCoefficient = 2.5;
+static_assert(3.0 * kOne * (kMaxCoefficient * kOne + 1) + kOne < 2147483647.0);
 
 } // namespace
 
@@ -116,10 +122,16 @@ struct SrgbTransform::MatrixTables {
                 static_cast<const cmsToneCurve*>(cmsReadTag(from, curveTags[channel]));
             if (!curve)
                 return nullptr;
-            for (std::size_t value = 0; value < 256; ++value)
-                tables->linear[channel][value] = static_cast<std::int32_t>(std::lround(
-                    cmsEvalToneCurveFloat(curve, static_cast<cmsFloat32Number>(value) / 255) *
-                    kOne));
+            for (std::size_t value = 0; value < 256; ++value) {
+                // Light beyond 0..1 is clipped as Little CMS's 8-bit path
+                // clips it; a curve that gives no number is left to it.
+                const float light =
+                    cmsEvalToneCurveFloat(curve, static_cast<cmsFloat32Number>(value) / 255);
+                if (!std::isfinite(light))
+                    return nullptr;
+                tables->linear[channel][value] =
+                    static_cast<std::int32_t>(std::lround(std::clamp(light, 0.0f, 1.0f) * kOne));
+            }
         }
         // The matrix's columns: the profile's pure primaries in linear sRGB,
         // as Little CMS converts them (sRGB's primaries with a linear curve).
@@ -144,9 +156,12 @@ struct SrgbTransform::MatrixTables {
             primary[column] = 1;
             double converted[3];
             cmsDoTransform(toLinear.get(), primary, converted, 1);
-            for (std::size_t row = 0; row < 3; ++row)
+            for (std::size_t row = 0; row < 3; ++row) {
+                if (!(std::abs(converted[row]) <= kMaxCoefficient))
+                    return nullptr;
                 tables->matrix[row][column] =
                     static_cast<std::int32_t>(std::lround(converted[row] * kOne));
+            }
         }
         // IEC 61966-2-1's curve, the one cmsCreate_sRGBProfile uses. Each
         // linear level takes the 8-bit value whose light lies nearest: the
