@@ -226,19 +226,17 @@ Result<SrgbTransform> SrgbTransform::make(std::span<const std::uint8_t> profile,
         cmsOpenProfileFromMem(profile.data(), static_cast<cmsUInt32Number>(profile.size())));
     if (!from)
         return fail(Reason::ColourProfileUnreadable);
-    switch (cmsGetDeviceClass(from.get())) {
-    case cmsSigInputClass:
-    case cmsSigDisplayClass:
-    case cmsSigOutputClass:
-    case cmsSigColorSpaceClass:
-        break;
-    default:
+    // The header's signatures come from the file as they are, so they are
+    // read as numbers: a value outside Little CMS's enumerations is no valid
+    // enumerator.
+    const auto deviceClass = static_cast<std::uint32_t>(cmsGetDeviceClass(from.get()));
+    if (deviceClass != cmsSigInputClass && deviceClass != cmsSigDisplayClass &&
+        deviceClass != cmsSigOutputClass && deviceClass != cmsSigColorSpaceClass)
         return fail(Reason::ColourProfileNotForPictures);
-    }
-    const cmsColorSpaceSignature space = cmsGetColorSpace(from.get());
+    const auto space = static_cast<std::uint32_t>(cmsGetColorSpace(from.get()));
     const bool cmykLayout = layout != PixelLayout::Rgb;
     const bool grey = space == cmsSigGrayData && !cmykLayout;
-    if (!grey && space != (cmykLayout ? cmsSigCmykData : cmsSigRgbData))
+    if (!grey && space != static_cast<std::uint32_t>(cmykLayout ? cmsSigCmykData : cmsSigRgbData))
         return fail(Reason::ColourProfileWrongColourSpace);
 
     SrgbTransform made;
