@@ -12,6 +12,10 @@
 
 #include <lcms2.h>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace pf::imaging {
 
 namespace {
@@ -95,6 +99,18 @@ constexpr std::int32_t kOne = 1 << kFractionBits;
 constexpr double kMaxCoefficient = 2.5;
 static_assert(3.0 * kOne * (kMaxCoefficient * kOne + 1) + kOne < 2147483647.0);
 
+#if defined(__x86_64__)
+// One channel of eight interleaved RGB pixels (their bytes 0..15 in low,
+// 16..23 in high), picked by the two shuffles and looked up in table.
+__attribute__((target("avx2"))) __m256i gatherChannel(__m128i low, __m128i high, __m128i pickLow,
+                                                      __m128i pickHigh, const std::int32_t* table)
+{
+    const __m128i values =
+        _mm_or_si128(_mm_shuffle_epi8(low, pickLow), _mm_shuffle_epi8(high, pickHigh));
+    return _mm256_i32gather_epi32(table, _mm256_cvtepu8_epi32(values), 4);
+}
+#endif
+
 } // namespace
 
 struct SrgbTransform::LcmsTransform {
@@ -107,7 +123,9 @@ struct SrgbTransform::LcmsTransform {
 struct SrgbTransform::MatrixTables {
     std::array<std::array<std::int32_t, 256>, 3> linear{};
     std::array<std::array<std::int32_t, 3>, 3> matrix{};
-    std::array<std::uint8_t, kOne + 1> encoded{};
+    // Three bytes past the last level: the wide path reads four bytes at
+    // each level and keeps the first.
+    std::array<std::uint8_t, kOne + 4> encoded{};
 
     // The tables of a matrix profile from Little CMS, or null when the
     // profile converts through a table of its own (a LUT-based profile).
@@ -185,10 +203,24 @@ struct SrgbTransform::MatrixTables {
         return tables;
     }
 
+    void convert(const std::uint8_t* in, std::uint8_t* out, std::size_t pixels) const
+    {
+#if defined(__x86_64__)
+        static const bool wide = __builtin_cpu_supports("avx2");
+        if (wide) {
+            const std::size_t done = convertEightAtATime(in, out, pixels);
+            in += done * 3;
+            out += done * 3;
+            pixels -= done;
+        }
+#endif
+        convertOneByOne(in, out, pixels);
+    }
+
     // Written out channel by channel, with the tables and the matrix in
     // locals: the compiler keeps them in registers, about a third of the
     // instructions of the loop over channels.
-    void convert(const std::uint8_t* in, std::uint8_t* out, std::size_t pixels) const
+    void convertOneByOne(const std::uint8_t* in, std::uint8_t* out, std::size_t pixels) const
     {
         const std::int32_t* toRed = linear[0].data();
         const std::int32_t* toGreen = linear[1].data();
@@ -210,6 +242,81 @@ struct SrgbTransform::MatrixTables {
             out[2] = encode[level(m20 * red + m21 * green + m22 * blue)];
         }
     }
+
+#if defined(__x86_64__)
+    // The same integer arithmetic on eight pixels at once, so the bytes are
+    // those of convertOneByOne: nine multiplications a pixel bound the
+    // scalar loop, which AVX2 does eight lanes at a time, and the tables are
+    // read by gathers. Converts whole groups of eight and returns how many
+    // pixels it converted; in may equal out, since each group is read before
+    // it is written and nothing past it is written.
+    __attribute__((target("avx2"))) std::size_t
+    convertEightAtATime(const std::uint8_t* in, std::uint8_t* out, std::size_t pixels) const
+    {
+        // Picking one channel of eight interleaved pixels: bytes 0..15 and
+        // 16..23 of the group, each channel's eight values in order.
+        const __m128i redLow =
+            _mm_setr_epi8(0, 3, 6, 9, 12, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+        const __m128i redHigh =
+            _mm_setr_epi8(-1, -1, -1, -1, -1, -1, 2, 5, -1, -1, -1, -1, -1, -1, -1, -1);
+        const __m128i greenLow =
+            _mm_setr_epi8(1, 4, 7, 10, 13, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+        const __m128i greenHigh =
+            _mm_setr_epi8(-1, -1, -1, -1, -1, 0, 3, 6, -1, -1, -1, -1, -1, -1, -1, -1);
+        const __m128i blueLow =
+            _mm_setr_epi8(2, 5, 8, 11, 14, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+        const __m128i blueHigh =
+            _mm_setr_epi8(-1, -1, -1, -1, -1, 1, 4, 7, -1, -1, -1, -1, -1, -1, -1, -1);
+        // From a lane of four pixels as 0x00BBGGRR to twelve bytes R G B.
+        const __m256i interleave =
+            _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5,
+                             6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+        __m256i coefficient[3][3];
+        for (std::size_t row = 0; row < 3; ++row) {
+            for (std::size_t column = 0; column < 3; ++column)
+                coefficient[row][column] = _mm256_set1_epi32(matrix[row][column]);
+        }
+        const __m256i half = _mm256_set1_epi32(kOne / 2);
+        const __m256i none = _mm256_setzero_si256();
+        const __m256i full = _mm256_set1_epi32(kOne);
+        const __m256i lowByte = _mm256_set1_epi32(0xFF);
+        const int* encode = reinterpret_cast<const int*>(encoded.data());
+        std::size_t done = 0;
+        for (; done + 8 <= pixels; done += 8, in += 24, out += 24) {
+            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+            const __m128i high = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + 16));
+            const __m256i red = gatherChannel(low, high, redLow, redHigh, linear[0].data());
+            const __m256i green = gatherChannel(low, high, greenLow, greenHigh, linear[1].data());
+            const __m256i blue = gatherChannel(low, high, blueLow, blueHigh, linear[2].data());
+            __m256i encoded8[3];
+            for (std::size_t row = 0; row < 3; ++row) {
+                __m256i sum = _mm256_add_epi32(
+                    _mm256_add_epi32(_mm256_mullo_epi32(coefficient[row][0], red),
+                                     _mm256_mullo_epi32(coefficient[row][1], green)),
+                    _mm256_add_epi32(_mm256_mullo_epi32(coefficient[row][2], blue), half));
+                sum = _mm256_min_epi32(
+                    _mm256_max_epi32(_mm256_srai_epi32(sum, kFractionBits), none), full);
+                encoded8[row] = _mm256_and_si256(_mm256_i32gather_epi32(encode, sum, 1), lowByte);
+            }
+            const __m256i packed = _mm256_shuffle_epi8(
+                _mm256_or_si256(encoded8[0], _mm256_or_si256(_mm256_slli_epi32(encoded8[1], 8),
+                                                             _mm256_slli_epi32(encoded8[2], 16))),
+                interleave);
+            // Twelve bytes a lane, stored as eight and four: a sixteen-byte
+            // store would overwrite the next group before it is read.
+            const __m128i first = _mm256_castsi256_si128(packed);
+            const __m128i second = _mm256_extracti128_si256(packed, 1);
+            const std::uint32_t firstTail = static_cast<std::uint32_t>(_mm_extract_epi32(first, 2));
+            const std::uint32_t secondTail =
+                static_cast<std::uint32_t>(_mm_extract_epi32(second, 2));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), first);
+            std::memcpy(out + 8, &firstTail, 4);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 12), second);
+            std::memcpy(out + 20, &secondTail, 4);
+        }
+        return done;
+    }
+#endif
 };
 
 SrgbTransform::SrgbTransform(SrgbTransform&&) noexcept = default;

@@ -9,6 +9,7 @@
 #include "imaging/Decode.h"
 #include "imaging/JpegCodec.h"
 #include "imaging/PngCodec.h"
+#include "imaging/SrgbTransform.h"
 #include "tests/imaging/Fixtures.h"
 #include "tests/support/TaggedPictures.h"
 #include "tests/support/TestProfiles.h"
@@ -273,6 +274,44 @@ TEST(ColourTransforms, EachProfileIsMadeOnceAndServesEveryThread)
         thread.join();
     EXPECT_EQ(mismatches, std::vector<int>(4, 0));
     EXPECT_EQ(transforms.made(), std::size(files));
+}
+
+// A run of pixels converts in groups where the processor allows it and one
+// pixel at a time otherwise; both give the same bytes. Every colour of a
+// 64-level grid plus the extremes, odd lengths that leave a tail, in place
+// and into another buffer.
+TEST(SrgbTransform, ARunOfPixelsGivesTheBytesOfEachPixelAlone)
+{
+    std::vector<std::uint8_t> colours;
+    for (int red = 0; red < 256; red += 4)
+        for (int green = 0; green < 256; green += 4)
+            for (int blue = 0; blue < 256; blue += 4)
+                for (int value : {red, green, blue})
+                    colours.push_back(static_cast<std::uint8_t>(value));
+    for (int value : {255, 255, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 1, 2, 3, 254})
+        colours.push_back(static_cast<std::uint8_t>(value));
+    colours.resize(colours.size() / 3 * 3);
+    const std::size_t pixels = colours.size() / 3;
+    ASSERT_NE(pixels % 8, 0u);
+
+    for (const auto& profile :
+         {pf::testing::adobeRgbProfile(), pf::testing::swappedRedGreenProfile()}) {
+        Result<SrgbTransform> transform = SrgbTransform::make(profile, PixelLayout::Rgb);
+        ASSERT_TRUE(transform) << transform.error();
+        std::vector<std::uint8_t> alone(colours.size());
+        for (std::size_t i = 0; i < pixels; ++i)
+            transform->convert(&colours[i * 3], &alone[i * 3], 1);
+        for (const std::size_t length : {pixels, pixels - 1, std::size_t{7}, std::size_t{9}}) {
+            SCOPED_TRACE(length);
+            std::vector<std::uint8_t> apart(length * 3);
+            transform->convert(colours.data(), apart.data(), length);
+            std::vector<std::uint8_t> inPlace(colours.begin(), colours.begin() + length * 3);
+            transform->convert(inPlace.data(), inPlace.data(), length);
+            const std::vector<std::uint8_t> expected(alone.begin(), alone.begin() + length * 3);
+            EXPECT_EQ(apart, expected);
+            EXPECT_EQ(inPlace, expected);
+        }
+    }
 }
 
 } // namespace
