@@ -10,7 +10,7 @@ packages=(
     g++ cmake ninja-build pkg-config
     libfltk1.3-dev libjpeg62-turbo-dev libturbojpeg0-dev libpng-dev zlib1g-dev
     libcurl4-openssl-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
-    liblcms2-dev libwebp-dev libheif-dev libexif-dev libxxhash-dev
+    liblcms2-dev libwebp-dev libheif-dev libxxhash-dev
     # tests
     googletest libgtest-dev xvfb xdotool x11-utils imagemagick python3-pyftpdlib
     chromium nodejs npm clang libclang-rt-14-dev clang-format-14
