@@ -22,8 +22,8 @@ struct SettingsLocation {
 };
 
 // The location for the given values of XDG_CONFIG_HOME and HOME (either may
-// be null). Relative values are ignored, as the XDG base directory
-// specification asks.
+// be null). Relative values are ignored, as the XDG base directories
+// are meant to be absolute.
 SettingsLocation settingsLocationFor(const char* xdgConfigHome, const char* home);
 
 // settingsLocationFor this process's environment.

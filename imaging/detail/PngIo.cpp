@@ -82,8 +82,8 @@ void pngFlushNothing(png_structp) {}
 
 bool pngChunksFit(std::span<const std::uint8_t> bytes, ChunksUpTo upTo)
 {
-    // A chunk: 4 bytes of length, 4 of type, the data, 4 of CRC (the PNG
-    // specification, section 5.3).
+    // A chunk: 4 bytes of length, 4 of type, the data, 4 of CRC, after the
+    // 8-byte signature.
     std::size_t at = 8;
     while (at + 8 <= bytes.size()) {
         const std::uint32_t length = (std::uint32_t{bytes[at]} << 24) |

@@ -2,18 +2,19 @@
 """The layer checker itself, run on small trees made here: each case is a few
 files and the problems the checker must name (none: the tree is clean)."""
 
-import importlib.util
 import os
+import runpy
 import subprocess
 import sys
 import tempfile
+import types
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CHECKER = os.path.join(HERE, "..", "..", "scripts", "check-layers.py")
-spec = importlib.util.spec_from_file_location("check_layers", CHECKER)
-check_layers = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(check_layers)
+# The checker's functions, loaded from its file (its name has a dash, so it
+# cannot be imported by name).
+check_layers = types.SimpleNamespace(**runpy.run_path(CHECKER))
 
 CASES = [
     # (reason, {path: text}, problems expected, each a substring of one line)
