@@ -82,16 +82,33 @@ void removeLeftovers(const Place& place, const std::string& stem)
     ::closedir(folder);
 }
 
+// Whether the file at path, whose status is info, may be rewritten: see
+// checkRewritable.
+Status checkRewritableFile(const std::string& path, const struct stat& info)
+{
+    if (S_ISDIR(info.st_mode))
+        return fail(Reason::PathIsFolder, path);
+    if (!S_ISREG(info.st_mode))
+        return fail(Reason::NotARegularFile, path);
+    // The effective user's rights on the file itself, as an open for writing
+    // would see them (root may write any file of a writable mount).
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+        return fail(describe(Reason::NoWritePermission, path));
+    return {};
+}
+
 Status replaceAtomically(const std::string& path, std::span<const std::uint8_t> bytes, mode_t mode,
                          bool forceMode, Existing existing)
 {
     struct stat current {};
     const bool exists = ::stat(path.c_str(), &current) == 0;
-    if (exists && S_ISDIR(current.st_mode))
-        return fail(Reason::PathIsFolder, path);
     if (existing == Existing::Respect) {
-        if (Status allowed = checkRewritable(path); !allowed)
+        if (!exists)
+            return fail(describe(Reason::CannotOpen, path));
+        if (Status allowed = checkRewritableFile(path, current); !allowed)
             return allowed;
+    } else if (exists && S_ISDIR(current.st_mode)) {
+        return fail(Reason::PathIsFolder, path);
     }
     if (exists && !forceMode)
         mode = current.st_mode & 07777;
@@ -160,15 +177,7 @@ Status checkRewritable(const std::string& path)
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0)
         return fail(describe(Reason::CannotOpen, path));
-    if (S_ISDIR(info.st_mode))
-        return fail(Reason::PathIsFolder, path);
-    if (!S_ISREG(info.st_mode))
-        return fail(Reason::NotARegularFile, path);
-    // The effective user's rights on the file itself, as an open for writing
-    // would see them (root may write any file of a writable mount).
-    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
-        return fail(describe(Reason::NoWritePermission, path));
-    return {};
+    return checkRewritableFile(path, info);
 }
 
 Result<std::vector<std::uint8_t>> readWholeFile(const std::string& path, const ReadLimits& limits)

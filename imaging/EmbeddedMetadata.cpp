@@ -1,7 +1,10 @@
 #include "imaging/EmbeddedMetadata.h"
 
 #include "imaging/HeifCodec.h"
+#include "imaging/JpegCodec.h"
 #include "imaging/Orientation.h"
+#include "imaging/PngCodec.h"
+#include "imaging/WebpCodec.h"
 #include "imaging/detail/Bytes.h"
 #include "imaging/detail/JpegSegments.h"
 
@@ -137,9 +140,9 @@ void readPng(Bytes file, EmbeddedMetadata& metadata, bool withProfile)
 
 void readWebp(Bytes file, EmbeddedMetadata& metadata, bool withProfile)
 {
-    // RIFF container (WebP Container Specification): "RIFF", size, "WEBP",
-    // then chunks of a four-letter name, a little-endian size and the data,
-    // padded to an even length.
+    // A WebP file is a RIFF container: "RIFF", size, "WEBP", then chunks of a
+    // four-letter name, a little-endian size and the data, padded to an even
+    // length.
     std::size_t at = 12;
     while (has(file, at, 8)) {
         const Bytes name = file.subspan(at, 4);
@@ -176,13 +179,11 @@ EmbeddedMetadata readMetadata(Bytes file, bool withProfile)
 {
     EmbeddedMetadata metadata;
     try {
-        static constexpr std::uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-        if (file.size() >= 2 && file[0] == 0xFF && file[1] == 0xD8)
+        if (looksLikeJpeg(file))
             readJpeg(file, metadata, withProfile);
-        else if (file.size() >= 8 && std::memcmp(file.data(), kPng, 8) == 0)
+        else if (looksLikePng(file))
             readPng(file, metadata, withProfile);
-        else if (file.size() >= 12 && std::memcmp(file.data(), "RIFF", 4) == 0 &&
-                 std::memcmp(file.data() + 8, "WEBP", 4) == 0)
+        else if (looksLikeWebp(file))
             readWebp(file, metadata, withProfile);
         else if (looksLikeHeif(file))
             readHeif(file, metadata, withProfile);

@@ -18,11 +18,10 @@ namespace pf::imaging {
 
 enum class ImageFormat { Bmp, Ico, Jpeg, Png, Webp, Heif };
 
-// The format of bytes, tried in the order BMP ("BM"), WebP, HEIF, icon, JPEG,
-// PNG. Fails
-// with Reason::EmptyFile for no bytes and Reason::UnknownPictureFormat for
-// bytes no signature matches. Only the signature is checked: the rest of the
-// file may still be broken.
+// The format of bytes, tried in the order BMP ("BM"), WebP, HEIF, icon,
+// JPEG, PNG. Fails with Reason::EmptyFile for no bytes and with
+// Reason::UnknownPictureFormat for bytes no signature matches. Only the
+// signature is checked: the rest of the file may still be broken.
 Result<ImageFormat> sniffImageFormat(std::span<const std::uint8_t> bytes);
 
 // "BMP", "ICO", "JPEG", "PNG", "WebP", "HEIF".

@@ -28,15 +28,6 @@ namespace {
 
 using testing::Bytes;
 
-Image flat(int width, int height, Rgb colour)
-{
-    Image image(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, colour);
-    return image;
-}
-
 // A flat CMYK JPEG of full magenta ink, stored as the marker asks.
 Bytes magentaInkJpeg(bool adobe)
 {
@@ -56,6 +47,17 @@ Image storedPixels(const Bytes& file, SizeHint hint = {})
     return stored ? std::move(stored).value() : Image();
 }
 
+// The file decodes to its stored values, and the decoder names an unusable
+// profile with reason ("" when there is none to name).
+void expectStoredValues(const Bytes& file, const std::string& reason)
+{
+    DecodeNotes notes;
+    Result<Image> decoded = decodeImage(file, {}, nullptr, &notes);
+    ASSERT_TRUE(decoded) << decoded.error();
+    EXPECT_TRUE(decoded->samePixels(storedPixels(file)));
+    EXPECT_EQ(notes.unusableProfile, reason);
+}
+
 int distance(Rgb a, Rgb b)
 {
     return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
@@ -63,8 +65,8 @@ int distance(Rgb a, Rgb b)
 
 TEST(ColourProfile, EmbeddedProfilesConvertToSrgb)
 {
-    const Bytes redJpeg = testing::makeJpeg(flat(16, 16, {255, 0, 0}), {.quality = 100});
-    const Bytes redPng = testing::makePng(flat(16, 16, {255, 0, 0}));
+    const Bytes redJpeg = testing::makeJpeg(testing::filled(16, 16, {255, 0, 0}), {.quality = 100});
+    const Bytes redPng = testing::makePng(testing::filled(16, 16, {255, 0, 0}));
     const Bytes greyJpeg =
         testing::makeJpeg(16, 16, Bytes(16 * 16, 128), {.components = 1, .quality = 100});
     const auto swapped = pf::testing::swappedRedGreenProfile();
@@ -187,11 +189,7 @@ TEST(ColourProfile, UntaggedAndSrgbPicturesKeepTheirStoredValues)
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        DecodeNotes notes;
-        Result<Image> decoded = decodeImage(test.file, {}, nullptr, &notes);
-        ASSERT_TRUE(decoded) << decoded.error();
-        EXPECT_TRUE(decoded->samePixels(storedPixels(test.file)));
-        EXPECT_EQ(notes.unusableProfile, "");
+        expectStoredValues(test.file, "");
     }
 }
 
@@ -237,11 +235,7 @@ TEST(ColourProfile, UnusableProfilesLeaveTheStoredValuesAndSayWhy)
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        DecodeNotes notes;
-        Result<Image> decoded = decodeImage(test.file, {}, nullptr, &notes);
-        ASSERT_TRUE(decoded) << decoded.error();
-        EXPECT_TRUE(decoded->samePixels(storedPixels(test.file)));
-        EXPECT_EQ(notes.unusableProfile, test.reason);
+        expectStoredValues(test.file, test.reason);
     }
 }
 

@@ -27,6 +27,15 @@ Image gradient(int width, int height)
     return image;
 }
 
+Image filled(int width, int height, Rgb colour)
+{
+    Image image(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, colour);
+    return image;
+}
+
 Image distinctPixels(int width, int height)
 {
     Image image(width, height);

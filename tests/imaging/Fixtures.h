@@ -17,6 +17,9 @@ using Bytes = std::vector<std::uint8_t>;
 // the diagonal. Survives JPEG with small errors.
 Image gradient(int width, int height);
 
+// A picture of one colour.
+Image filled(int width, int height, Rgb colour);
+
 // A picture where every pixel differs from its neighbours (for exact checks).
 Image distinctPixels(int width, int height);
 

@@ -2,6 +2,7 @@
 #include "imaging/store/DrawingState.h"
 #include "imaging/store/FontTable.h"
 #include "imaging/store/ImageStore.h"
+#include "tests/imaging/Fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -18,15 +19,6 @@ int inked(const Image& image, Rgb background)
         for (int x = 0; x < image.width(); ++x)
             count += image.pixel(x, y) != background;
     return count;
-}
-
-Image filled(int width, int height, Rgb colour)
-{
-    Image image(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, colour);
-    return image;
 }
 
 TEST(Font, SizeFollowsPointsAtNinetySixDpi)
@@ -50,7 +42,7 @@ TEST(Font, BoldIsWiderAndTextIsAntiAliasedBlack)
     EXPECT_GT(bold->measureText("Seite 12"), regular->measureText("Seite 12"));
     EXPECT_EQ(regular->measureText(""), 0);
 
-    Image image = filled(120, 40, Rgb{200, 220, 240});
+    Image image = testing::filled(120, 40, Rgb{200, 220, 240});
     const int advance = regular->drawText(image, 2, 2, "Hg", TextBackground::Transparent);
     EXPECT_EQ(advance, regular->measureText("Hg"));
     bool black = false, between = false;
@@ -75,7 +67,7 @@ TEST(Font, BoldIsWiderAndTextIsAntiAliasedBlack)
 TEST(Font, DrawingClipsAtTheEdges)
 {
     auto font = Font::open("sans-serif", 30, 0).value();
-    Image image = filled(10, 10, Rgb{255, 255, 255});
+    Image image = testing::filled(10, 10, Rgb{255, 255, 255});
     font->drawText(image, -15, -12, "WWW", TextBackground::OpaqueWhite);
     font->drawText(image, 5, 5, "WWW", TextBackground::Transparent);
     font->drawText(image, 100000, 100000, "W", TextBackground::OpaqueWhite);
@@ -85,14 +77,14 @@ TEST(Font, DrawingClipsAtTheEdges)
 TEST(Font, OneFontServesSeveralThreads)
 {
     auto font = Font::open("Verdena", 8, kFontBold).value();
-    Image reference = filled(60, 20, Rgb{255, 255, 255});
+    Image reference = testing::filled(60, 20, Rgb{255, 255, 255});
     font->drawText(reference, 36, 2, "17", TextBackground::Transparent);
     std::vector<std::thread> threads;
     std::vector<int> same(4, 0);
     for (std::size_t t = 0; t < same.size(); ++t)
         threads.emplace_back([&, t] {
             for (int round = 0; round < 25; ++round) {
-                Image image = filled(60, 20, Rgb{255, 255, 255});
+                Image image = testing::filled(60, 20, Rgb{255, 255, 255});
                 font->drawText(image, 36, 2, "17", TextBackground::Transparent);
                 same[t] += image.samePixels(reference);
             }
@@ -135,7 +127,7 @@ TEST_F(DrawingTest, BackgroundFlagChoosesBoxOrNoBox)
     const Rgb grey{90, 90, 90};
     for (int flags : {0, 1}) {
         SCOPED_TRACE(flags);
-        m_store.storeImage(95, filled(80, 20, grey));
+        m_store.storeImage(95, testing::filled(80, 20, grey));
         ASSERT_NE(m_drawing.beginDrawing(), 0);
         m_drawing.setDrawingFont(m_font);
         m_drawing.setDrawingFlags(flags);
@@ -160,7 +152,7 @@ TEST_F(DrawingTest, BackgroundFlagChoosesBoxOrNoBox)
 TEST_F(DrawingTest, CursorAdvancesByEachTextsWidth)
 {
     auto font = m_fonts.fontByHandle(m_font);
-    m_store.storeImage(95, filled(100, 20, Rgb{255, 255, 255}));
+    m_store.storeImage(95, testing::filled(100, 20, Rgb{255, 255, 255}));
     ASSERT_NE(m_drawing.beginDrawing(), 0);
     m_drawing.setDrawingFont(m_font);
     m_drawing.setDrawingFlags(kDrawTransparent);
@@ -171,14 +163,14 @@ TEST_F(DrawingTest, CursorAdvancesByEachTextsWidth)
     m_drawing.drawTextAtCursor("");
     m_drawing.endDrawing();
 
-    Image together = filled(100, 20, Rgb{255, 255, 255});
+    Image together = testing::filled(100, 20, Rgb{255, 255, 255});
     font->drawText(together, 4, 2, "1234", TextBackground::Transparent);
     EXPECT_TRUE(m_store.image(95)->samePixels(together));
 }
 
 TEST_F(DrawingTest, NothingHappensOutsideADrawing)
 {
-    m_store.storeImage(95, filled(50, 20, Rgb{255, 255, 255}));
+    m_store.storeImage(95, testing::filled(50, 20, Rgb{255, 255, 255}));
     m_drawing.moveTextCursor(1, 1);
     m_drawing.drawTextAtCursor("8");
     EXPECT_EQ(inked(*m_store.image(95), Rgb{255, 255, 255}), 0);

@@ -26,15 +26,6 @@ using pf::testing::heicFrom;
 using pf::testing::webpFrom;
 using testing::Bytes;
 
-Image filled(int width, int height, Rgb colour)
-{
-    Image image(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, colour);
-    return image;
-}
-
 // Every pixel of a decoded picture against the source, with the codec's
 // tolerance: the formats, lossy and lossless, and the sizes that do not fill
 // whole blocks.
@@ -75,7 +66,7 @@ TEST(WebpHeif, AlphaIsDroppedLikePngs)
         for (int x = 0; x < 8; ++x)
             samples.insert(samples.end(), {200, 40, 90, x < 4 ? 0 : 128});
     const Bytes png = testing::makePng(8, 8, samples, {.colourType = 6});
-    const Image expected = filled(8, 8, {200, 40, 90});
+    const Image expected = testing::filled(8, 8, {200, 40, 90});
     for (const Bytes& file : {webpFrom(png, "-lossless -exact"), heicFrom(png, "-q 100")}) {
         SCOPED_TRACE(formatName(sniffImageFormat(file).value()));
         const Result<Image> decoded = decodeImage(file);
@@ -87,14 +78,14 @@ TEST(WebpHeif, AlphaIsDroppedLikePngs)
 
 TEST(WebpHeif, AnAnimatedWebpShowsItsFirstFrame)
 {
-    const Bytes red = testing::makePng(filled(6, 4, {255, 0, 0}));
-    const Bytes blue = testing::makePng(filled(6, 4, {0, 0, 255}));
+    const Bytes red = testing::makePng(testing::filled(6, 4, {255, 0, 0}));
+    const Bytes blue = testing::makePng(testing::filled(6, 4, {0, 0, 255}));
     const Bytes animation = animatedWebpFrom({red, blue});
     ASSERT_FALSE(animation.empty());
     EXPECT_EQ(probeImageSize(animation).value(), (ImageSize{6, 4}));
     const Result<Image> decoded = decodeImage(animation);
     ASSERT_TRUE(decoded) << decoded.error();
-    EXPECT_EQ(testing::maxDifference(*decoded, filled(6, 4, {255, 0, 0})), 0);
+    EXPECT_EQ(testing::maxDifference(*decoded, testing::filled(6, 4, {255, 0, 0})), 0);
 }
 
 // A WebP's EXIF orientation turns it like a JPEG's. A HEIF file's own
@@ -133,7 +124,8 @@ TEST(WebpHeif, AHeifColourProfileIsFoundLikeTheOthers)
     const Bytes profile = testing::readBytes("/usr/share/color/icc/colord/SwappedRedAndGreen.icc");
     ASSERT_FALSE(profile.empty());
     const Bytes tagged = pf::testing::withIccProfile(
-        testing::makeJpeg(filled(8, 8, {255, 0, 0}), {.lumaSampling = 1, .quality = 100}), profile);
+        testing::makeJpeg(testing::filled(8, 8, {255, 0, 0}), {.lumaSampling = 1, .quality = 100}),
+        profile);
     const Bytes heic = heicFrom(tagged, "-q 100", "in.jpg");
     ASSERT_FALSE(heic.empty());
     const EmbeddedMetadata metadata = readEmbeddedMetadata(heic);
@@ -145,7 +137,7 @@ TEST(WebpHeif, AHeifColourProfileIsFoundLikeTheOthers)
     EXPECT_GT(shown.g, 200);
 
     const EmbeddedMetadata untagged =
-        readEmbeddedMetadata(heicFrom(testing::makePng(filled(8, 8, {255, 0, 0}))));
+        readEmbeddedMetadata(heicFrom(testing::makePng(testing::filled(8, 8, {255, 0, 0}))));
     EXPECT_FALSE(untagged.hasIccProfile);
     EXPECT_TRUE(untagged.iccProfile.empty());
 }
