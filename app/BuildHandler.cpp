@@ -2,8 +2,8 @@
 
 #include "app/ControlIds.h"
 #include "app/PictureListHandlers.h"
-#include "app/WindowBuildHost.h"
-#include "gallery/BuildGallery.h"
+#include "app/WindowJobHost.h"
+#include "job/GalleryJob.h"
 
 #include <algorithm>
 #include <charconv>
@@ -71,12 +71,12 @@ void runGalleryBuild(Program& program)
     const gallery::GallerySettings settings = gallerySettingsFromForm(program);
     const gallery::PictureList pictures = pictureListFromForm(program);
 
-    WindowBuildHost host(program.window);
-    gallery::BuildOptions options;
-    options.jobs = program.options.buildJobs;
+    WindowJobHost host(program.window);
+    job::JobOptions options;
+    options.build.jobs = program.options.buildJobs;
     // Every outcome has already been told to the user through the host's
     // messages; the form goes on either way.
-    (void)gallery::buildGallery(settings, pictures, host, options);
+    (void)job::runGalleryJob(settings, pictures, host, options);
 }
 
 } // namespace pf::app

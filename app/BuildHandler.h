@@ -1,6 +1,6 @@
 #pragma once
 // "Galerie erstellen" (kBuild): the settings snapshot taken from the form, and the
-// build run through a WindowBuildHost.
+// job run through a WindowJobHost.
 
 #include "app/Program.h"
 #include "gallery/GallerySettings.h"

@@ -1,11 +1,11 @@
 #include "cli/BuildCommand.h"
 
 #include "cli/Options.h"
-#include "cli/TerminalBuildHost.h"
+#include "cli/TerminalJobHost.h"
 #include "common/Reasons.h"
 #include "files/FileOperations.h"
-#include "gallery/BuildGallery.h"
 #include "gallery/PictureSources.h"
+#include "job/GalleryJob.h"
 #include "publish/ConnectionSettings.h"
 #include "publish/GalleryUpload.h"
 #include "publish/SettingsFile.h"
@@ -344,30 +344,30 @@ int runBuildCommand(const std::vector<std::string>& arguments)
             return 1;
         }
     }
-    TerminalBuildHost host(std::move(answers));
-    gallery::BuildOptions options;
-    options.jobs = request->jobs;
-    options.fullBuild = request->fullBuild;
+    TerminalJobHost host(std::move(answers));
+    job::JobOptions options;
+    options.build.jobs = request->jobs;
+    options.build.fullBuild = request->fullBuild;
     options.fullUpload = request->fullUpload;
     options.removeStale = request->removeStale;
-    const gallery::BuildOutcome outcome =
-        gallery::buildGallery(request->settings, request->pictures, host, options);
+    const job::JobOutcome outcome =
+        job::runGalleryJob(request->settings, request->pictures, host, options);
     switch (outcome) {
-    case gallery::BuildOutcome::Completed:
+    case job::JobOutcome::Completed:
         std::cerr << "Galerie erstellt: " << request->settings.outputFolder
                   << "html/vorsch0.html\n";
         return 0;
-    case gallery::BuildOutcome::CompletedWithProblems:
+    case job::JobOutcome::CompletedWithProblems:
         std::cerr << "Galerie mit Fehlern erstellt: " << request->settings.outputFolder
                   << "html/vorsch0.html\n";
         return 1;
-    case gallery::BuildOutcome::Refused:
-    case gallery::BuildOutcome::Failed:
+    case job::JobOutcome::Refused:
+    case job::JobOutcome::Failed:
         return 1;
-    case gallery::BuildOutcome::Cancelled:
+    case job::JobOutcome::Cancelled:
         std::cerr << "Abgebrochen.\n";
         return 3;
-    case gallery::BuildOutcome::Declined:
+    case job::JobOutcome::Declined:
         return 3;
     }
     return 1;

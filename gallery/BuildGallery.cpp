@@ -6,6 +6,7 @@
 #include "gallery/Assets.h"
 #include "gallery/BuildRecord.h"
 #include "gallery/KeptPictureMemory.h"
+#include "gallery/ListMessage.h"
 #include "gallery/MemoryBudget.h"
 #include "gallery/OrderedWork.h"
 #include "gallery/OutputFile.h"
@@ -18,7 +19,6 @@
 #include "gallery/ViewAndThumbnail.h"
 #include "gallery/ViewPage.h"
 #include "imaging/ColourTransforms.h"
-#include "publish/GalleryUpload.h"
 
 #include <algorithm>
 #include <chrono>
@@ -33,32 +33,6 @@ namespace pf::gallery {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// A message box shows this many entries of a list and counts the rest.
-constexpr std::size_t kListedEntries = 20;
-
-std::string listMessage(std::string_view firstLine, const std::vector<std::string>& entries)
-{
-    std::string text(firstLine);
-    const std::size_t shown = std::min(entries.size(), kListedEntries);
-    for (std::size_t i = 0; i < shown; ++i)
-        text.append("\r").append(entries[i]);
-    if (entries.size() > shown)
-        text.append("\r… und ").append(std::to_string(entries.size() - shown)).append(" weitere");
-    return text;
-}
-
-// The form stays locked from lockForm until the build returns, whichever way.
-class FormLock {
-public:
-    explicit FormLock(BuildHost& host) : m_host(host) { m_host.lockForm(); }
-    ~FormLock() { m_host.restoreForm(); }
-    FormLock(const FormLock&) = delete;
-    FormLock& operator=(const FormLock&) = delete;
-
-private:
-    BuildHost& m_host;
-};
 
 // Calls keepAlive when it is due, during long stretches of the calling
 // thread's own work (many pages).
@@ -78,51 +52,17 @@ private:
     Clock::time_point m_last = Clock::now();
 };
 
-// The upload's port on the build's host. The upload shows its starting
-// message first and its failure message only after it.
-class UploadPort final : public publish::UploadHost {
-public:
-    explicit UploadPort(BuildHost& host) : m_host(host) {}
-
-    void showMessage(std::string_view caption, std::string_view text) override
-    {
-        m_host.showMessage(m_started ? Notice::UploadFailed : Notice::UploadStarting, caption,
-                           text);
-        m_started = true;
-    }
-    void showUploadProgress() override { m_host.uploadBegin(); }
-    void setStatusText(std::string_view text) override { m_host.uploadStatus(text); }
-    void hideUploadControls() override { m_host.uploadFinished(); }
-    void showSummary(std::string_view caption, std::string_view text) override
-    {
-        m_host.showMessage(Notice::UploadSummary, caption, text);
-    }
-    void setProgress(int percent) override { m_host.uploadProgress(percent); }
-    void keepAlive() override { m_host.keepAlive(); }
-
-private:
-    BuildHost& m_host;
-    bool m_started = false;
-};
-
 bool writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
 {
     return writeOutputFile(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
 }
-
-struct Problems {
-    std::vector<std::string> unusableProfiles; // made, but with their colours taken as sRGB
-    std::vector<std::string> unreadable;
-    std::vector<std::string> unwritten;
-    bool upload = false;
-};
 
 // Step 4: the view pictures and thumbnails of the pictures in toMake (list
 // numbers, ascending); the progress counts these alone. Their fingerprints
 // go into fingerprints. Returns false when cancelled.
 bool makePictures(const GallerySettings& settings, const PictureList& pictures,
                   const std::vector<int>& toMake, BuildHost& host, int jobs,
-                  std::vector<std::optional<PictureFingerprint>>& fingerprints, Problems& problems)
+                  std::vector<std::optional<PictureFingerprint>>& fingerprints, BuildReport& report)
 {
     const int count = static_cast<int>(toMake.size());
     std::vector<PictureReport> reports(toMake.size());
@@ -143,15 +83,15 @@ bool makePictures(const GallerySettings& settings, const PictureList& pictures,
     work.stopBeforeNext = [&] { return host.cancelRequested(); };
     work.finished = [&](int piece) {
         const auto picture = static_cast<std::size_t>(toMake[static_cast<std::size_t>(piece)]);
-        PictureReport& report = reports[static_cast<std::size_t>(piece)];
-        if (!report.unreadable.empty())
-            problems.unreadable.push_back(entryPath(pictures, picture) + ": " + report.unreadable);
-        if (!report.unusableProfile.empty())
-            problems.unusableProfiles.push_back(entryPath(pictures, picture) + ": " +
-                                                report.unusableProfile);
-        for (std::string& path : report.unwritten)
-            problems.unwritten.push_back(std::move(path));
-        fingerprints[picture] = report.fingerprint;
+        PictureReport& made = reports[static_cast<std::size_t>(piece)];
+        if (!made.unreadable.empty())
+            report.unreadable.push_back(entryPath(pictures, picture) + ": " + made.unreadable);
+        if (!made.unusableProfile.empty())
+            report.unusableProfiles.push_back(entryPath(pictures, picture) + ": " +
+                                              made.unusableProfile);
+        for (std::string& path : made.unwritten)
+            report.unwritten.push_back(std::move(path));
+        fingerprints[picture] = made.fingerprint;
         host.pictureDone(piece);
     };
     work.keepAlive = [&] { host.keepAlive(); };
@@ -176,7 +116,7 @@ BuildRecord withPictures(BuildRecord record,
 
 // Step 5a: one page-number picture per overview page, each rendered once.
 void writePageNumberPictures(const GallerySettings& settings, int pages, BuildHost& host, int jobs,
-                             Problems& problems)
+                             BuildReport& report)
 {
     const auto path = [&](int page) {
         return outputPath(settings.outputFolder, kPictureFolder, pageNumberPictureName(page));
@@ -184,7 +124,7 @@ void writePageNumberPictures(const GallerySettings& settings, int pages, BuildHo
     const Result<PageNumberPictures> renderer = PageNumberPictures::open();
     if (!renderer) {
         for (int page = 0; page < pages; ++page)
-            problems.unwritten.push_back(path(page) + " (" + renderer.error() + ")");
+            report.unwritten.push_back(path(page) + " (" + renderer.error() + ")");
         return;
     }
     std::vector<char> written(static_cast<std::size_t>(pages), 0);
@@ -197,7 +137,7 @@ void writePageNumberPictures(const GallerySettings& settings, int pages, BuildHo
     };
     work.finished = [&](int page) {
         if (!written[static_cast<std::size_t>(page)])
-            problems.unwritten.push_back(path(page));
+            report.unwritten.push_back(path(page));
     };
     work.keepAlive = [&] { host.keepAlive(); };
     (void)runInOrder(work);
@@ -205,7 +145,7 @@ void writePageNumberPictures(const GallerySettings& settings, int pages, BuildHo
 
 // Step 5b: the overview pages and the view pages.
 void writePages(const GallerySettings& settings, const PictureList& pictures,
-                const std::vector<std::string>& rawNames, BuildHost& host, Problems& problems)
+                const std::vector<std::string>& rawNames, BuildHost& host, BuildReport& report)
 {
     const int count = static_cast<int>(pictures.size());
     KeepAliveTicker ticker(host);
@@ -215,7 +155,7 @@ void writePages(const GallerySettings& settings, const PictureList& pictures,
         const std::string path =
             outputPath(settings.outputFolder, kPageFolder, overviewPageName(page));
         if (!writeOutputFile(path, overviewPage(settings, count, page, linkRow)))
-            problems.unwritten.push_back(path);
+            report.unwritten.push_back(path);
         ticker.tick();
     }
     for (int picture = 0; picture < count; ++picture) {
@@ -224,37 +164,8 @@ void writePages(const GallerySettings& settings, const PictureList& pictures,
         const std::string page =
             viewPage(settings, count, picture, rawNames[static_cast<std::size_t>(picture)]);
         if (!writeOutputFile(path, page))
-            problems.unwritten.push_back(path);
+            report.unwritten.push_back(path);
         ticker.tick();
-    }
-}
-
-// Step 6: the upload through the host.
-void upload(const GallerySettings& settings, const BuildOptions& buildOptions, BuildHost& host,
-            Problems& problems)
-{
-    const UploadLogin login = host.uploadLogin();
-    const publish::ConnectionSettings connection{login.host, login.user, login.password};
-    publish::UploadOptions options;
-    options.remoteFolder = login.remoteFolder;
-    options.fullUpload = buildOptions.fullUpload;
-    options.removeStale = buildOptions.removeStale;
-    UploadPort port(host);
-    const publish::UploadReport report =
-        publish::uploadGallery(connection, settings.outputFolder, port, options);
-    // A failed login and files the server kept have been reported by the
-    // upload itself.
-    if (!report.connected || report.filesNotRemoved > 0)
-        problems.upload = true;
-    if (report.connected && report.filesFailed > 0) {
-        problems.upload = true;
-        host.showMessage(
-            Notice::Problems, texts::kErrorTitle,
-            std::string(texts::kUploadIncompleteText) + "\r" + std::to_string(report.filesFailed) +
-                " von " + std::to_string(report.filesFailed + report.filesSent) +
-                " Dateien fehlen auf dem Server." +
-                (report.connectionLost ? "\r" + std::string(texts::kUploadConnectionLostText)
-                                       : std::string()));
     }
 }
 
@@ -310,14 +221,21 @@ std::vector<std::string> filesAtRisk(const std::string& outputFolder, const Buil
     return files;
 }
 
-BuildOutcome refuse(BuildHost& host, std::string text)
+BuildReport ended(BuildOutcome outcome)
 {
-    host.showMessage(Notice::Refused, texts::kErrorTitle, text);
-    return BuildOutcome::Refused;
+    BuildReport report;
+    report.outcome = outcome;
+    return report;
 }
 
-BuildOutcome build(const GallerySettings& settings, const PictureList& pictures, BuildHost& host,
-                   const BuildOptions& options)
+BuildReport refuse(BuildHost& host, std::string text)
+{
+    host.showMessage(Notice::Refused, texts::kErrorTitle, text);
+    return ended(BuildOutcome::Refused);
+}
+
+BuildReport build(const GallerySettings& settings, const PictureList& pictures, BuildHost& host,
+                  const BuildOptions& options)
 {
     if (Status usable = checkGallerySettings(settings); !usable)
         return refuse(host, std::string(texts::kUnusableSettingsText) + "\r" + usable.error());
@@ -336,13 +254,13 @@ BuildOutcome build(const GallerySettings& settings, const PictureList& pictures,
 
     // One build per save folder: the lock lasts until the build returns. A
     // folder that cannot be made is reported once the form is locked.
-    std::optional<files::FolderLock> folderLock;
+    BuildHold hold;
     {
         std::error_code error;
         std::filesystem::create_directories(settings.outputFolder, error);
         Result<files::FolderLock> locked = files::FolderLock::acquire(settings.outputFolder);
         if (locked)
-            folderLock.emplace(std::move(*locked));
+            hold.holdFolder(std::move(*locked));
         else if (std::filesystem::is_directory(settings.outputFolder, error))
             return refuse(host, locked.error());
     }
@@ -364,10 +282,10 @@ BuildOutcome build(const GallerySettings& settings, const PictureList& pictures,
     if (hasEarlierOutput(settings.outputFolder) &&
         host.askYesNo(Question::ReplaceOutput, texts::kReplaceOutputTitle,
                       texts::kReplaceOutputText) == Answer::No) {
-        return BuildOutcome::Declined;
+        return ended(BuildOutcome::Declined);
     }
 
-    Problems problems;
+    BuildReport report;
     // The style sheet may lie inside the tree about to be emptied.
     std::optional<std::string> styleSheet;
     if (settings.useStyleSheet) {
@@ -375,7 +293,7 @@ BuildOutcome build(const GallerySettings& settings, const PictureList& pictures,
         if (bytes) {
             styleSheet.emplace(bytes->begin(), bytes->end());
         } else {
-            problems.unwritten.push_back(
+            report.unwritten.push_back(
                 outputPath(settings.outputFolder, kPageFolder, kStyleSheetName) + " (" +
                 settings.styleSheetPath + ": " + bytes.error() + ")");
         }
@@ -405,12 +323,12 @@ BuildOutcome build(const GallerySettings& settings, const PictureList& pictures,
     }
     std::vector<std::string> kept =
         removeEarlierOutput(settings.outputFolder, removable ? &*removable : nullptr, raw);
-    const FormLock lock(host);
+    hold.lockForm(host);
     if (const std::vector<std::string> folders = makeOutputFolders(settings.outputFolder);
         !folders.empty()) {
         host.showMessage(Notice::Problems, texts::kErrorTitle,
                          listMessage(texts::kUnwrittenText, folders));
-        return BuildOutcome::Failed;
+        return ended(BuildOutcome::Failed);
     }
     if (incremental) {
         moveTakenPictures(settings.outputFolder, reuse);
@@ -432,8 +350,8 @@ BuildOutcome build(const GallerySettings& settings, const PictureList& pictures,
         Status written = writeBuildRecord(settings.outputFolder, withPictures(record, known));
         if (!written && !recordUnwritten) {
             recordUnwritten = true;
-            problems.unwritten.push_back(buildRecordPath(settings.outputFolder) + " (" +
-                                         written.error() + ")");
+            report.unwritten.push_back(buildRecordPath(settings.outputFolder) + " (" +
+                                       written.error() + ")");
         }
     };
     writeRecord(reuse.fingerprints);
@@ -446,48 +364,24 @@ BuildOutcome build(const GallerySettings& settings, const PictureList& pictures,
     });
 
     std::vector<std::optional<PictureFingerprint>> fingerprints = reuse.fingerprints;
-    if (!makePictures(settings, pictures, reuse.toMake(), host, jobs, fingerprints, problems))
-        return BuildOutcome::Cancelled;
+    const std::vector<int> toMake = reuse.toMake();
+    if (!makePictures(settings, pictures, toMake, host, jobs, fingerprints, report))
+        return ended(BuildOutcome::Cancelled);
     // Now with what the next build needs to keep the pictures made.
     writeRecord(fingerprints);
 
-    writePageNumberPictures(settings, pageCount(settings, count), host, jobs, problems);
-    writePages(settings, pictures, rawNames, host, problems);
+    writePageNumberPictures(settings, pageCount(settings, count), host, jobs, report);
+    writePages(settings, pictures, rawNames, host, report);
     for (std::string& path :
          writeStyleSheetAndAssets(settings.outputFolder, styleSheet ? &*styleSheet : nullptr))
-        problems.unwritten.push_back(std::move(path));
+        report.unwritten.push_back(std::move(path));
 
-    if (settings.publish)
-        upload(settings, options, host, problems);
-
-    if (settings.includeRawData) {
-        host.showMessage(Notice::RawDataCopying, texts::kRawDataTitle, texts::kRawDataText);
-        for (std::string& path : copyRawData(settings, pictures, rawNames))
-            problems.unwritten.push_back(std::move(path));
-    }
-
-    if (!kept.empty()) {
-        host.showMessage(Notice::KeptFiles, texts::kKeptFilesTitle,
-                         listMessage(texts::kKeptFilesText, kept));
-    }
-    if (!problems.unusableProfiles.empty()) {
-        host.showMessage(Notice::UnusableProfiles, texts::kUnusableProfilesTitle,
-                         listMessage(texts::kUnusableProfilesText, problems.unusableProfiles));
-    }
-    if (!problems.unreadable.empty()) {
-        host.showMessage(Notice::Problems, texts::kErrorTitle,
-                         listMessage(texts::kUnreadablePicturesText, problems.unreadable));
-    }
-    if (!problems.unwritten.empty()) {
-        host.showMessage(Notice::Problems, texts::kErrorTitle,
-                         listMessage(texts::kUnwrittenText, problems.unwritten));
-    } else if (host.askYesNo(Question::OpenGallery, texts::kOpenGalleryTitle,
-                             texts::kOpenGalleryText) == Answer::Yes) {
-        host.openGallery(galleryStartAddress(settings.outputFolder));
-    }
-    const bool troubled =
-        !problems.unreadable.empty() || !problems.unwritten.empty() || problems.upload;
-    return troubled ? BuildOutcome::CompletedWithProblems : BuildOutcome::Completed;
+    report.outcome = BuildOutcome::Built;
+    report.picturesMade = static_cast<int>(toMake.size());
+    report.picturesReused = count - report.picturesMade;
+    report.keptFiles = std::move(kept);
+    report.hold = std::move(hold);
+    return report;
 }
 
 } // namespace
@@ -499,8 +393,8 @@ int buildJobs(const BuildOptions& options)
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-BuildOutcome buildGallery(const GallerySettings& settings, const PictureList& pictures,
-                          BuildHost& host, const BuildOptions& options)
+BuildReport buildGallery(const GallerySettings& settings, const PictureList& pictures,
+                         BuildHost& host, const BuildOptions& options)
 {
     try {
         return build(settings, pictures, host, options);
@@ -510,9 +404,9 @@ BuildOutcome buildGallery(const GallerySettings& settings, const PictureList& pi
         const bool noMemory = dynamic_cast<const std::bad_alloc*>(&error) != nullptr;
         host.showMessage(
             Notice::Problems, texts::kErrorTitle,
-            "Die Galerie konnte nicht erstellt werden: " +
+            std::string(texts::kBuildFailedText) +
                 reasonText(noMemory ? Reason::NoMemoryForBuild : Reason::UnexpectedFault));
-        return BuildOutcome::Failed;
+        return ended(BuildOutcome::Failed);
     }
 }
 

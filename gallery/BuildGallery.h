@@ -1,15 +1,18 @@
 #pragma once
 // buildGallery: turns a picture list and a settings snapshot into a gallery
-// below settings.outputFolder, talking to its starter only through the host.
+// below settings.outputFolder, talking to its starter only through the host,
+// and reports what it did. It knows nothing of uploads, of the source-file
+// copies or of the closing notices: the gallery job (job/GalleryJob.h) runs
+// those after it, on the report.
 //
 // The steps, in order:
 //   1. refuse (nothing is removed or written) when the settings or the list
 //      are unusable, when a folder the build goes into ("html", "bilder",
 //      "roh" with source-file copies) is a symbolic link or holds the build's
 //      own source pictures, when another build holds the save folder (made
-//      with its parents and locked here until the build returns), or when a
-//      source picture is the very file (device and inode) of one the build
-//      would remove or overwrite;
+//      with its parents and locked here), or when a source picture is the
+//      very file (device and inode) of one the build would remove or
+//      overwrite;
 //   2. ask before replacing an earlier gallery (exact names "bilder", "html",
 //      "roh"); No ends here;
 //   3. read the chosen style sheet (it may lie inside the old tree), remove
@@ -20,20 +23,18 @@
 //      checked before each picture is started; progress in list order;
 //   5. overview pages with their page-number pictures (each rendered once),
 //      view pages, style sheet copy and the carried pictures;
-//   6. with publishing, the upload of "bilder" and "html";
-//   7. with raw data, the source-file copies in "roh";
-//   8. one notice naming what stayed in the gallery's folders because the
-//      build did not make it (or it is read-only); one naming the pictures
-//      whose colour profile could not be used; one message naming the
-//      pictures that could not be read; one naming
-//      the folders and files that could not be written, or else the
-//      completion question, whose Yes opens "html/vorsch0.html".
+//   6. the report: what was made and reused, the pictures that could not be
+//      read or whose colour profile could not be used, what could not be
+//      written, and what stayed in the gallery's folders because the build
+//      did not make it (or it is read-only). A built gallery's report holds
+//      the save folder and the form until it is dropped.
 // The output files are the same whatever the number of workers.
 //
 // The host is called only from the calling thread (see BuildHost.h for the
 // order of its calls).
 
 #include "gallery/BuildHost.h"
+#include "gallery/BuildReport.h"
 #include "gallery/GallerySettings.h"
 #include "gallery/PictureList.h"
 
@@ -47,26 +48,10 @@ struct BuildOptions {
     // number moved) and writes only files whose bytes change; the result is
     // the same either way.
     bool fullBuild = false;
-    // The upload sends every file, not only those that changed since the
-    // last publish to the same target.
-    bool fullUpload = false;
-    // The upload deletes on the server the files an earlier publish sent and
-    // the gallery no longer has (only those).
-    bool removeStale = false;
 };
 
-enum class BuildOutcome {
-    Completed,             // everything asked for was done
-    CompletedWithProblems, // built, but a picture could not be read, a file
-                           // not be written or the upload failed (the host was told)
-    Cancelled,             // stopped before a picture; no pages were written
-    Refused,               // did not start; the host was told why
-    Declined,              // the answer No to "Überschreiben?"
-    Failed,                // the output folders could not be made (the host was told)
-};
-
-BuildOutcome buildGallery(const GallerySettings& settings, const PictureList& pictures,
-                          BuildHost& host, const BuildOptions& options = {});
+BuildReport buildGallery(const GallerySettings& settings, const PictureList& pictures,
+                         BuildHost& host, const BuildOptions& options = {});
 
 // The number of workers for options.jobs: the number itself, or one per core.
 int buildJobs(const BuildOptions& options);

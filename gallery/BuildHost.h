@@ -1,9 +1,10 @@
 #pragma once
 // BuildHost: the narrow port through which a gallery build talks to whoever
 // started it. The window program implements it on the window (message
-// boxes, the form's lock, progress bar 35, the cancel button, the upload's
-// status line and progress bar, the browser); the command line implements it
-// on the terminal (answers from its options, a progress bar on stderr).
+// boxes, the form's lock, progress bar 35, the cancel button); the command
+// line implements it on the terminal (answers from its options, a progress
+// bar on stderr). The build knows nothing of what follows it (an upload, the
+// source-file copies, the closing notices): see job/GalleryJob.h.
 //
 // Calling order during one build, all on the thread that called the build:
 //
@@ -16,26 +17,8 @@
 //   { cancelRequested()              before each picture is started
 //     pictureDone(i) }               as pictures finish, i in list order
 //   keepAlive()                      repeatedly while the build waits
-//   only with publishing:
-//     uploadLogin()
-//     showMessage(UploadStarting), uploadBegin(),
-//     [showMessage(UploadFailed)]    the server could not be reached
-//     { uploadStatus(text), uploadProgress(percent)..., keepAlive()... }
-//     [showMessage(UploadSummary)]   files left unchanged or deleted
-//     uploadFinished()
-//     [showMessage(Problems)]        files that did not reach the server
-//   showMessage(RawDataCopying)      only with the source-file copies
-//   [showMessage(KeptFiles)]         files and folders in the gallery's
-//                                    folders that the build did not make
-//                                    (or that are read-only) and left alone
-//   [showMessage(UnusableProfiles)]  pictures whose colour profile could
-//                                    not be used (their colours were taken
-//                                    as sRGB)
-//   [showMessage(Problems)]          pictures that could not be read
-//   [showMessage(Problems)]          folders or files that could not be
-//                                    written; then no completion question
-//   askYesNo(OpenGallery) -> openGallery(address)
-//   restoreForm()                    always after lockForm(), cancel included
+//   restoreForm()                    when the build's report is dropped (see
+//                                    BuildReport.h); at once when cancelled
 //
 // A build refused before it starts shows showMessage(Refused) and nothing
 // else: the settings or the list are unusable, one of its folders is a
@@ -53,34 +36,24 @@ namespace pf::gallery {
 enum class Answer { Yes, No };
 
 // Which question is asked, so that a host without a person in front of it
-// can answer from its options instead of reading the text.
+// can answer from its options instead of reading the text. The build asks
+// the first; the gallery job (job/GalleryJob.h), which extends this port,
+// the second.
 enum class Question {
     ReplaceOutput, // an earlier gallery lies in the output folder
     OpenGallery,   // the gallery is finished: open it?
 };
 
-// Which message is shown (OK only).
+// Which message is shown (OK only); the build's own and the gallery job's.
 enum class Notice {
-    UploadStarting,   // the files are about to be uploaded
-    UploadFailed,     // the server could not be reached or refused the login
     RawDataCopying,   // the source files are about to be copied
     Problems,         // pictures that could not be read, files that could not be written
     Refused,          // the build did not start (the reason is the text)
     KeptFiles,        // what the build found in its folders and left alone
-    UploadSummary,    // how many files were unchanged (not sent) or deleted
     UnusableProfiles, // pictures made without their damaged colour profile
 };
 
-// Where and as whom the upload logs in. The password is held only for the
-// upload and is never shown, printed or logged.
-struct UploadLogin {
-    std::string host; // "name" (port 21) or "name:port"
-    std::string user;
-    std::string password;
-    std::string remoteFolder; // base of "html" and "bilder"; empty: the login folder
-};
-
-// The exact titles and texts of the build's own questions and messages.
+// The exact titles and texts of the build's own question and messages.
 namespace texts {
 
 inline constexpr std::string_view kReplaceOutputTitle = "Überschreiben?";
@@ -89,25 +62,7 @@ inline constexpr std::string_view kReplaceOutputText =
     "        die existierenden werden überschrieben!\r\r"
     "                               Fortfahren?";
 
-inline constexpr std::string_view kRawDataTitle = "Rohdaten:";
-inline constexpr std::string_view kRawDataText = "Die Rohdaten werden jetzt kopiert!";
-
-inline constexpr std::string_view kOpenGalleryTitle = "Datei";
-inline constexpr std::string_view kOpenGalleryText =
-    "Erstellung abgeschlossen!\rMöchten Sie sich die Galerie ansehen?";
-
 inline constexpr std::string_view kErrorTitle = "Fehler";
-
-// Followed by the list of kept files and folders, one a line.
-inline constexpr std::string_view kKeptFilesTitle = "Hinweis";
-inline constexpr std::string_view kKeptFilesText =
-    "Diese Dateien und Ordner stammen nicht von der Galerie oder sind schreibgeschützt; "
-    "sie bleiben erhalten:";
-
-// Followed by the list of pictures, one a line, each with the reason.
-inline constexpr std::string_view kUnusableProfilesTitle = "Hinweis";
-inline constexpr std::string_view kUnusableProfilesText =
-    "Die Farbprofile dieser Bilder sind unbrauchbar; ihre Farben wurden als sRGB übernommen:";
 
 // The build's own reports of what went wrong (title kErrorTitle). A list
 // follows each first line, one entry a line, separated by CR.
@@ -128,17 +83,13 @@ inline constexpr std::string_view kLinkedFolderAdvice =
     "Speicherort.";
 inline constexpr std::string_view kSourceInsideOutputAdvice =
     "Bitte wählen Sie einen anderen Speicherort.";
-inline constexpr std::string_view kUnreadablePicturesText =
-    "Diese Bilder konnten nicht gelesen werden:";
+// Followed directly by the reason: the build ran out of memory for its own
+// lists, or met a fault of its own.
+inline constexpr std::string_view kBuildFailedText = "Die Galerie konnte nicht erstellt werden: ";
+// Also the first line of the gallery job's closing list of what could not
+// be written.
 inline constexpr std::string_view kUnwrittenText =
     "Diese Ordner oder Dateien konnten nicht geschrieben werden:";
-// Followed by CR and "<n> von <m> Dateien fehlen auf dem Server."
-inline constexpr std::string_view kUploadIncompleteText =
-    "Nicht alle Dateien konnten hochgeladen werden!";
-// A further line when the upload stopped trying.
-inline constexpr std::string_view kUploadConnectionLostText =
-    "Die Verbindung zum Server ist zweimal nacheinander abgebrochen; die übrigen Dateien wurden "
-    "nicht mehr gesendet.";
 
 } // namespace texts
 
@@ -163,28 +114,14 @@ public:
     virtual void pictureDone(int picture) = 0;
 
     // Asked before each picture is started; true stops the build there (no
-    // pages, no upload, no completion question). A window host takes its
+    // pages, and nothing follows the build). A window host takes its
     // pending events here and answers true after a click on "Abbrechen".
     virtual bool cancelRequested() = 0;
 
     // Called every few tens of milliseconds while the build waits (for its
-    // worker threads, for a transfer), so a window can stay painted. Only
+    // worker threads), so a window can stay painted. Only
     // the cancel button may act; other events are dropped.
     virtual void keepAlive() {}
-
-    // The upload step: the login taken when the step starts; uploadBegin
-    // right after the first message (show the upload's progress bar); the
-    // status line ("Upload :" followed by the file name); the progress of
-    // the file in transfer (1..100); and the end of the step (hide both).
-    virtual UploadLogin uploadLogin() = 0;
-    virtual void uploadBegin() {}
-    virtual void uploadStatus(std::string_view text) = 0;
-    virtual void uploadProgress(int percent) = 0;
-    virtual void uploadFinished() = 0;
-
-    // Opens the finished gallery's first overview page (a file:// address)
-    // in the user's browser, without waiting for it.
-    virtual void openGallery(const std::string& address) = 0;
 };
 
 } // namespace pf::gallery

@@ -27,10 +27,8 @@
 // gives -2. A peer whose replies are not FTP replies (an SSH banner, a web
 // server) is a failed login (-2) as soon as its first line arrives.
 //
-// Without an FtpSession every call opens and closes its own connection. An
-// FtpSession passed to several calls keeps one logged-in connection for all
-// of them (a dead connection is replaced transparently); results and progress
-// values are the same either way.
+// Every call runs on an FtpSession, which keeps one logged-in connection for
+// all the calls given to it (a dead connection is replaced transparently).
 //
 // Time limits: connecting and logging in, every wait for a server reply, the
 // active-mode data connection and a stalled transfer each end the call with
@@ -100,7 +98,7 @@ public:
     FtpSession(const FtpSession&) = delete;
     FtpSession& operator=(const FtpSession&) = delete;
 
-    struct Request; // the inputs of runFtpOperation
+    struct Request; // the inputs of one call
     FtpResult run(const Request& request);
 
     // True when the last call ended because the connection could not be
@@ -113,44 +111,15 @@ private:
     std::unique_ptr<State> m_state;
 };
 
-// The common runner. folder: the remote working folder to change to first
+// One call's inputs. folder: the remote working folder to change to first
 // ("" = the login folder). name1: the folder to make (CreateFolder), the
 // remote file to delete (DeleteFile) or the local file to send
-// (UploadWithProgress). name2: the remote file name,
-// relative to the working folder with "/" between folder parts (uploads
-// only). progress: receives the percentages of an upload and the keep-alive
-// calls (may be null). session: a shared connection, or null for a call
-// complete in itself.
-FtpResult runFtpOperation(const std::string& host, const std::string& user,
-                          const std::string& password, int port, const std::string& folder,
-                          const std::string& name1, const std::string& name2,
-                          TransferProgress* progress, FtpOperation operation,
-                          FtpSession* session = nullptr);
-
-// Makes the folder name inside folder. 1 made, 0 refused (exists), -2 no
-// connection, -1 no session. progress only receives keep-alive calls.
-FtpResult createRemoteFolder(const std::string& host, const std::string& user,
-                             const std::string& password, int port, const std::string& folder,
-                             const std::string& name, TransferProgress* progress = nullptr,
-                             FtpSession* session = nullptr);
-
-// Stores localPath as remoteName (relative to folder). The file goes in
+// (UploadWithProgress). name2: the remote file name, relative to the working
+// folder with "/" between folder parts (uploads only). An upload goes in
 // size / chunk + 1 passes, chunk = min(2048, size), so a 5000-byte file takes
 // passes of 2048, 2048 and 904 bytes and a 4096-byte one 2048, 2048 and 0;
-// progress receives 34, 67, 100 for three passes, 50 and 100 for two.
-FtpResult uploadFileWithProgress(const std::string& host, const std::string& user,
-                                 const std::string& password, int port, const std::string& folder,
-                                 const std::string& localPath, const std::string& remoteName,
-                                 TransferProgress* progress, FtpSession* session = nullptr);
-
-// Deletes the file remoteName (relative to folder, "/" between folder parts).
-// 1 deleted, 0 refused (missing, or not allowed), -2 no connection, -1 no
-// session. progress only receives keep-alive calls.
-FtpResult deleteRemoteFile(const std::string& host, const std::string& user,
-                           const std::string& password, int port, const std::string& folder,
-                           const std::string& remoteName, TransferProgress* progress = nullptr,
-                           FtpSession* session = nullptr);
-
+// progress receives 34, 67, 100 for three passes, 50 and 100 for two, and the
+// keep-alive calls of every call (it may be null).
 struct FtpSession::Request {
     std::string host;
     std::string user;

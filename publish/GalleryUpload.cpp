@@ -54,18 +54,17 @@ namespace {
 
 constexpr std::string_view kCannotUploadText = "Die Dateien können nicht hochgeladen werden!";
 
-// The calls of one upload, on one shared connection or on one of their own
-// each. Two calls in a row that lose the connection (it could not be made,
-// timed out, dropped or spoke no FTP) end the sending: a dead server then
-// costs two time limits, not one per file.
+// The calls of one upload, on one logged-in connection. Two calls in a row
+// that lose the connection (it could not be made, timed out, dropped or spoke
+// no FTP) end the sending: a dead server then costs two time limits, not one
+// per file.
 class UploadCalls {
 public:
     UploadCalls(const ConnectionSettings& connection, const UploadOptions& options,
                 TransferProgress* progress)
-        : m_connection(connection), m_options(options), m_progress(progress)
+        : m_connection(connection), m_options(options), m_progress(progress),
+          m_session(options.timeLimit)
     {
-        if (options.reuseConnection)
-            m_shared.emplace(options.timeLimit);
     }
 
     FtpResult run(FtpOperation operation, const std::string& folder, const std::string& name1,
@@ -83,17 +82,8 @@ public:
         request.operation = operation;
         // With a chosen base folder nothing may land in the login folder.
         request.requireFolder = !folder.empty();
-        FtpResult result = 0;
-        bool lost = false;
-        if (m_shared) {
-            result = m_shared->run(request);
-            lost = m_shared->lostConnection();
-        } else {
-            FtpSession own(m_options.timeLimit);
-            result = own.run(request);
-            lost = own.lostConnection();
-        }
-        m_lostInARow = lost ? m_lostInARow + 1 : 0;
+        const FtpResult result = m_session.run(request);
+        m_lostInARow = m_session.lostConnection() ? m_lostInARow + 1 : 0;
         return result;
     }
 
@@ -103,7 +93,7 @@ private:
     const ConnectionSettings& m_connection;
     const UploadOptions& m_options;
     TransferProgress* m_progress;
-    std::optional<FtpSession> m_shared;
+    FtpSession m_session;
     int m_lostInARow = 0;
 };
 

@@ -72,9 +72,6 @@ struct UploadOptions {
     std::string remoteFolder;
     // Server port when the host text names none ("name:port" names one).
     int port = kDefaultFtpPort;
-    // Keep one logged-in connection for all the gallery's folders and files
-    // instead of logging in anew for each; results and progress are the same.
-    bool reuseConnection = true;
     std::chrono::seconds timeLimit = kDefaultFtpTimeLimit;
     // Send every file, whatever the record says.
     bool fullUpload = false;

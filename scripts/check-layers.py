@@ -20,10 +20,11 @@ ARROWS = {
     "files": ["common"],
     "imaging": ["common"],
     "publish": ["files", "common"],
-    "gallery": ["imaging", "files", "publish", "common"],
+    "gallery": ["imaging", "files", "common"],
+    "job": ["gallery", "publish", "imaging", "files", "common"],
     "ui": ["imaging", "common"],
-    "app": ["ui", "gallery", "publish", "imaging", "files", "common"],
-    "cli": ["gallery", "publish", "imaging", "files", "common"],
+    "app": ["ui", "job", "gallery", "publish", "imaging", "files", "common"],
+    "cli": ["job", "gallery", "publish", "imaging", "files", "common"],
 }
 LIBRARIES = list(ARROWS)
 

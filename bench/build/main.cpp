@@ -108,11 +108,6 @@ public:
     void beginPictures(int) override {}
     void pictureDone(int) override {}
     bool cancelRequested() override { return false; }
-    gallery::UploadLogin uploadLogin() override { return {}; }
-    void uploadStatus(std::string_view) override {}
-    void uploadProgress(int) override {}
-    void uploadFinished() override {}
-    void openGallery(const std::string&) override {}
 };
 
 // The child process: builds a gallery of the first `count` pictures, every
@@ -138,9 +133,10 @@ int childBuild(const std::string& folder, const std::string& output, int count, 
     gallery::BuildOptions options;
     options.jobs = jobs;
     options.fullBuild = full;
-    return gallery::buildGallery(settings, list, host, options) == gallery::BuildOutcome::Completed
-               ? 0
-               : 1;
+    const gallery::BuildReport report = gallery::buildGallery(settings, list, host, options);
+    const bool clean = report.outcome == gallery::BuildOutcome::Built &&
+                       report.unreadable.empty() && report.unwritten.empty();
+    return clean ? 0 : 1;
 }
 
 struct Command {

@@ -1,6 +1,6 @@
 // Upload speed: 200 files of 20 KB sent to a loopback FTP server (pyftpdlib)
-// by uploadGallery with one connection for the whole gallery, by
-// uploadGallery with one login per file, and by the curl command-line tool,
+// by uploadGallery (one connection for the whole gallery, with and without a
+// base folder) and by the curl command-line tool,
 // once with one call per file and once with all files in one call, all in
 // the same run against the same server. Prints files per second (the median
 // of the rounds). Every method sends the whole gallery each round.
@@ -152,7 +152,6 @@ int main(int argc, char** argv)
          [&]() {
              QuietHost host;
              pf::publish::UploadOptions options;
-             options.reuseConnection = true;
              options.fullUpload = true;
              (void)pf::publish::uploadGallery(login, gallery, host, options);
          }},
@@ -161,14 +160,6 @@ int main(int argc, char** argv)
              QuietHost host;
              pf::publish::UploadOptions options;
              options.remoteFolder = "site";
-             options.fullUpload = true;
-             (void)pf::publish::uploadGallery(login, gallery, host, options);
-         }},
-        {"uploadGallery, one login per file", "",
-         [&]() {
-             QuietHost host;
-             pf::publish::UploadOptions options;
-             options.reuseConnection = false;
              options.fullUpload = true;
              (void)pf::publish::uploadGallery(login, gallery, host, options);
          }},

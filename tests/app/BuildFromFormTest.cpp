@@ -4,7 +4,7 @@
 #include "AppFixture.h"
 
 #include "app/BuildHandler.h"
-#include "app/WindowBuildHost.h"
+#include "app/WindowJobHost.h"
 #include "imaging/JpegCodec.h"
 #include "tests/support/FtpTestServer.h"
 
@@ -213,16 +213,16 @@ TEST_F(BuildFromFormTest, PublishingAnUnchangedGalleryAgainSendsNothing)
 TEST_F(AppTest, WindowHostShowsTheUploadOnItsControls)
 {
     start();
-    WindowBuildHost host(window);
-    host.uploadBegin();
+    WindowJobHost host(window);
+    host.showUploadProgress();
     EXPECT_TRUE(window.isVisible(79));
     EXPECT_EQ(window.value(79), 0);
-    host.uploadStatus("Upload :img0.jpg");
-    host.uploadProgress(40);
+    host.setStatusText("Upload :img0.jpg");
+    host.setProgress(40);
     EXPECT_EQ(window.text(80), "Upload :img0.jpg");
     EXPECT_TRUE(window.isVisible(80));
     EXPECT_EQ(window.value(79), 40);
-    host.uploadFinished();
+    host.hideUploadControls();
     EXPECT_FALSE(window.isVisible(79));
     EXPECT_FALSE(window.isVisible(80));
 }

@@ -1,5 +1,5 @@
 #include "cli/BuildCommand.h"
-#include "cli/TerminalBuildHost.h"
+#include "cli/TerminalJobHost.h"
 
 #include <filesystem>
 #include <fstream>

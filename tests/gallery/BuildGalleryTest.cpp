@@ -1,5 +1,6 @@
 #include "gallery/BuildGallery.h"
 
+#include "BuildWithCopies.h"
 #include "RecordingHost.h"
 #include "SourcePictures.h"
 #include "common/Reasons.h"
@@ -48,13 +49,16 @@ protected:
         addPicture(name, testing::jpegFile(testing::samplePicture(width, height, seed++)));
     }
 
+    // The report stays in `report`.
     BuildOutcome build(int jobs = 2, bool full = false)
     {
         BuildOptions options;
         options.jobs = jobs;
         options.fullBuild = full;
-        return buildGallery(settings, list, host, options);
+        report = testing::buildWithCopies(settings, list, host, options);
+        return report.outcome;
     }
+    bool clean() const { return report.unreadable.empty() && report.unwritten.empty(); }
 
     std::string output(const std::string& path) const { return settings.outputFolder + path; }
     bool exists(const std::string& path) const { return fs::exists(output(path)); }
@@ -76,6 +80,7 @@ protected:
     PictureList list;
     GallerySettings settings;
     RecordingHost host;
+    BuildReport report;
     int seed = 0;
 };
 
@@ -106,9 +111,10 @@ TEST_F(BuildGalleryTest, BuildsEveryFileAtItsSizeFromJpegPngAndBmp)
     settings.columns = 3;
     settings.rows = 1;
     settings.includeRawData = true;
-    host.openAnswer = Answer::Yes;
 
-    EXPECT_EQ(build(), BuildOutcome::Completed);
+    EXPECT_EQ(build(), BuildOutcome::Built);
+    EXPECT_TRUE(clean());
+    EXPECT_EQ(report.picturesMade, 4);
 
     for (std::size_t i = 0; i < sources.size(); ++i) {
         SCOPED_TRACE(sources[i].name);
@@ -139,16 +145,7 @@ TEST_F(BuildGalleryTest, BuildsEveryFileAtItsSizeFromJpegPngAndBmp)
 
     EXPECT_EQ(host.donePictures, (std::vector<int>{0, 1, 2, 3}));
     EXPECT_FALSE(host.wrongThread);
-    const std::vector<std::string> expectedCalls = {
-        "lock",
-        "begin 4",
-        "message RawDataCopying Rohdaten:: Die Rohdaten werden jetzt kopiert!",
-        "ask OpenGallery Datei: Erstellung abgeschlossen!\rMöchten Sie sich die Galerie ansehen?",
-        "open " + galleryStartAddress(settings.outputFolder),
-        "restore",
-    };
-    EXPECT_EQ(host.calls, expectedCalls);
-    EXPECT_EQ(host.openedAddresses.at(0), "file://" + settings.outputFolder + "html/vorsch0.html");
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"lock", "begin 4", "restore"}));
 }
 
 TEST_F(BuildGalleryTest, AVeryTallPictureIsMadeAsHighAsAPictureMayBeNotDropped)
@@ -157,7 +154,7 @@ TEST_F(BuildGalleryTest, AVeryTallPictureIsMadeAsHighAsAPictureMayBeNotDropped)
     addPicture("streifen.png", testing::pngFile(testing::samplePicture(40, 16000)));
     settings.viewSize = ViewSize::W1024;
 
-    EXPECT_EQ(build(), BuildOutcome::Completed);
+    EXPECT_EQ(build(), BuildOutcome::Built);
     EXPECT_EQ(sizeOf(output("bilder/img0.jpg")), (imaging::ImageSize{82, 32767}));
     EXPECT_EQ(sizeOf(output("bilder/imgklein0.jpg")), (imaging::ImageSize{82, 32767}));
 }
@@ -197,7 +194,7 @@ TEST_F(BuildGalleryTest, AsksBeforeReplacingOnlyForExactlyNamedEarlierOutput)
             for (const std::string& entry : testCase.entries)
                 EXPECT_TRUE(exists(entry + "/alt.txt")) << "nothing may change after No";
         } else {
-            EXPECT_EQ(outcome, BuildOutcome::Completed);
+            EXPECT_EQ(outcome, BuildOutcome::Built);
             EXPECT_TRUE(host.callsStartingWith("ask ReplaceOutput").empty());
             EXPECT_TRUE(exists("bilder/img0.jpg"));
         }
@@ -250,7 +247,7 @@ TEST_F(BuildGalleryTest, TheRecordNamesExactlyTheFilesTheBuildWrote)
     settings.rows = 1;
     settings.columns = 2;
 
-    ASSERT_EQ(build(), BuildOutcome::Completed);
+    ASSERT_EQ(build(), BuildOutcome::Built);
 
     const std::optional<BuildRecord> record = readBuildRecord(settings.outputFolder);
     ASSERT_TRUE(record);
@@ -267,7 +264,7 @@ TEST_F(BuildGalleryTest, ALaterBuildRemovesOnlyItsOwnFilesAndNamesWhatItKept)
     for (int i = 0; i < 3; ++i)
         addJpeg("p" + std::to_string(i) + ".jpg", 64, 48);
     settings.includeRawData = true;
-    ASSERT_EQ(build(), BuildOutcome::Completed);
+    ASSERT_EQ(build(), BuildOutcome::Built);
     // The user's own files in the gallery's folders, one of them read-only
     // and named like a page of the gallery.
     temp.write("galerie/bilder/notiz.txt", "eigen");
@@ -302,7 +299,7 @@ TEST_F(BuildGalleryTest, ALaterBuildRemovesOnlyItsOwnFilesAndNamesWhatItKept)
         settings.includeRawData = step.rawData;
         host = RecordingHost();
 
-        EXPECT_EQ(build(), BuildOutcome::Completed);
+        EXPECT_EQ(build(), BuildOutcome::Built);
 
         for (const std::string& path : step.present)
             EXPECT_TRUE(exists(path)) << path;
@@ -310,12 +307,11 @@ TEST_F(BuildGalleryTest, ALaterBuildRemovesOnlyItsOwnFilesAndNamesWhatItKept)
             EXPECT_FALSE(exists(path)) << path;
         for (const char* path : {"bilder/notiz.txt", "html/index.html", "html/vorsch9.html"})
             EXPECT_EQ(temp.read("galerie/" + std::string(path)), "eigen") << path;
-        std::string kept = "message KeptFiles Hinweis: " + std::string(texts::kKeptFilesText) +
-                           "\r" + output("bilder/notiz.txt") + "\r" + output("html/index.html") +
-                           "\r" + output("html/vorsch9.html");
+        std::vector<std::string> kept = {output("bilder/notiz.txt"), output("html/index.html"),
+                                         output("html/vorsch9.html")};
         if (step.rawData)
-            kept += "\r" + output("roh/IMG_0001.CR2");
-        EXPECT_EQ(host.callsStartingWith("message KeptFiles"), std::vector<std::string>{kept});
+            kept.push_back(output("roh/IMG_0001.CR2"));
+        EXPECT_EQ(report.keptFiles, kept);
     }
 }
 
@@ -328,14 +324,16 @@ TEST_F(BuildGalleryTest, NeverRemovesOrWritesThroughASymbolicLink)
         const char* target; // below temp
         bool rawData;
         BuildOutcome outcome;
+        bool unwritten; // the report names a file that could not be written
     };
     const Case cases[] = {
-        {"bilder is a link", "bilder", "draussen", false, BuildOutcome::Refused},
-        {"html is a link", "html", "draussen", false, BuildOutcome::Refused},
-        {"roh is a link and copies are asked for", "roh", "draussen", true, BuildOutcome::Refused},
-        {"roh is a link but left alone", "roh", "draussen", false, BuildOutcome::Completed},
+        {"bilder is a link", "bilder", "draussen", false, BuildOutcome::Refused, false},
+        {"html is a link", "html", "draussen", false, BuildOutcome::Refused, false},
+        {"roh is a link and copies are asked for", "roh", "draussen", true, BuildOutcome::Refused,
+         false},
+        {"roh is a link but left alone", "roh", "draussen", false, BuildOutcome::Built, false},
         {"a link where a page goes", "html/vorsch0.html", "draussen/ziel.txt", false,
-         BuildOutcome::CompletedWithProblems},
+         BuildOutcome::Built, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -352,6 +350,7 @@ TEST_F(BuildGalleryTest, NeverRemovesOrWritesThroughASymbolicLink)
         host = RecordingHost();
 
         EXPECT_EQ(build(), c.outcome);
+        EXPECT_EQ(!report.unwritten.empty(), c.unwritten);
 
         for (const char* name : {"img0.jpg", "vorsch0.html", "a.jpg", "ziel.txt"})
             EXPECT_EQ(temp.read("draussen/" + std::string(name)), "fremd") << name;
@@ -369,7 +368,7 @@ TEST_F(BuildGalleryTest, RefusesWhenASourcePictureIsAFileItWouldRemoveOrOverwrit
 {
     addJpeg("a.jpg", 64, 48);
     settings.includeRawData = true;
-    ASSERT_EQ(build(), BuildOutcome::Completed);
+    ASSERT_EQ(build(), BuildOutcome::Built);
     fs::copy_file(list.sourceFolder + "a.jpg", output("bilder/Urlaub.jpg"));
     const std::string ownPicture = temp.read("galerie/bilder/Urlaub.jpg");
     fs::create_symlink(output("bilder/img0.jpg"), temp / "link-auf-bild.jpg");
@@ -412,7 +411,7 @@ TEST_F(BuildGalleryTest, RefusesWhenASourcePictureIsAFileItWouldRemoveOrOverwrit
         const BuildOutcome outcome = build();
 
         if (c.sameAs.empty()) {
-            EXPECT_EQ(outcome, BuildOutcome::Completed) << ::testing::PrintToString(host.calls);
+            EXPECT_EQ(outcome, BuildOutcome::Built) << ::testing::PrintToString(host.calls);
             EXPECT_EQ(temp.read("galerie/bilder/Urlaub.jpg"), ownPicture);
             continue;
         }
@@ -437,7 +436,7 @@ TEST_F(BuildGalleryTest, OneBuildPerSaveFolderAtATime)
     const Case cases[] = {
         {"the same folder", settings.outputFolder, BuildOutcome::Refused},
         {"the same folder written differently", temp / "quelle/../galerie/", BuildOutcome::Refused},
-        {"another folder", temp / "andere/", BuildOutcome::Completed},
+        {"another folder", temp / "andere/", BuildOutcome::Built},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -448,9 +447,9 @@ TEST_F(BuildGalleryTest, OneBuildPerSaveFolderAtATime)
         host.onBeginPictures = [&] {
             GallerySettings other = settings;
             other.outputFolder = c.folder;
-            secondOutcome = buildGallery(other, list, second, {1});
+            secondOutcome = buildGallery(other, list, second, {1}).outcome;
         };
-        EXPECT_EQ(build(), BuildOutcome::Completed);
+        EXPECT_EQ(build(), BuildOutcome::Built);
         EXPECT_EQ(secondOutcome, c.outcome);
         if (c.outcome == BuildOutcome::Refused) {
             EXPECT_EQ(second.calls,
@@ -460,7 +459,7 @@ TEST_F(BuildGalleryTest, OneBuildPerSaveFolderAtATime)
     }
     // The lock ends with the build.
     host = RecordingHost();
-    EXPECT_EQ(build(), BuildOutcome::Completed);
+    EXPECT_EQ(build(), BuildOutcome::Built);
 }
 
 TEST_F(BuildGalleryTest, SpecialFilesNamedLikePicturesAreRefusedNotWaitedOn)
@@ -481,14 +480,14 @@ TEST_F(BuildGalleryTest, SpecialFilesNamedLikePicturesAreRefusedNotWaitedOn)
         EXPECT_FALSE(imaging::probeImageSize(list.sourceFolder + name).ok());
     }
 
-    EXPECT_EQ(build(), BuildOutcome::CompletedWithProblems);
+    EXPECT_EQ(build(), BuildOutcome::Built);
 
-    const std::string expected =
-        "message Problems Fehler: " + std::string(texts::kUnreadablePicturesText) + "\r" +
-        list.sourceFolder + "FIFO.jpg: Ist keine gewöhnliche Datei\r" + list.sourceFolder +
-        "device.jpg: Ist keine gewöhnliche Datei\r" + list.sourceFolder +
-        "socket.jpg: Ist keine gewöhnliche Datei";
-    EXPECT_EQ(host.callsStartingWith("message Problems"), std::vector<std::string>{expected});
+    EXPECT_EQ(
+        report.unreadable,
+        (std::vector<std::string>{list.sourceFolder + "FIFO.jpg: Ist keine gewöhnliche Datei",
+                                  list.sourceFolder + "device.jpg: Ist keine gewöhnliche Datei",
+                                  list.sourceFolder + "socket.jpg: Ist keine gewöhnliche Datei"}));
+    EXPECT_TRUE(host.callsStartingWith("message").empty());
     EXPECT_TRUE(exists("bilder/img0.jpg"));
 }
 
@@ -499,30 +498,21 @@ TEST_F(BuildGalleryTest, NamesUnreadablePicturesInOneMessageAndFinishesTheRest)
     addPicture("text.png", {'k', 'e', 'i', 'n', ' ', 'B', 'i', 'l', 'd'});
     list.rows.push_back({"fehlt.bmp", "1", "", ""});
 
-    EXPECT_EQ(build(), BuildOutcome::CompletedWithProblems);
+    EXPECT_EQ(build(), BuildOutcome::Built);
 
-    const std::vector<std::string> messages = host.callsStartingWith("message");
-    ASSERT_EQ(messages.size(), 1u);
-    const std::string& message = messages[0];
-    EXPECT_TRUE(message.starts_with(
-        "message Problems Fehler: Diese Bilder konnten nicht gelesen werden:\r"))
-        << message;
-    // Each name with its reason, in the window's language.
-    const std::pair<const char*, std::string> reasons[] = {
-        {"kaputt.jpg: ", reasonText(Reason::JpegHeaderTruncated)},
-        {"text.png: ", reasonText(Reason::UnknownPictureFormat)},
-        {"fehlt.bmp: ", reasonText(Reason::SourceUnreadable, {systemErrorText(ENOENT)})},
-    };
-    for (const auto& [name, reason] : reasons)
-        EXPECT_NE(message.find(list.sourceFolder + name + reason), std::string::npos)
-            << name << reason;
-    EXPECT_EQ(message.find("gut.jpg"), std::string::npos);
+    // Each name with its reason, in the window's language, in list order.
+    EXPECT_EQ(report.unreadable,
+              (std::vector<std::string>{
+                  list.sourceFolder + "kaputt.jpg: " + reasonText(Reason::JpegHeaderTruncated),
+                  list.sourceFolder + "text.png: " + reasonText(Reason::UnknownPictureFormat),
+                  list.sourceFolder + "fehlt.bmp: " +
+                      reasonText(Reason::SourceUnreadable, {systemErrorText(ENOENT)})}));
+    EXPECT_TRUE(report.unwritten.empty());
 
     EXPECT_TRUE(exists("bilder/img0.jpg"));
     EXPECT_FALSE(exists("bilder/img1.jpg"));
     EXPECT_FALSE(exists("bilder/imgklein2.jpg"));
     EXPECT_TRUE(exists("bilder/view3.html"));
-    EXPECT_EQ(host.callsStartingWith("ask OpenGallery").size(), 1u);
     EXPECT_EQ(host.donePictures, (std::vector<int>{0, 1, 2, 3}));
 }
 
@@ -536,13 +526,10 @@ TEST_F(BuildGalleryTest, ReportsWhatCouldNotBeWrittenInsteadOfTheCompletionQuest
         fs::create_directories(output("bilder/imgklein1.jpg"));
         fs::create_directories(output("html/vorsch0.html"));
     };
-    EXPECT_EQ(build(), BuildOutcome::CompletedWithProblems);
-    EXPECT_EQ(host.callsStartingWith("message"),
-              (std::vector<std::string>{
-                  "message Problems Fehler: Diese Ordner oder Dateien konnten "
-                  "nicht geschrieben werden:\r" +
-                  output("bilder/imgklein1.jpg") + "\r" + output("html/vorsch0.html")}));
-    EXPECT_TRUE(host.callsStartingWith("ask OpenGallery").empty());
+    EXPECT_EQ(build(), BuildOutcome::Built);
+    EXPECT_EQ(report.unwritten, (std::vector<std::string>{output("bilder/imgklein1.jpg"),
+                                                          output("html/vorsch0.html")}));
+    EXPECT_TRUE(host.callsStartingWith("message").empty());
     EXPECT_EQ(host.calls.back(), "restore");
 
     // Folders: the output folder would lie below a file.
@@ -562,7 +549,7 @@ TEST_F(BuildGalleryTest, MakesTheOutputFolderWithItsParents)
 {
     addJpeg("a.jpg", 64, 48);
     settings.outputFolder = temp / "neu/tief/galerie/";
-    EXPECT_EQ(build(), BuildOutcome::Completed);
+    EXPECT_EQ(build(), BuildOutcome::Built);
     EXPECT_TRUE(exists("html/vorsch0.html"));
 }
 
@@ -574,10 +561,10 @@ TEST_F(BuildGalleryTest, ParallelOutputIsIdenticalToSequential)
     settings.columns = 2;
     settings.rows = 2;
 
-    ASSERT_EQ(build(1), BuildOutcome::Completed);
+    ASSERT_EQ(build(1), BuildOutcome::Built);
     const auto sequential = outputFiles();
     host = RecordingHost();
-    ASSERT_EQ(build(4, true), BuildOutcome::Completed);
+    ASSERT_EQ(build(4, true), BuildOutcome::Built);
     const auto parallel = outputFiles();
 
     // pictures and view pages, pages, carried pictures, the record
@@ -595,7 +582,7 @@ TEST_F(BuildGalleryTest, KeepsAStyleSheetChosenInsideTheOldTree)
     settings.useStyleSheet = true;
     settings.styleSheetPath = output("html/eigen.css");
 
-    EXPECT_EQ(build(), BuildOutcome::Completed);
+    EXPECT_EQ(build(), BuildOutcome::Built);
     EXPECT_EQ(temp.read("galerie/html/style.css"), "body { color: red }");
 }
 
@@ -620,28 +607,6 @@ TEST_F(BuildGalleryTest, RefusesBeforeChangingAnything)
                               "message Refused Fehler: Sie haben keine Bilder geladen!"}));
 }
 
-TEST_F(BuildGalleryTest, AFailedUploadIsReportedAndTheBuildStillFinishes)
-{
-    addJpeg("a.jpg", 64, 48);
-    settings.publish = true;
-    host.login = {"127.0.0.1:1", "nutzer", "geheim", ""}; // nothing listens on port 1
-
-    EXPECT_EQ(build(), BuildOutcome::CompletedWithProblems);
-    const std::vector<std::string> expected = {
-        "lock",
-        "begin 1",
-        "upload login",
-        "message UploadStarting Meldung:: Die Dateien werden jetzt Hochgeladen!",
-        "upload begin",
-        "message UploadFailed Fehler: Die Dateien können nicht hochgeladen werden!",
-        "upload finished",
-        "ask OpenGallery " + std::string(texts::kOpenGalleryTitle) + ": " +
-            std::string(texts::kOpenGalleryText),
-        "restore",
-    };
-    EXPECT_EQ(host.calls, expected);
-}
-
 // The view picture and thumbnail show a profile's colours in sRGB; a picture
 // whose profile is damaged is still made, from its values as stored, and the
 // build names it in one notice after the pictures.
@@ -656,7 +621,7 @@ TEST_F(BuildGalleryTest, ProfilesReachTheGalleryAndDamagedOnesAreNamed)
                pf::testing::withIccProfile(jpeg, pf::testing::swappedRedGreenProfile()));
     addPicture("kaputt.jpg", pf::testing::withIccProfile(jpeg, std::vector<std::uint8_t>(300, 7)));
     addPicture("ohne.jpg", jpeg);
-    EXPECT_EQ(build(), BuildOutcome::Completed);
+    EXPECT_EQ(build(), BuildOutcome::Built);
 
     const imaging::Rgb shown[] = {{0, 255, 0}, {255, 0, 0}, {255, 0, 0}};
     for (int picture = 0; picture < 3; ++picture) {
@@ -671,11 +636,9 @@ TEST_F(BuildGalleryTest, ProfilesReachTheGalleryAndDamagedOnesAreNamed)
                 << name;
         }
     }
-    EXPECT_EQ(host.callsStartingWith("message UnusableProfiles"),
-              std::vector<std::string>{
-                  "message UnusableProfiles Hinweis: " + std::string(texts::kUnusableProfilesText) +
-                  "\r" + list.sourceFolder +
-                  "kaputt.jpg: " + reasonText(Reason::ColourProfileUnreadable)});
+    EXPECT_EQ(report.unusableProfiles,
+              std::vector<std::string>{list.sourceFolder + "kaputt.jpg: " +
+                                       reasonText(Reason::ColourProfileUnreadable)});
 }
 
 } // namespace

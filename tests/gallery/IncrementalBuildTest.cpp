@@ -1,5 +1,6 @@
 #include "gallery/BuildGallery.h"
 
+#include "BuildWithCopies.h"
 #include "RecordingHost.h"
 #include "SourcePictures.h"
 #include "gallery/BuildRecord.h"
@@ -76,7 +77,8 @@ protected:
         BuildOptions options;
         options.jobs = 2;
         options.fullBuild = full;
-        return buildGallery(settings, pictureListFromFiles(paths), host, options);
+        return testing::buildWithCopies(settings, pictureListFromFiles(paths), host, options)
+            .outcome;
     }
 
     TempFolder temp;
@@ -222,7 +224,7 @@ TEST_F(IncrementalBuildTest, UnchangedFilesAreNotWrittenAgain)
     const std::string folder = temp / "galerie/";
     start.settings.includeRawData = false; // copies of the sources are made each time
     RecordingHost first;
-    ASSERT_EQ(build(start, folder, first), BuildOutcome::Completed);
+    ASSERT_EQ(build(start, folder, first), BuildOutcome::Built);
     const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
     std::map<std::string, fs::file_time_type> times;
     for (const auto& [path, bytes] : treeOf(folder)) {
@@ -232,7 +234,7 @@ TEST_F(IncrementalBuildTest, UnchangedFilesAreNotWrittenAgain)
     Gallery changed = start;
     changed.settings.title = "Neu"; // the overview pages change, nothing else
     RecordingHost again;
-    ASSERT_EQ(build(changed, folder, again), BuildOutcome::Completed);
+    ASSERT_EQ(build(changed, folder, again), BuildOutcome::Built);
     std::vector<std::string> rewritten;
     for (const auto& [path, time] : times)
         if (fs::exists(folder + path) && fs::last_write_time(folder + path) != time)

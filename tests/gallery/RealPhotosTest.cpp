@@ -7,6 +7,7 @@
 #include "gallery/ViewAndThumbnail.h"
 #include "imaging/Decode.h"
 #include "imaging/Orientation.h"
+#include "tests/gallery/BuildWithCopies.h"
 #include "tests/gallery/RecordingHost.h"
 #include "tests/gallery/SourcePictures.h"
 #include "tests/support/EncodedByTools.h"
@@ -102,8 +103,9 @@ TEST(RealPhotos, AFolderOfHeicAndWebpPhotosBuildsItsGallery)
     settings.keepSmallPictures = true;
     settings.includeRawData = true;
     testing::RecordingHost host;
-    ASSERT_EQ(buildGallery(settings, list, host), BuildOutcome::Completed)
-        << ::testing::PrintToString(host.calls);
+    const BuildReport report = testing::buildWithCopies(settings, list, host);
+    ASSERT_EQ(report.outcome, BuildOutcome::Built) << ::testing::PrintToString(host.calls);
+    EXPECT_TRUE(report.unreadable.empty() && report.unwritten.empty());
     const imaging::ImageSize expected[] = {{200, 300}, {300, 200}, {120, 80}};
     for (int picture = 0; picture < 3; ++picture) {
         SCOPED_TRACE(names[static_cast<std::size_t>(picture)]);

@@ -19,11 +19,9 @@ public:
     Answer openAnswer = Answer::No;
     int cancelBeforePicture = -1; // cancelRequested answers true at this call (0-based)
     std::function<void()> onBeginPictures;
-    UploadLogin login;
 
     std::vector<std::string> calls;
     std::vector<int> donePictures;
-    std::vector<std::string> openedAddresses;
     int keepAliveCalls = 0;
     int cancelChecks = 0;
     bool wrongThread = false;
@@ -37,9 +35,8 @@ public:
     }
     void showMessage(Notice notice, std::string_view title, std::string_view text) override
     {
-        static const char* const names[] = {"UploadStarting", "UploadFailed",    "RawDataCopying",
-                                            "Problems",       "Refused",         "KeptFiles",
-                                            "UploadSummary",  "UnusableProfiles"};
+        static const char* const names[] = {"RawDataCopying", "Problems", "Refused", "KeptFiles",
+                                            "UnusableProfiles"};
         note(std::string("message ") + names[static_cast<int>(notice)] + " " + std::string(title) +
              ": " + std::string(text));
     }
@@ -66,21 +63,6 @@ public:
         checkThread();
         ++keepAliveCalls;
     }
-    UploadLogin uploadLogin() override
-    {
-        note("upload login");
-        return login;
-    }
-    void uploadBegin() override { note("upload begin"); }
-    void uploadStatus(std::string_view text) override { note("status " + std::string(text)); }
-    void uploadProgress(int) override { checkThread(); }
-    void uploadFinished() override { note("upload finished"); }
-    void openGallery(const std::string& address) override
-    {
-        note("open " + address);
-        openedAddresses.push_back(address);
-    }
-
     // The calls that start with prefix.
     std::vector<std::string> callsStartingWith(std::string_view prefix) const
     {

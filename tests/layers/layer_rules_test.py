@@ -22,10 +22,24 @@ CASES = [
      {"imaging/Scale.cpp": '#include "imaging/Scale.h"\n\n#include "app/ControlIds.h"\n'},
      ['imaging/Scale.cpp:3: #include "app/ControlIds.h": imaging -> app is not an arrow']),
     ("includes along the arrows and within the folder are clean",
-     {"gallery/Build.cpp": '#include "gallery/Build.h"\n#include "publish/Upload.h"\n'
+     {"gallery/Build.cpp": '#include "gallery/Build.h"\n#include "files/FolderLock.h"\n'
                            '#include "imaging/store/ImageStore.h"\n#include "common/Result.h"\n'
                            '#include "pf_gallery_embedded.h"\n#include <vector>\n'},
      []),
+    ("the build knows nothing of the upload: gallery -> publish is refused",
+     {"gallery/BuildGallery.cpp": '#include "publish/GalleryUpload.h"\n'},
+     ['gallery/BuildGallery.cpp:1: #include "publish/GalleryUpload.h": gallery -> publish']),
+    ("the job runs build and upload; both faces start the job",
+     {"job/GalleryJob.cpp": '#include "gallery/BuildGallery.h"\n#include "publish/GalleryUpload.h"\n',
+      "app/BuildHandler.cpp": '#include "job/GalleryJob.h"\n',
+      "cli/BuildCommand.cpp": '#include "job/GalleryJob.h"\n'},
+     []),
+    ("the job stays below the faces, and nothing under the job reaches it",
+     {"job/GalleryJob.cpp": '#include "ui/Window.h"\n#include "app/Program.h"\n',
+      "publish/GalleryUpload.cpp": '#include "job/JobHost.h"\n',
+      "gallery/BuildGallery.cpp": '#include "job/JobHost.h"\n'},
+     ["job -> ui is not an arrow", "job -> app is not an arrow",
+      "publish -> job is not an arrow", "gallery -> job is not an arrow"]),
     ("an arrow does not run backwards",
      {"common/Text.h": '#pragma once\n#  include "files/AtomicFile.h"\n'},
      ['common/Text.h:2: #include "files/AtomicFile.h": common -> files is not an arrow']),
@@ -69,9 +83,12 @@ CASES = [
       "app/Window.cpp:1: #include <FL/Fl.H>: only ui/fltk/"]),
     ("a folder's library links exactly its arrows",
      {"files/CMakeLists.txt": "pf_library(pf_files\n    SOURCES A.cpp\n    LINKS pf_imaging pf_common)\n",
-      "publish/CMakeLists.txt": "pf_library(pf_publish SOURCES A.cpp LINKS pf_common)\n"},
+      "publish/CMakeLists.txt": "pf_library(pf_publish SOURCES A.cpp LINKS pf_common)\n",
+      "gallery/CMakeLists.txt":
+          "pf_library(pf_gallery SOURCES A.cpp LINKS pf_imaging pf_publish pf_files pf_common)\n"},
      ["files/CMakeLists.txt:1: pf_files links pf_imaging: files -> imaging is not an arrow",
-      "pf_publish does not link pf_files"]),
+      "pf_publish does not link pf_files",
+      "pf_gallery links pf_publish: gallery -> publish is not an arrow"]),
     ("build folders (any folder CMake builds in) and node_modules are not the project's code",
      {"build-asan/imaging/x.cpp": '#include "app/ControlIds.h"\n',
       "tests/browser/node_modules/x/y.h": '#include "app/ControlIds.h"\n',
@@ -96,6 +113,20 @@ class LayerRulesTest(unittest.TestCase):
                     self.assertTrue(any(wanted in line for line in problems),
                                     f"{wanted!r} not among {problems}")
                 self.assertLessEqual(len(problems), len(expected))
+
+    def test_the_readme_shows_the_arrows_the_checker_holds(self):
+        readme = os.path.join(HERE, "..", "..", "README.md")
+        shown = {}
+        with open(readme, encoding="utf-8") as text:
+            for line in text:
+                cells = [cell.strip() for cell in line.strip().strip("|").split("|")]
+                if len(cells) == 3 and cells[0].startswith("`") and cells[0].endswith("/`"):
+                    folder = cells[0].strip("`/")
+                    if folder in check_layers.ARROWS:
+                        uses = [] if cells[2] == "nothing" else \
+                            [name.strip().strip("`") for name in cells[2].split(",")]
+                        shown[folder] = set(uses)
+        self.assertEqual(shown, {folder: set(uses) for folder, uses in check_layers.ARROWS.items()})
 
     def test_command_fails_with_the_problem_on_its_output(self):
         with tempfile.TemporaryDirectory() as root:

@@ -1,5 +1,6 @@
 #include "publish/FtpClient.h"
 
+#include "tests/publish/FtpCalls.h"
 #include "tests/support/FtpTestServer.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 namespace pf::publish {
 namespace {
 
+using testing::ftpCall;
 using testing::FtpTestServer;
 
 std::string readFile(const std::string& path)
@@ -64,15 +66,15 @@ protected:
     FtpResult makeFolder(const std::string& folder, const std::string& name,
                          FtpSession* session = nullptr)
     {
-        return createRemoteFolder(server().hostText(), server().user(), server().password(), 21,
-                                  folder, name, nullptr, session);
+        return ftpCall(FtpOperation::CreateFolder, server().hostText(), server().user(),
+                       server().password(), folder, name, {}, nullptr, session);
     }
     FtpResult upload(const std::string& local, const std::string& remote,
                      RecordingProgress* progress, const std::string& folder = "",
                      FtpSession* session = nullptr)
     {
-        return uploadFileWithProgress(server().hostText(), server().user(), server().password(), 21,
-                                      folder, local, remote, progress, session);
+        return ftpCall(FtpOperation::UploadWithProgress, server().hostText(), server().user(),
+                       server().password(), folder, local, remote, progress, session);
     }
 
     static FtpTestServer* s_server;
@@ -119,14 +121,14 @@ TEST_F(FtpClientTest, RefusedLoginGivesMinusTwoAndSendsNothing)
     const std::string local = server().scratch() + "refused.bin";
     writeFile(local, patternBytes(5000));
     RecordingProgress progress;
-    EXPECT_EQ(createRemoteFolder(server().hostText(), server().user(), "wrong", 21, "", "refused",
-                                 nullptr),
+    EXPECT_EQ(ftpCall(FtpOperation::CreateFolder, server().hostText(), server().user(), "wrong", "",
+                      "refused"),
               -2);
-    EXPECT_EQ(uploadFileWithProgress(server().hostText(), server().user(), "wrong", 21, "", local,
-                                     "refused.bin", &progress),
+    EXPECT_EQ(ftpCall(FtpOperation::UploadWithProgress, server().hostText(), server().user(),
+                      "wrong", "", local, "refused.bin", &progress),
               -2);
-    EXPECT_EQ(uploadFileWithProgress(server().hostText(), "nobody", server().password(), 21, "",
-                                     local, "refused.bin", &progress),
+    EXPECT_EQ(ftpCall(FtpOperation::UploadWithProgress, server().hostText(), "nobody",
+                      server().password(), "", local, "refused.bin", &progress),
               -2);
     EXPECT_TRUE(progress.values.empty());
     EXPECT_FALSE(std::filesystem::exists(server().root() + "refused"));
@@ -136,9 +138,9 @@ TEST_F(FtpClientTest, RefusedLoginGivesMinusTwoAndSendsNothing)
 TEST_F(FtpClientTest, NoServerGivesMinusTwo)
 {
     const std::string closedPort = "127.0.0.1:" + std::to_string(testing::unusedLoopbackPort());
-    EXPECT_EQ(createRemoteFolder(closedPort, "u", "p", 21, "", "x"), -2);
-    EXPECT_EQ(createRemoteFolder("no host/with a path", "u", "p", 21, "", "x"), -2);
-    EXPECT_EQ(createRemoteFolder("127.0.0.1:99999", "u", "p", 21, "", "x"), -2);
+    for (const std::string& host :
+         {closedPort, std::string("no host/with a path"), std::string("127.0.0.1:99999")})
+        EXPECT_EQ(ftpCall(FtpOperation::CreateFolder, host, "u", "p", "", "x"), -2) << host;
 }
 
 TEST_F(FtpClientTest, SilentServerEndsWithinTheTimeLimit)
@@ -157,8 +159,7 @@ TEST_F(FtpClientTest, SilentServerEndsWithinTheTimeLimit)
 
     FtpSession session(std::chrono::seconds(1));
     RecordingProgress progress;
-    EXPECT_EQ(runFtpOperation(host, "u", "p", 21, "", "x", "", &progress,
-                              FtpOperation::CreateFolder, &session),
+    EXPECT_EQ(ftpCall(FtpOperation::CreateFolder, host, "u", "p", "", "x", "", &progress, &session),
               -2);
     // The window was kept alive while the call waited.
     EXPECT_GT(progress.keepAlives, 0);

@@ -1,6 +1,7 @@
 #include "publish/GalleryUpload.h"
 
 #include "common/Reasons.h"
+#include "tests/publish/FtpCalls.h"
 #include "tests/support/FtpTestServer.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@ namespace pf::publish {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ftpCall;
 using testing::FtpTestServer;
 
 // Everything the upload shows, in order; keep-alive calls are only counted,
@@ -92,7 +94,7 @@ void writeFile(const std::string& path, std::size_t size, char fill)
 const std::string kWelcome = "message Meldung: Die Dateien werden jetzt Hochgeladen!";
 const std::string kFailure = "message Fehler Die Dateien k\xc3\xb6nnen nicht hochgeladen werden!";
 
-class GalleryUploadTest : public ::testing::TestWithParam<bool> {
+class GalleryUploadTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -114,7 +116,6 @@ protected:
     UploadOptions options() const
     {
         UploadOptions chosen;
-        chosen.reuseConnection = GetParam();
         return chosen;
     }
     ConnectionSettings login() const
@@ -126,7 +127,7 @@ protected:
     std::string m_gallery;
 };
 
-TEST_P(GalleryUploadTest, SendsBilderThenHtmlIntoTheFoldersItMade)
+TEST_F(GalleryUploadTest, SendsBilderThenHtmlIntoTheFoldersItMade)
 {
     RecordingHost host;
     const UploadReport report = uploadGallery(login(), m_gallery, host, options());
@@ -156,10 +157,10 @@ TEST_P(GalleryUploadTest, SendsBilderThenHtmlIntoTheFoldersItMade)
     EXPECT_EQ(report.filesFailed, 1);
 
     EXPECT_EQ(treeOf(m_server.root()), publishedTree(m_gallery));
-    EXPECT_EQ(m_server.loginCount(), GetParam() ? 1 : 2 + 5);
+    EXPECT_EQ(m_server.loginCount(), 1); // one connection for every folder and file
 }
 
-TEST_P(GalleryUploadTest, RefusedLoginShowsTheErrorAndSendsNothing)
+TEST_F(GalleryUploadTest, RefusedLoginShowsTheErrorAndSendsNothing)
 {
     RecordingHost host;
     ConnectionSettings wrong = login();
@@ -170,7 +171,7 @@ TEST_P(GalleryUploadTest, RefusedLoginShowsTheErrorAndSendsNothing)
     EXPECT_TRUE(treeOf(m_server.root()).empty());
 }
 
-TEST_P(GalleryUploadTest, RemoteFolderHoldsBothFoldersAndTheirFiles)
+TEST_F(GalleryUploadTest, RemoteFolderHoldsBothFoldersAndTheirFiles)
 {
     fs::create_directory(m_server.root() + "www");
     UploadOptions chosen = options();
@@ -185,7 +186,7 @@ TEST_P(GalleryUploadTest, RemoteFolderHoldsBothFoldersAndTheirFiles)
 
 // A CR, LF or NUL would end the USER, PASS or CWD line early and make the
 // server run a command of the sender's choosing.
-TEST_P(GalleryUploadTest, LineBreaksInLoginOrFolderAreRefusedBeforeConnecting)
+TEST_F(GalleryUploadTest, LineBreaksInLoginOrFolderAreRefusedBeforeConnecting)
 {
     writeFile(m_server.root() + "victim.txt", 6, 'v');
     const std::string injected = "\r\nDELE victim.txt";
@@ -219,15 +220,15 @@ TEST_P(GalleryUploadTest, LineBreaksInLoginOrFolderAreRefusedBeforeConnecting)
                   (std::vector<std::string>{kWelcome, "show",
                                             kFailure + "\r" + reasonText(c.reason), "hide"}));
         // The client layer on its own sends nothing either.
-        EXPECT_EQ(runFtpOperation(m_server.hostText(), c.user, c.password, 21, c.folder, "x", "",
-                                  nullptr, FtpOperation::CreateFolder),
+        EXPECT_EQ(ftpCall(FtpOperation::CreateFolder, m_server.hostText(), c.user, c.password,
+                          c.folder, "x"),
                   kFtpNoConnection);
         EXPECT_EQ(m_server.loginCount(), 0);
         EXPECT_TRUE(fs::exists(m_server.root() + "victim.txt"));
     }
 }
 
-TEST_P(GalleryUploadTest, ARemoteFolderTheServerRefusesEndsTheUpload)
+TEST_F(GalleryUploadTest, ARemoteFolderTheServerRefusesEndsTheUpload)
 {
     writeFile(m_server.root() + "datei.txt", 3, 'd');
     struct Case {
@@ -267,7 +268,7 @@ TEST_P(GalleryUploadTest, ARemoteFolderTheServerRefusesEndsTheUpload)
     }
 }
 
-TEST_P(GalleryUploadTest, ServerStoppingMidwayFailsTheRestAfterOneReconnect)
+TEST_F(GalleryUploadTest, ServerStoppingMidwayFailsTheRestAfterOneReconnect)
 {
     for (int i = 0; i < 20; ++i)
         writeFile(m_gallery + "html/page" + std::to_string(100 + i) + ".html", 20000, 'p');
@@ -302,7 +303,7 @@ TEST_P(GalleryUploadTest, ServerStoppingMidwayFailsTheRestAfterOneReconnect)
 // A second publish of the same gallery after one change: which files it
 // stores (the server's log of STOR), and that the server then holds the
 // gallery as it is at home.
-TEST_P(GalleryUploadTest, SecondPublishSendsOnlyWhatChanged)
+TEST_F(GalleryUploadTest, SecondPublishSendsOnlyWhatChanged)
 {
     struct Case {
         const char* reason;
@@ -399,7 +400,7 @@ TEST_P(GalleryUploadTest, SecondPublishSendsOnlyWhatChanged)
 
 // A publish that breaks off records what arrived; the next one, with the
 // server back, sends exactly the rest.
-TEST_P(GalleryUploadTest, InterruptedPublishIsResumedWhereItStopped)
+TEST_F(GalleryUploadTest, InterruptedPublishIsResumedWhereItStopped)
 {
     fs::remove(m_gallery + "bilder/view0.html");
     for (int i = 0; i < 6; ++i)
@@ -431,7 +432,7 @@ TEST_P(GalleryUploadTest, InterruptedPublishIsResumedWhereItStopped)
 // Files the gallery no longer has: kept by default; with removeStale the
 // ones we sent are deleted, and never a file of someone else, even one named
 // like ours.
-TEST_P(GalleryUploadTest, RemoveStaleDeletesOnlyFilesWeSent)
+TEST_F(GalleryUploadTest, RemoveStaleDeletesOnlyFilesWeSent)
 {
     struct Case {
         const char* reason;
@@ -475,11 +476,6 @@ TEST_P(GalleryUploadTest, RemoveStaleDeletesOnlyFilesWeSent)
         EXPECT_EQ(remote.count("bilder/img0.jpg"), 1u);
     }
 }
-
-INSTANTIATE_TEST_SUITE_P(Connection, GalleryUploadTest, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& param) {
-                             return param.param ? "OneConnection" : "ConnectionPerCall";
-                         });
 
 } // namespace
 } // namespace pf::publish

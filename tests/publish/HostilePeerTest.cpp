@@ -166,7 +166,7 @@ struct QuietHost : UploadHost {
     void keepAlive() override {}
 };
 
-class HostilePeerTest : public ::testing::TestWithParam<bool> {
+class HostilePeerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -187,7 +187,6 @@ protected:
     UploadOptions options() const
     {
         UploadOptions chosen;
-        chosen.reuseConnection = GetParam();
         chosen.timeLimit = std::chrono::seconds(2);
         return chosen;
     }
@@ -195,7 +194,7 @@ protected:
     std::string m_gallery;
 };
 
-TEST_P(HostilePeerTest, APeerThatIsNoFtpServerIsAFailedLogin)
+TEST_F(HostilePeerTest, APeerThatIsNoFtpServerIsAFailedLogin)
 {
     for (const char* mode : {"ssh", "garbage"}) {
         SCOPED_TRACE(mode);
@@ -216,7 +215,7 @@ TEST_P(HostilePeerTest, APeerThatIsNoFtpServerIsAFailedLogin)
     }
 }
 
-TEST_P(HostilePeerTest, AConnectionLostTwiceGivesUpTheRest)
+TEST_F(HostilePeerTest, AConnectionLostTwiceGivesUpTheRest)
 {
     for (const char* mode : {"silent", "drop"}) {
         SCOPED_TRACE(mode);
@@ -236,11 +235,6 @@ TEST_P(HostilePeerTest, AConnectionLostTwiceGivesUpTheRest)
         EXPECT_EQ(peer.count("STOR"), 2);
     }
 }
-
-INSTANTIATE_TEST_SUITE_P(Connection, HostilePeerTest, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& param) {
-                             return param.param ? "OneConnection" : "ConnectionPerCall";
-                         });
 
 } // namespace
 } // namespace pf::publish

@@ -1,8 +1,9 @@
 #pragma once
-// WindowBuildHost: a gallery build's host on the main window. Questions and
-// messages are the window's message boxes; the form is locked while the build
-// works and restored afterwards; kBuildProgress follows the pictures; the
-// upload shows its file in kUploadStatus and its progress in kUploadProgress.
+// WindowJobHost: a gallery job's host on the main window. Questions and
+// messages, the build's and the upload's alike, are the window's message
+// boxes; the form is locked while the job works and restored afterwards;
+// kBuildProgress follows the pictures; the upload shows its file in
+// kUploadStatus and its progress in kUploadProgress.
 //
 // The build runs its pictures on worker threads and calls keepAlive and
 // cancelRequested on this thread while it waits. Both take every pending
@@ -10,7 +11,7 @@
 // is remembered as the cancel, and every other event, a close request
 // included, is dropped.
 
-#include "gallery/BuildHost.h"
+#include "job/JobHost.h"
 #include "ui/Window.h"
 
 namespace pf::app {
@@ -18,9 +19,9 @@ namespace pf::app {
 // kBuildProgress, made afresh by each build.
 inline constexpr ui::Rect kBuildProgressBounds{120, 540, 220, 20};
 
-class WindowBuildHost final : public gallery::BuildHost {
+class WindowJobHost final : public job::JobHost {
 public:
-    explicit WindowBuildHost(ui::Window& window) : m_window(window) {}
+    explicit WindowJobHost(ui::Window& window) : m_window(window) {}
 
     gallery::Answer askYesNo(gallery::Question question, std::string_view title,
                              std::string_view text) override;
@@ -32,11 +33,12 @@ public:
     void pictureDone(int picture) override;
     bool cancelRequested() override;
     void keepAlive() override;
-    gallery::UploadLogin uploadLogin() override;
-    void uploadBegin() override;
-    void uploadStatus(std::string_view text) override;
-    void uploadProgress(int percent) override;
-    void uploadFinished() override;
+    void showMessage(std::string_view caption, std::string_view text) override;
+    void showUploadProgress() override;
+    void setStatusText(std::string_view text) override;
+    void setProgress(int percent) override;
+    void hideUploadControls() override;
+    job::UploadLogin uploadLogin() override;
     void openGallery(const std::string& address) override;
 
     bool cancelled() const { return m_cancelled; }

@@ -1,4 +1,4 @@
-#include "cli/TerminalBuildHost.h"
+#include "cli/TerminalJobHost.h"
 
 #include "common/DesktopOpener.h"
 #include "common/TextEncoding.h"
@@ -38,18 +38,18 @@ std::string terminalText(std::string_view text)
     return out;
 }
 
-TerminalBuildHost::TerminalBuildHost(TerminalAnswers answers)
+TerminalJobHost::TerminalJobHost(TerminalAnswers answers)
     : m_answers(std::move(answers)), m_interactive(::isatty(STDERR_FILENO) != 0)
 {
 }
 
-TerminalBuildHost::~TerminalBuildHost()
+TerminalJobHost::~TerminalJobHost()
 {
     endProgressLine();
 }
 
-gallery::Answer TerminalBuildHost::askYesNo(gallery::Question question, std::string_view title,
-                                            std::string_view text)
+gallery::Answer TerminalJobHost::askYesNo(gallery::Question question, std::string_view title,
+                                          std::string_view text)
 {
     endProgressLine();
     if (question == gallery::Question::OpenGallery)
@@ -69,70 +69,75 @@ gallery::Answer TerminalBuildHost::askYesNo(gallery::Question question, std::str
     return yes ? gallery::Answer::Yes : gallery::Answer::No;
 }
 
-void TerminalBuildHost::showMessage(gallery::Notice, std::string_view title, std::string_view text)
+void TerminalJobHost::showMessage(gallery::Notice, std::string_view title, std::string_view text)
 {
-    endProgressLine();
-    std::cerr << title << " " << terminalText(text) << "\n";
+    showMessage(title, text);
 }
 
-void TerminalBuildHost::lockForm()
+void TerminalJobHost::showMessage(std::string_view caption, std::string_view text)
+{
+    endProgressLine();
+    std::cerr << caption << " " << terminalText(text) << "\n";
+}
+
+void TerminalJobHost::lockForm()
 {
     g_interrupted.store(false);
     std::signal(SIGINT, onInterrupt);
 }
 
-void TerminalBuildHost::restoreForm()
+void TerminalJobHost::restoreForm()
 {
     std::signal(SIGINT, SIG_DFL);
     endProgressLine();
 }
 
-void TerminalBuildHost::beginPictures(int pictureCount)
+void TerminalJobHost::beginPictures(int pictureCount)
 {
     m_pictureCount = pictureCount;
     m_picturesDone = 0;
     drawProgress("Bilder", 0, pictureCount);
 }
 
-void TerminalBuildHost::pictureDone(int)
+void TerminalJobHost::pictureDone(int)
 {
     ++m_picturesDone;
     drawProgress("Bilder", m_picturesDone, m_pictureCount);
 }
 
-bool TerminalBuildHost::cancelRequested()
+bool TerminalJobHost::cancelRequested()
 {
     return g_interrupted.load();
 }
 
-gallery::UploadLogin TerminalBuildHost::uploadLogin()
+job::UploadLogin TerminalJobHost::uploadLogin()
 {
     return m_answers.login;
 }
 
-void TerminalBuildHost::uploadStatus(std::string_view text)
+void TerminalJobHost::setStatusText(std::string_view text)
 {
     m_uploadFile = std::string(text);
     drawProgress(m_uploadFile, 0, 100);
 }
 
-void TerminalBuildHost::uploadProgress(int percent)
+void TerminalJobHost::setProgress(int percent)
 {
     drawProgress(m_uploadFile, percent, 100);
 }
 
-void TerminalBuildHost::uploadFinished()
+void TerminalJobHost::hideUploadControls()
 {
     endProgressLine();
 }
 
-void TerminalBuildHost::openGallery(const std::string& address)
+void TerminalJobHost::openGallery(const std::string& address)
 {
     if (Status started = startDesktopOpener(address); !started)
         std::cerr << "Die Galerie kann nicht geöffnet werden: " << started.error() << "\n";
 }
 
-void TerminalBuildHost::drawProgress(std::string_view label, int done, int total)
+void TerminalJobHost::drawProgress(std::string_view label, int done, int total)
 {
     if (!m_interactive)
         return;
@@ -148,7 +153,7 @@ void TerminalBuildHost::drawProgress(std::string_view label, int done, int total
     m_progressLineOpen = true;
 }
 
-void TerminalBuildHost::endProgressLine()
+void TerminalJobHost::endProgressLine()
 {
     if (m_progressLineOpen) {
         std::fputc('\n', stderr);

@@ -1,4 +1,4 @@
-#include "app/WindowBuildHost.h"
+#include "app/WindowJobHost.h"
 
 #include "app/ControlIds.h"
 
@@ -72,18 +72,18 @@ constexpr ui::ControlId kRestored[] = {kBorderLabel,
 
 } // namespace
 
-gallery::Answer WindowBuildHost::askYesNo(gallery::Question, std::string_view title,
-                                          std::string_view text)
+gallery::Answer WindowJobHost::askYesNo(gallery::Question, std::string_view title,
+                                        std::string_view text)
 {
     return m_window.askYesNo(title, text) ? gallery::Answer::Yes : gallery::Answer::No;
 }
 
-void WindowBuildHost::showMessage(gallery::Notice, std::string_view title, std::string_view text)
+void WindowJobHost::showMessage(gallery::Notice, std::string_view title, std::string_view text)
 {
     m_window.showMessage(title, text);
 }
 
-void WindowBuildHost::lockForm()
+void WindowJobHost::lockForm()
 {
     for (const ui::ControlId id : kLockedFirst)
         m_window.setEnabled(id, false);
@@ -93,7 +93,7 @@ void WindowBuildHost::lockForm()
     m_window.setEnabled(kBuild, false);
 }
 
-void WindowBuildHost::restoreForm()
+void WindowJobHost::restoreForm()
 {
     m_window.setEnabled(kCancel, false);
     m_window.setVisible(kBuildProgress, false);
@@ -101,7 +101,7 @@ void WindowBuildHost::restoreForm()
         m_window.setEnabled(id, true);
 }
 
-void WindowBuildHost::beginPictures(int pictureCount)
+void WindowJobHost::beginPictures(int pictureCount)
 {
     ui::ControlSpec bar;
     bar.kind = ui::ControlKind::ProgressBar;
@@ -111,39 +111,44 @@ void WindowBuildHost::beginPictures(int pictureCount)
     (void)m_window.createControl(kBuildProgress, bar);
 }
 
-void WindowBuildHost::pictureDone(int picture)
+void WindowJobHost::pictureDone(int picture)
 {
     m_window.setValue(kBuildProgress, picture);
 }
 
-bool WindowBuildHost::cancelRequested()
+bool WindowJobHost::cancelRequested()
 {
     takePendingEvents();
     return m_cancelled;
 }
 
-void WindowBuildHost::keepAlive()
+void WindowJobHost::keepAlive()
 {
     takePendingEvents();
 }
 
-void WindowBuildHost::takePendingEvents()
+void WindowJobHost::takePendingEvents()
 {
     while (const auto event = m_window.pollEvent())
         if (event->isControl(kCancel))
             m_cancelled = true;
 }
 
-gallery::UploadLogin WindowBuildHost::uploadLogin()
+void WindowJobHost::showMessage(std::string_view caption, std::string_view text)
 {
-    gallery::UploadLogin login;
+    m_window.showMessage(caption, text);
+}
+
+job::UploadLogin WindowJobHost::uploadLogin()
+{
+    job::UploadLogin login;
     login.host = m_window.text(kHost);
     login.user = m_window.text(kUser);
     login.password = m_window.text(kPassword);
     return login;
 }
 
-void WindowBuildHost::uploadBegin()
+void WindowJobHost::showUploadProgress()
 {
     m_window.setValue(kUploadProgress, 0);
     m_window.setVisible(kUploadProgress, true);
@@ -151,25 +156,25 @@ void WindowBuildHost::uploadBegin()
 
 // The status line is shown with each file too: an earlier upload hid it, and
 // the user should see which file is on its way.
-void WindowBuildHost::uploadStatus(std::string_view text)
+void WindowJobHost::setStatusText(std::string_view text)
 {
     m_window.setText(kUploadStatus, text);
     m_window.setVisible(kUploadStatus, true);
 }
 
-void WindowBuildHost::uploadProgress(int percent)
+void WindowJobHost::setProgress(int percent)
 {
     m_window.setVisible(kUploadProgress, true);
     m_window.setValue(kUploadProgress, percent);
 }
 
-void WindowBuildHost::uploadFinished()
+void WindowJobHost::hideUploadControls()
 {
     m_window.setVisible(kUploadProgress, false);
     m_window.setVisible(kUploadStatus, false);
 }
 
-void WindowBuildHost::openGallery(const std::string& address)
+void WindowJobHost::openGallery(const std::string& address)
 {
     // The gallery is written whether or not a browser comes up; a missing
     // opener is the desktop's matter, not the build's.

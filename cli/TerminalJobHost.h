@@ -1,10 +1,10 @@
 #pragma once
-// TerminalBuildHost: a gallery build's host on the terminal. Questions are
+// TerminalJobHost: a gallery job's host on the terminal. Questions are
 // answered from the command line's options (or asked on the terminal when
 // standard input is one and no option answers them), messages and progress
 // go to standard error, and Ctrl+C cancels before the next picture.
 
-#include "gallery/BuildHost.h"
+#include "job/JobHost.h"
 
 #include <optional>
 #include <string>
@@ -14,13 +14,13 @@ namespace pf::cli {
 struct TerminalAnswers {
     std::optional<bool> replaceOutput; // unset: ask when interactive, else No
     bool openGallery = false;
-    gallery::UploadLogin login;
+    job::UploadLogin login;
 };
 
-class TerminalBuildHost final : public gallery::BuildHost {
+class TerminalJobHost final : public job::JobHost {
 public:
-    explicit TerminalBuildHost(TerminalAnswers answers);
-    ~TerminalBuildHost() override;
+    explicit TerminalJobHost(TerminalAnswers answers);
+    ~TerminalJobHost() override;
 
     gallery::Answer askYesNo(gallery::Question question, std::string_view title,
                              std::string_view text) override;
@@ -31,10 +31,12 @@ public:
     void beginPictures(int pictureCount) override;
     void pictureDone(int picture) override;
     bool cancelRequested() override;
-    gallery::UploadLogin uploadLogin() override;
-    void uploadStatus(std::string_view text) override;
-    void uploadProgress(int percent) override;
-    void uploadFinished() override;
+    void showMessage(std::string_view caption, std::string_view text) override;
+    void showUploadProgress() override {}
+    void setStatusText(std::string_view text) override;
+    void setProgress(int percent) override;
+    void hideUploadControls() override;
+    job::UploadLogin uploadLogin() override;
     void openGallery(const std::string& address) override;
 
 private:

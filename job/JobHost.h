@@ -1,0 +1,99 @@
+#pragma once
+// JobHost: the one port through which a gallery job (GalleryJob.h) talks to
+// whoever started it: the build's questions, messages, form lock and
+// progress (gallery::BuildHost), the upload's messages, status line and
+// progress (publish::UploadHost), and what only the job needs: the login
+// for the upload and the opening of the finished gallery. The window and the
+// command line each implement it once.
+//
+// Calling order during one job, all on the thread that called it:
+//
+//   the build's calls (see gallery/BuildHost.h), up to the last page;
+//   only with publishing:
+//     uploadLogin()
+//     the upload's calls (see publish/GalleryUpload.h)
+//     [showMessage(Problems)]        files that did not reach the server
+//   showMessage(RawDataCopying)      only with the source-file copies
+//   [showMessage(KeptFiles)]         files and folders in the gallery's
+//                                    folders that the build did not make
+//                                    (or that are read-only) and left alone
+//   [showMessage(UnusableProfiles)]  pictures whose colour profile could
+//                                    not be used (their colours were taken
+//                                    as sRGB)
+//   [showMessage(Problems)]          pictures that could not be read
+//   [showMessage(Problems)]          folders or files that could not be
+//                                    written; then no completion question
+//   askYesNo(OpenGallery) -> openGallery(address)
+//   restoreForm()                    always after lockForm(), cancel included
+
+#include "gallery/BuildHost.h"
+#include "publish/GalleryUpload.h"
+
+#include <string>
+#include <string_view>
+
+namespace pf::job {
+
+// Where and as whom the upload logs in. The password is held only for the
+// upload and is never shown, printed or logged.
+struct UploadLogin {
+    std::string host; // "name" (port 21) or "name:port"
+    std::string user;
+    std::string password;
+    std::string remoteFolder; // base of "html" and "bilder"; empty: the login folder
+};
+
+class JobHost : public gallery::BuildHost, public publish::UploadHost {
+public:
+    // Both ports show messages; a host implements both forms.
+    using gallery::BuildHost::showMessage;
+    using publish::UploadHost::showMessage;
+
+    // Both ports ask for it while they wait: one answer serves the build's
+    // workers and the upload's transfers.
+    void keepAlive() override {}
+
+    // The login, taken when the upload starts.
+    virtual UploadLogin uploadLogin() = 0;
+
+    // Opens the finished gallery's first overview page (a file:// address)
+    // in the user's browser, without waiting for it.
+    virtual void openGallery(const std::string& address) = 0;
+};
+
+// The exact titles and texts of the job's own questions and messages.
+namespace texts {
+
+inline constexpr std::string_view kRawDataTitle = "Rohdaten:";
+inline constexpr std::string_view kRawDataText = "Die Rohdaten werden jetzt kopiert!";
+
+inline constexpr std::string_view kOpenGalleryTitle = "Datei";
+inline constexpr std::string_view kOpenGalleryText =
+    "Erstellung abgeschlossen!\rMöchten Sie sich die Galerie ansehen?";
+
+// Followed by the list of kept files and folders, one a line.
+inline constexpr std::string_view kKeptFilesTitle = "Hinweis";
+inline constexpr std::string_view kKeptFilesText =
+    "Diese Dateien und Ordner stammen nicht von der Galerie oder sind schreibgeschützt; "
+    "sie bleiben erhalten:";
+
+// Followed by the list of pictures, one a line, each with the reason.
+inline constexpr std::string_view kUnusableProfilesTitle = "Hinweis";
+inline constexpr std::string_view kUnusableProfilesText =
+    "Die Farbprofile dieser Bilder sind unbrauchbar; ihre Farben wurden als sRGB übernommen:";
+
+// Title gallery::texts::kErrorTitle; followed by the list of pictures.
+inline constexpr std::string_view kUnreadablePicturesText =
+    "Diese Bilder konnten nicht gelesen werden:";
+
+// Followed by CR and "<n> von <m> Dateien fehlen auf dem Server."
+inline constexpr std::string_view kUploadIncompleteText =
+    "Nicht alle Dateien konnten hochgeladen werden!";
+// A further line when the upload stopped trying.
+inline constexpr std::string_view kUploadConnectionLostText =
+    "Die Verbindung zum Server ist zweimal nacheinander abgebrochen; die übrigen Dateien wurden "
+    "nicht mehr gesendet.";
+
+} // namespace texts
+
+} // namespace pf::job

@@ -1,0 +1,35 @@
+#include "job/PublishStep.h"
+
+namespace pf::job {
+
+std::string uploadIncompleteText(const publish::UploadReport& report)
+{
+    if (!report.connected || report.filesFailed == 0)
+        return {};
+    std::string text = std::string(texts::kUploadIncompleteText) + "\r" +
+                       std::to_string(report.filesFailed) + " von " +
+                       std::to_string(report.filesFailed + report.filesSent) +
+                       " Dateien fehlen auf dem Server.";
+    if (report.connectionLost)
+        text.append("\r").append(texts::kUploadConnectionLostText);
+    return text;
+}
+
+bool publishGallery(const std::string& outputFolder, JobHost& host, const JobOptions& options)
+{
+    const UploadLogin login = host.uploadLogin();
+    const publish::ConnectionSettings connection{login.host, login.user, login.password};
+    publish::UploadOptions upload;
+    upload.remoteFolder = login.remoteFolder;
+    upload.fullUpload = options.fullUpload;
+    upload.removeStale = options.removeStale;
+    const publish::UploadReport report =
+        publish::uploadGallery(connection, outputFolder, host, upload);
+    // A failed login and files the server kept have been reported by the
+    // upload itself.
+    if (const std::string text = uploadIncompleteText(report); !text.empty())
+        host.showMessage(gallery::Notice::Problems, gallery::texts::kErrorTitle, text);
+    return report.connected && report.filesFailed == 0 && report.filesNotRemoved == 0;
+}
+
+} // namespace pf::job

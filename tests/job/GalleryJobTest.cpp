@@ -1,0 +1,223 @@
+#include "job/GalleryJob.h"
+
+#include "RecordingJobHost.h"
+#include "gallery/OutputTree.h"
+#include "imaging/Image.h"
+#include "imaging/JpegCodec.h"
+#include "tests/support/FtpTestServer.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace pf::job {
+namespace {
+
+using files::testing::TempFolder;
+using testing::RecordingJobHost;
+namespace fs = std::filesystem;
+
+class GalleryJobTest : public ::testing::Test {
+protected:
+    GalleryJobTest()
+    {
+        temp.makeFolder("quelle");
+        pictures.sourceFolder = temp / "quelle/";
+        settings.outputFolder = temp / "galerie/";
+    }
+
+    void addPicture(const std::string& name)
+    {
+        imaging::Image picture(48, 32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, {static_cast<std::uint8_t>(x * 5), 90, 200});
+        const std::vector<std::uint8_t> bytes = imaging::encodeJpeg(picture, 80).value();
+        std::ofstream(pictures.sourceFolder + name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        pictures.rows.push_back({name, "1", "", ""});
+    }
+
+    JobOutcome run(RecordingJobHost& host)
+    {
+        JobOptions options;
+        options.build.jobs = 2;
+        return runGalleryJob(settings, pictures, host, options);
+    }
+
+    std::string output(const std::string& path) const { return settings.outputFolder + path; }
+
+    std::string openQuestion() const
+    {
+        return "ask OpenGallery " + std::string(texts::kOpenGalleryTitle) + ": " +
+               std::string(texts::kOpenGalleryText);
+    }
+
+    TempFolder temp;
+    gallery::PictureList pictures;
+    gallery::GallerySettings settings;
+};
+
+TEST_F(GalleryJobTest, TheStepsFollowTheBuildAndTheFormComesBackLast)
+{
+    addPicture("a.jpg");
+    addPicture("b.jpg");
+    settings.includeRawData = true;
+    RecordingJobHost host;
+    host.openAnswer = gallery::Answer::Yes;
+
+    EXPECT_EQ(run(host), JobOutcome::Completed);
+
+    EXPECT_EQ(host.calls,
+              (std::vector<std::string>{
+                  "lock",
+                  "begin 2",
+                  "message RawDataCopying Rohdaten:: Die Rohdaten werden jetzt kopiert!",
+                  openQuestion(),
+                  "open file://" + settings.outputFolder + "html/vorsch0.html",
+                  "restore",
+              }));
+    EXPECT_TRUE(fs::exists(output("roh/a.jpg")));
+    EXPECT_TRUE(fs::exists(output("roh/b.jpg")));
+    EXPECT_TRUE(fs::exists(output("bilder/view1.html")));
+}
+
+// What the build reported comes as one notice each, in a fixed order; what
+// could not be written stands instead of the completion question. A long
+// list shows its first twenty entries and counts the rest.
+TEST_F(GalleryJobTest, TheClosingNoticesNameWhatTheBuildReported)
+{
+    addPicture("a.jpg");
+    RecordingJobHost first;
+    ASSERT_EQ(run(first), JobOutcome::Completed);
+
+    temp.write("galerie/bilder/notiz.txt", "eigen");
+    fs::remove(output("html/vorsch0.html"));
+    fs::create_directories(output("html/vorsch0.html")); // where the page goes
+    std::vector<std::string> unreadable;
+    for (int i = 0; i < 22; ++i) {
+        const std::string name = "kaputt" + std::to_string(10 + i) + ".jpg";
+        temp.write("quelle/" + name, "kein Bild");
+        pictures.rows.push_back({name, "1", "", ""});
+        unreadable.push_back(pictures.sourceFolder + name);
+    }
+    RecordingJobHost host;
+
+    EXPECT_EQ(run(host), JobOutcome::CompletedWithProblems);
+
+    const std::vector<std::string> messages = host.callsStartingWith("message");
+    ASSERT_EQ(messages.size(), 3u) << ::testing::PrintToString(host.calls);
+    EXPECT_EQ(messages[0], "message KeptFiles Hinweis: " + std::string(texts::kKeptFilesText) +
+                               "\r" + output("bilder/notiz.txt") + "\r" +
+                               output("html/vorsch0.html/"));
+    EXPECT_TRUE(messages[1].starts_with(
+        "message Problems Fehler: " + std::string(texts::kUnreadablePicturesText) + "\r" +
+        unreadable[0] + ": "))
+        << messages[1];
+    EXPECT_NE(messages[1].find(unreadable[19] + ": "), std::string::npos);
+    EXPECT_EQ(messages[1].find(unreadable[20]), std::string::npos);
+    EXPECT_TRUE(messages[1].ends_with("\r… und 2 weitere")) << messages[1];
+    EXPECT_EQ(messages[2],
+              "message Problems Fehler: " + std::string(gallery::texts::kUnwrittenText) + "\r" +
+                  output("html/vorsch0.html"));
+    EXPECT_TRUE(host.callsStartingWith("ask OpenGallery").empty());
+    EXPECT_EQ(host.calls.back(), "restore");
+}
+
+TEST_F(GalleryJobTest, NothingFollowsABuildThatDidNotFinish)
+{
+    struct Case {
+        const char* what;
+        int pictures;
+        int cancelBeforePicture;
+        JobOutcome outcome;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"cancelled before the first picture",
+         2,
+         0,
+         JobOutcome::Cancelled,
+         {"lock", "begin 2", "restore"}},
+        {"refused: no pictures",
+         0,
+         -1,
+         JobOutcome::Refused,
+         {"message Refused Fehler: Sie haben keine Bilder geladen!"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pictures.rows.clear();
+        for (int i = 0; i < c.pictures; ++i)
+            addPicture("p" + std::to_string(i) + ".jpg");
+        settings.includeRawData = true;
+        settings.publish = true;
+        RecordingJobHost host;
+        host.cancelBeforePicture = c.cancelBeforePicture;
+
+        EXPECT_EQ(run(host), c.outcome);
+
+        EXPECT_EQ(host.calls, c.calls);
+        EXPECT_FALSE(fs::exists(output("roh")));
+    }
+}
+
+TEST_F(GalleryJobTest, AFailedUploadIsReportedAndTheJobStillFinishes)
+{
+    addPicture("a.jpg");
+    settings.publish = true;
+    RecordingJobHost host;
+    host.login = {"127.0.0.1:1", "nutzer", "geheim", ""}; // nothing listens on port 1
+
+    EXPECT_EQ(run(host), JobOutcome::CompletedWithProblems);
+
+    EXPECT_EQ(host.calls, (std::vector<std::string>{
+                              "lock",
+                              "begin 1",
+                              "upload login",
+                              "upload message Meldung:: Die Dateien werden jetzt Hochgeladen!",
+                              "upload shown",
+                              "upload message Fehler: Die Dateien können nicht hochgeladen werden!",
+                              "upload hidden",
+                              openQuestion(),
+                              "restore",
+                          }));
+}
+
+// The upload's messages, status line and progress reach the same host as the
+// build's, between the last page and the closing question.
+TEST_F(GalleryJobTest, APublishedGalleryArrivesThroughTheOneHost)
+{
+    publish::testing::FtpTestServer server;
+    ASSERT_TRUE(server.started());
+    addPicture("a.jpg");
+    settings.publish = true;
+    RecordingJobHost host;
+    host.login = {server.hostText(), server.user(), server.password(), "galerie"};
+
+    EXPECT_EQ(run(host), JobOutcome::Completed);
+
+    std::size_t localFiles = 0;
+    for (const char* folder : {"bilder", "html"}) {
+        for (const auto& entry : fs::directory_iterator(output(folder))) {
+            ++localFiles;
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(fs::exists(server.root() + "galerie/" + folder + "/" + name)) << name;
+        }
+    }
+    EXPECT_EQ(host.callsStartingWith("status Upload :").size(), localFiles);
+    EXPECT_GT(host.progressCalls, 0);
+    const std::vector<std::string>& calls = host.calls;
+    ASSERT_GE(calls.size(), 7u);
+    EXPECT_EQ(calls[2], "upload login");
+    EXPECT_EQ(calls[3], "upload message Meldung:: Die Dateien werden jetzt Hochgeladen!");
+    EXPECT_EQ(calls[calls.size() - 3], "upload hidden");
+    EXPECT_EQ(calls[calls.size() - 2], openQuestion());
+    EXPECT_EQ(calls.back(), "restore");
+}
+
+} // namespace
+} // namespace pf::job
