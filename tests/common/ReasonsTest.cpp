@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <string>
 
 namespace pf {
@@ -18,8 +19,11 @@ int highestPlaceholder(std::string_view text)
     return highest;
 }
 
-TEST(Reasons, EveryReasonHasAGermanText)
+// Each reason has a text of its own: two reasons with one text would tell
+// the user the same thing about two different faults.
+TEST(Reasons, EveryReasonHasAGermanTextOfItsOwn)
 {
+    std::map<std::string, int> seen;
     // Words that give away an English text left in the table.
     const char* const englishWords[] = {" the ",   "cannot", " not ",  " is ",     " of ",
                                         "picture", "file",   "memory", "truncated"};
@@ -35,6 +39,8 @@ TEST(Reasons, EveryReasonHasAGermanText)
         const int highest = highestPlaceholder(text);
         for (int n = 1; n <= highest; ++n)
             EXPECT_NE(text.find("{" + std::to_string(n) + "}"), std::string::npos) << n;
+        const auto [earlier, added] = seen.emplace(text, index);
+        EXPECT_TRUE(added) << "the same text as reason " << earlier->second;
     }
 }
 
