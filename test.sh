@@ -6,7 +6,7 @@
 # checks it with lintian. Each phase prints its time.
 set -euo pipefail
 cd "$(dirname "$0")"
-./scripts/install-deps.sh
+./scripts/install-deps.sh --tests
 
 jobs=$(nproc)
 phase_start=$SECONDS

@@ -1,9 +1,22 @@
 #!/usr/bin/env bash
-# Installs the Debian packages and the npm module that building, testing and
-# benchmarking need. Idempotent and quick when everything is already there:
+# install-deps.sh [--tests]: installs the Debian packages that building and
+# running the program need; with --tests also what the tests, the package
+# checks and the benchmarks need (a browser, an FTP server, the sanitizer
+# runtimes, the reference coders, photographs), and the npm module of the
+# browser tests. Idempotent and quick when everything is already there:
 # apt-get update runs only when a package is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+with_tests=false
+case "${1:-}" in
+--tests) with_tests=true ;;
+"") ;;
+*)
+    echo "usage: install-deps.sh [--tests]" >&2
+    exit 2
+    ;;
+esac
 
 packages=(
     # build
@@ -11,20 +24,26 @@ packages=(
     libfltk1.3-dev libjpeg62-turbo-dev libturbojpeg0-dev libpng-dev zlib1g-dev
     libcurl4-openssl-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
     liblcms2-dev libwebp-dev libheif-dev libxxhash-dev
-    # tests
-    googletest libgtest-dev xvfb xdotool x11-utils imagemagick python3-pyftpdlib
-    chromium nodejs npm clang libclang-rt-14-dev clang-format-14
-    python3-pil webp libheif-examples colord-data
-    # packaging checks
-    debhelper fakeroot lintian desktop-file-utils appstream man-db dpkg-dev
-    # the icons and screenshots (their scripts only; the build uses the committed files)
-    librsvg2-bin
-    # benchmarks
-    libvips-tools libjpeg-turbo-progs curl python3-numpy linux-perf
-    # benchmarks: real photographs for bench/build/make-corpus.sh
-    mate-backgrounds plasma-workspace-wallpapers lomiri-wallpapers-16.04
-    lomiri-wallpapers-20.04
+    # run: the finished gallery and the help page open in the user's browser
+    xdg-utils
 )
+if $with_tests; then
+    packages+=(
+        # tests
+        googletest libgtest-dev xvfb xdotool x11-utils imagemagick python3-pyftpdlib
+        chromium nodejs npm clang libclang-rt-14-dev clang-format-14
+        python3-pil webp libheif-examples colord-data
+        # packaging checks
+        debhelper fakeroot lintian desktop-file-utils appstream man-db dpkg-dev
+        # the icons and screenshots (their scripts only; the build uses the committed files)
+        librsvg2-bin
+        # benchmarks
+        libvips-tools libjpeg-turbo-progs curl python3-numpy linux-perf
+        # benchmarks: real photographs for bench/build/make-corpus.sh
+        mate-backgrounds plasma-workspace-wallpapers lomiri-wallpapers-16.04
+        lomiri-wallpapers-20.04
+    )
+fi
 
 missing=()
 for package in "${packages[@]}"; do
@@ -36,7 +55,7 @@ done
 # then the Debian nodejs/npm packages are not needed.
 if command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1; then
     filtered=()
-    for package in "${missing[@]}"; do
+    for package in "${missing[@]+"${missing[@]}"}"; do
         [[ "$package" == nodejs || "$package" == npm ]] || filtered+=("$package")
     done
     missing=("${filtered[@]+"${filtered[@]}"}")
@@ -53,7 +72,8 @@ fi
 
 # The browser tests drive Debian's chromium through playwright-core; the npm
 # module never downloads a browser of its own.
-if [[ ! -d tests/browser/node_modules/playwright-core ]] && [[ -f tests/browser/package.json ]]; then
+if $with_tests && [[ ! -d tests/browser/node_modules/playwright-core ]] &&
+    [[ -f tests/browser/package.json ]]; then
     echo "install-deps: installing playwright-core" >&2
     (cd tests/browser && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm install --no-audit --no-fund --silent)
 fi
