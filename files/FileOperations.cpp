@@ -11,11 +11,6 @@ namespace pf::files {
 
 namespace {
 
-std::string withTrailingSlash(const std::string& folder)
-{
-    return (!folder.empty() && folder.back() == '/') ? folder : folder + '/';
-}
-
 std::string withoutTrailingSlash(std::string path)
 {
     while (path.size() > 1 && path.back() == '/')
@@ -55,43 +50,6 @@ bool isRegularFile(const std::string& path)
 {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-int removeDirectoryFiles(const std::string& folder, std::string_view pattern)
-{
-    if (folder.empty())
-        return 0;
-    const std::string prefix = withTrailingSlash(folder);
-    const auto entries = listDirectory(prefix, pattern);
-    if (entries.empty())
-        return 0;
-    std::error_code error;
-    for (const DirectoryEntry& entry : entries)
-        if (!entry.isDirectory)
-            fs::remove(prefix + entry.name, error); // an undeletable file stays, silently
-    return fs::remove(withoutTrailingSlash(folder), error) && !error ? 1 : 0;
-}
-
-int copyDirectoryFiles(const std::string& source, const std::string& target,
-                       std::string_view pattern)
-{
-    if (source.empty() || target.empty())
-        return 0;
-    const std::string sourcePrefix = withTrailingSlash(source);
-    const auto entries = listDirectory(sourcePrefix, pattern);
-    if (entries.empty())
-        return 0;
-    const std::string targetFolder = withoutTrailingSlash(target);
-    if (fileSizeByName(targetFolder) != -2 && !makeDirectory(targetFolder))
-        return 0;
-    int result = 1;
-    for (const DirectoryEntry& entry : entries) {
-        if (entry.isDirectory)
-            continue;
-        if (!copyFileReplacing(sourcePrefix + entry.name, targetFolder + '/' + entry.name))
-            result = 0;
-    }
-    return result;
 }
 
 int makeDirectory(const std::string& path)

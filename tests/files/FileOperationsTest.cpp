@@ -36,57 +36,6 @@ TEST(FileOperations, FileSizeByName)
     }
 }
 
-TEST(FileOperations, RemoveDirectoryFilesLeavesSubFoldersAndReportsOnlyRemoval)
-{
-    TempFolder folder;
-    folder.makeFolder("out/sub");
-    folder.write("out/a.html", "a");
-    folder.write("out/b.jpg", "b");
-    folder.write("out/sub/keep.jpg", "k");
-    EXPECT_EQ(removeDirectoryFiles(folder / "out", "*.*"), 0);
-    EXPECT_FALSE(folder.exists("out/a.html"));
-    EXPECT_FALSE(folder.exists("out/b.jpg"));
-    EXPECT_TRUE(folder.exists("out/sub/keep.jpg"));
-
-    folder.makeFolder("flat");
-    folder.write("flat/a.html", "a");
-    folder.write("flat/b.jpg", "b");
-    EXPECT_NE(removeDirectoryFiles(folder / "flat/", ""), 0);
-    EXPECT_FALSE(folder.exists("flat"));
-
-    folder.makeFolder("onlyjpg");
-    folder.write("onlyjpg/a.html", "a");
-    folder.write("onlyjpg/b.jpg", "b");
-    EXPECT_EQ(removeDirectoryFiles(folder / "onlyjpg", "*.jpg"), 0);
-    EXPECT_TRUE(folder.exists("onlyjpg/a.html"));
-    EXPECT_FALSE(folder.exists("onlyjpg/b.jpg"));
-
-    EXPECT_EQ(removeDirectoryFiles(folder / "missing", "*.*"), 0);
-    EXPECT_EQ(removeDirectoryFiles("", "*.*"), 0);
-}
-
-TEST(FileOperations, CopyDirectoryFilesCreatesOneLevelAndReplaces)
-{
-    TempFolder folder;
-    folder.makeFolder("src/sub.jpg");
-    folder.write("src/a.jpg", "new a");
-    folder.write("src/B.JPG", "b");
-    folder.write("src/c.png", "c");
-    EXPECT_EQ(copyDirectoryFiles(folder / "src", folder / "roh", "*.jpg"), 1);
-    EXPECT_EQ(folder.read("roh/a.jpg"), "new a");
-    EXPECT_EQ(folder.read("roh/B.JPG"), "b");
-    EXPECT_FALSE(folder.exists("roh/c.png"));
-    EXPECT_FALSE(folder.exists("roh/sub.jpg"));
-
-    folder.write("src/a.jpg", "newer a");
-    EXPECT_EQ(copyDirectoryFiles(folder / "src/", folder / "roh/", "*.jpg"), 1);
-    EXPECT_EQ(folder.read("roh/a.jpg"), "newer a");
-
-    EXPECT_EQ(copyDirectoryFiles(folder / "src", folder / "deep/er/roh", "*.jpg"), 0);
-    EXPECT_EQ(copyDirectoryFiles(folder / "src", folder / "roh", "*.gif"), 0);
-    EXPECT_EQ(copyDirectoryFiles("", folder / "roh", "*.jpg"), 0);
-}
-
 TEST(FileOperations, MakeDirectoryAndCopyFile)
 {
     TempFolder folder;
