@@ -18,7 +18,7 @@ import sys
 ARROWS = {
     "common": [],
     "files": ["common"],
-    "imaging": ["common"],
+    "imaging": ["files", "common"],
     "publish": ["files", "common"],
     "gallery": ["imaging", "files", "publish", "common"],
     "ui": ["imaging", "common"],
