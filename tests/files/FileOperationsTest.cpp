@@ -1,8 +1,10 @@
 #include "files/FileOperations.h"
 #include "tests/support/TempFolder.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace pf::files {
 namespace {
@@ -56,6 +58,38 @@ TEST(FileOperations, MakeDirectoryAndCopyFile)
     EXPECT_EQ(copyFileReplacing(folder / "style.css", folder / "style.css"), 0);
     EXPECT_EQ(copyFileReplacing(folder / "missing.css", folder / "x.css"), 0);
     EXPECT_EQ(copyFileReplacing(folder / "style.css", folder / "html"), 0);
+}
+
+TEST(FileOperations, CreateFolderSaysWhyNot)
+{
+    TempFolder folder;
+    folder.write("datei", "");
+    EXPECT_EQ(createFolder(folder / "pictureforge", 0700), 0);
+    EXPECT_EQ(std::filesystem::status(folder / "pictureforge").permissions(),
+              std::filesystem::perms::owner_all);
+    EXPECT_EQ(createFolder(folder / "pictureforge", 0700), EEXIST);
+    EXPECT_EQ(createFolder(folder / "datei", 0700), EEXIST);
+    EXPECT_EQ(createFolder(folder / "a/b", 0700), ENOENT);
+
+    EXPECT_TRUE(isWritableFolder(folder / "pictureforge"));
+    EXPECT_FALSE(isWritableFolder(folder / "datei"));
+    EXPECT_FALSE(isWritableFolder(folder / "fehlt"));
+}
+
+TEST(FileOperations, WriteFileInPlaceLeavesExactlyTheNewBytes)
+{
+    TempFolder folder;
+    folder.write("bild.bmp", "an earlier, longer content that must vanish");
+    const std::vector<std::uint8_t> bytes{'B', 'M', 0, 1};
+    ASSERT_TRUE(writeFileInPlace(folder / "bild.bmp", bytes).ok());
+    EXPECT_EQ(folder.read("bild.bmp"), std::string("BM\0\1", 4));
+
+    const Status noName = writeFileInPlace("", bytes);
+    EXPECT_FALSE(noName.ok());
+    const Status noFolder = writeFileInPlace(folder / "fehlt/bild.bmp", bytes);
+    EXPECT_FALSE(noFolder.ok());
+    EXPECT_NE(noFolder.error().find(folder / "fehlt/bild.bmp"), std::string::npos)
+        << noFolder.error();
 }
 
 } // namespace
