@@ -1,6 +1,7 @@
 #include "files/AtomicFile.h"
 
 #include "common/Reasons.h"
+#include "files/DiskSteps.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -81,6 +82,20 @@ void removeLeftovers(const Place& place, const std::string& stem)
     ::closedir(folder);
 }
 
+// Makes a rename in folder durable. Its failure is not reported: the new
+// content is in place by then and the old one gone, so "failed, target
+// untouched" would be untrue, and a file system that cannot flush a folder
+// has nothing better to offer.
+void flushFolder(const std::string& folder)
+{
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return;
+    if (::fsync(descriptor) == 0)
+        noteDiskStep(DiskStep::FlushFolder, folder);
+    ::close(descriptor);
+}
+
 // Whether the file at path, whose status is info, may be rewritten: see
 // checkRewritable.
 Status checkRewritableFile(const std::string& path, const struct stat& info)
@@ -146,15 +161,20 @@ Status replaceAtomically(const std::string& path, std::span<const std::uint8_t> 
             return abandon(describe(Reason::CannotWrite, temporary));
         written += static_cast<std::size_t>(n);
     }
-    if (::fsync(descriptor) != 0)
-        return abandon(describe(Reason::CannotFlush, temporary));
-    // After fchown, which clears the set-user-ID and set-group-ID bits.
+    noteDiskStep(DiskStep::Write, temporary);
+    // After fchown and the writes, which may clear the set-user-ID and
+    // set-group-ID bits; before fsync, so the bits reach the disk too.
     if (::fchmod(descriptor, mode) != 0)
         return abandon(describe(Reason::CannotSetPermissions, temporary));
+    if (::fsync(descriptor) != 0)
+        return abandon(describe(Reason::CannotFlush, temporary));
+    noteDiskStep(DiskStep::FlushFile, temporary);
     if (::rename(temporary.c_str(), path.c_str()) != 0)
         return abandon(describe(Reason::CannotReplace, path));
+    noteDiskStep(DiskStep::Rename, path);
     // The bytes reached the disk with fsync; closing only drops the lock.
     ::close(descriptor);
+    flushFolder(place.folder);
     return {};
 }
 

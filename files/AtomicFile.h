@@ -1,8 +1,9 @@
 #pragma once
 // Replacing a file's whole content so that readers see either the old or the
-// new content, never a part: the bytes go to a temporary file in the same
-// folder, are flushed to disk, and the temporary file is renamed over the
-// target.
+// new content, never a part, and a crash leaves one of the two: the bytes go
+// to a temporary file in the same folder, are flushed to disk, the temporary
+// file is renamed over the target, and the folder is flushed so that the new
+// name lasts (files/DiskSteps.h draws the order).
 //
 // The temporary file of "name" is ".name.pictureforge-XXXXXX" (six random
 // characters), held under an flock while it is written. One that nobody holds
