@@ -25,12 +25,21 @@ std::string asText(const std::vector<std::uint8_t>& bytes)
     return {bytes.begin(), bytes.end()};
 }
 
-TEST(InputFile, OpensOnlyRegularFilesAndSaysWhatIsThereInstead)
+// What a reader may find at a path: "klein.txt" (three bytes), the folder
+// "sub", "link.txt" to the file, and one of each special kind under its name.
+void makeEveryKind(const TempFolder& folder)
 {
-    TempFolder folder;
     folder.write("klein.txt", "abc");
     folder.makeFolder("sub");
     std::filesystem::create_symlink(folder / "klein.txt", folder / "link.txt");
+    for (const auto& kind : pf::testing::kSpecialFileKinds)
+        ASSERT_TRUE(kind.make(folder / kind.name)) << kind.name;
+}
+
+TEST(InputFile, OpensOnlyRegularFilesAndSaysWhatIsThereInstead)
+{
+    TempFolder folder;
+    ASSERT_NO_FATAL_FAILURE(makeEveryKind(folder));
     struct Case {
         const char* what;
         std::string name;
@@ -47,7 +56,6 @@ TEST(InputFile, OpensOnlyRegularFilesAndSaysWhatIsThereInstead)
         {"a folder", "sub", FollowLinks::Yes, false, NotOpened::Folder, 0},
     };
     for (const auto& kind : pf::testing::kSpecialFileKinds) {
-        ASSERT_TRUE(kind.make(folder / kind.name)) << kind.name;
         // Refused, never waited on.
         cases.push_back({kind.name, kind.name, FollowLinks::Yes, false, NotOpened::NotRegular, 0});
     }
@@ -91,8 +99,7 @@ TEST(InputFile, ReadsTheStartThenGoesOnToTheEnd)
 TEST(ReadWholeFile, ReadsOnlyRegularFilesWithinTheLimits)
 {
     TempFolder folder;
-    folder.write("klein.txt", "abc");
-    std::filesystem::create_symlink(folder / "klein.txt", folder / "link.txt");
+    ASSERT_NO_FATAL_FAILURE(makeEveryKind(folder));
     struct Case {
         const char* what;
         std::string name;
@@ -107,10 +114,8 @@ TEST(ReadWholeFile, ReadsOnlyRegularFilesWithinTheLimits)
         {"a link not followed", "link.txt", {SIZE_MAX, false}, false},
         {"a folder", "", {}, false},
     };
-    for (const auto& kind : pf::testing::kSpecialFileKinds) {
-        ASSERT_TRUE(kind.make(folder / kind.name)) << kind.name;
+    for (const auto& kind : pf::testing::kSpecialFileKinds)
         cases.push_back({kind.name, kind.name, {}, false}); // refused, never waited on
-    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto bytes = readWholeFile(folder / c.name, c.limits);
