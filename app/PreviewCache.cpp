@@ -1,13 +1,13 @@
 #include "app/PreviewCache.h"
 
-#include "files/AtomicFile.h"
+#include "files/FileStatus.h"
+#include "files/InputFile.h"
 #include "imaging/Decode.h"
 #include "imaging/Scale.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace pf::app {
@@ -99,11 +99,10 @@ PreviewCache::~PreviewCache()
 
 PreviewCache::FileStamp PreviewCache::stampOf(const std::string& path)
 {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
+    const std::optional<files::FileStatus> status = files::fileStatus(path);
+    if (!status)
         return {};
-    return {static_cast<std::int64_t>(info.st_size),
-            static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+    return {static_cast<std::int64_t>(status->size), status->modified};
 }
 
 bool PreviewCache::covers(const PreparedPicture& picture, PreviewParts parts)

@@ -1,6 +1,7 @@
 #include "files/AtomicFile.h"
 
 #include "common/Reasons.h"
+#include "files/DiskSteps.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -13,7 +14,6 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace pf::files {
 
@@ -82,6 +82,20 @@ void removeLeftovers(const Place& place, const std::string& stem)
     ::closedir(folder);
 }
 
+// Makes a rename in folder durable. Its failure is not reported: the new
+// content is in place by then and the old one gone, so "failed, target
+// untouched" would be untrue, and a file system that cannot flush a folder
+// has nothing better to offer.
+void flushFolder(const std::string& folder)
+{
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return;
+    if (::fsync(descriptor) == 0)
+        noteDiskStep(DiskStep::FlushFolder, folder);
+    ::close(descriptor);
+}
+
 // Whether the file at path, whose status is info, may be rewritten: see
 // checkRewritable.
 Status checkRewritableFile(const std::string& path, const struct stat& info)
@@ -147,15 +161,20 @@ Status replaceAtomically(const std::string& path, std::span<const std::uint8_t> 
             return abandon(describe(Reason::CannotWrite, temporary));
         written += static_cast<std::size_t>(n);
     }
-    if (::fsync(descriptor) != 0)
-        return abandon(describe(Reason::CannotFlush, temporary));
-    // After fchown, which clears the set-user-ID and set-group-ID bits.
+    noteDiskStep(DiskStep::Write, temporary);
+    // After fchown and the writes, which may clear the set-user-ID and
+    // set-group-ID bits; before fsync, so the bits reach the disk too.
     if (::fchmod(descriptor, mode) != 0)
         return abandon(describe(Reason::CannotSetPermissions, temporary));
+    if (::fsync(descriptor) != 0)
+        return abandon(describe(Reason::CannotFlush, temporary));
+    noteDiskStep(DiskStep::FlushFile, temporary);
     if (::rename(temporary.c_str(), path.c_str()) != 0)
         return abandon(describe(Reason::CannotReplace, path));
+    noteDiskStep(DiskStep::Rename, path);
     // The bytes reached the disk with fsync; closing only drops the lock.
     ::close(descriptor);
+    flushFolder(place.folder);
     return {};
 }
 
@@ -178,62 +197,6 @@ Status checkRewritable(const std::string& path)
     if (::stat(path.c_str(), &info) != 0)
         return fail(describe(Reason::CannotOpen, path));
     return checkRewritableFile(path, info);
-}
-
-Result<std::vector<std::uint8_t>> readWholeFile(const std::string& path, const ReadLimits& limits)
-{
-    // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused
-    // below like every file that is not a regular one.
-    const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (limits.followLinks ? 0 : O_NOFOLLOW);
-    const int descriptor = ::open(path.c_str(), flags);
-    if (descriptor < 0) {
-        const int error = errno;
-        if (error == ELOOP && !limits.followLinks)
-            return fail(Reason::IsSymbolicLink, path);
-        // A socket cannot be opened at all; say what it is.
-        if (struct stat info{};
-            ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
-            return fail(Reason::NotARegularFile, path);
-        errno = error;
-        return fail(describe(Reason::CannotOpen, path));
-    }
-    struct stat info {};
-    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(descriptor);
-        return fail(S_ISDIR(info.st_mode) ? Reason::NotAReadableFile : Reason::NotARegularFile,
-                    path);
-    }
-    if (static_cast<std::uintmax_t>(info.st_size) > limits.maxBytes) {
-        ::close(descriptor);
-        return fail(Reason::FileTooLarge, path, limits.maxBytes);
-    }
-    // O_NONBLOCK has no effect on reading a regular file.
-    // Read straight into the result; a file that grows while being read is
-    // taken whole all the same.
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size) + 1);
-    std::size_t filled = 0;
-    for (;;) {
-        if (filled == bytes.size())
-            bytes.resize(bytes.size() * 2);
-        const ssize_t n = ::read(descriptor, bytes.data() + filled, bytes.size() - filled);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const std::string reason = describe(Reason::CannotRead, path);
-            ::close(descriptor);
-            return fail(reason);
-        }
-        if (n == 0)
-            break;
-        filled += static_cast<std::size_t>(n);
-        if (filled > limits.maxBytes) {
-            ::close(descriptor);
-            return fail(Reason::FileTooLarge, path, limits.maxBytes);
-        }
-    }
-    bytes.resize(filled);
-    ::close(descriptor);
-    return bytes;
 }
 
 } // namespace pf::files

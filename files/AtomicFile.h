@@ -1,8 +1,9 @@
 #pragma once
 // Replacing a file's whole content so that readers see either the old or the
-// new content, never a part: the bytes go to a temporary file in the same
-// folder, are flushed to disk, and the temporary file is renamed over the
-// target.
+// new content, never a part, and a crash leaves one of the two: the bytes go
+// to a temporary file in the same folder, are flushed to disk, the temporary
+// file is renamed over the target, and the folder is flushed so that the new
+// name lasts (files/DiskSteps.h draws the order).
 //
 // The temporary file of "name" is ".name.pictureforge-XXXXXX" (six random
 // characters), held under an flock while it is written. One that nobody holds
@@ -10,13 +11,14 @@
 // removes it.
 
 #include "common/Result.h"
+// Whoever replaces a file whole mostly reads it whole too: readWholeFile
+// comes with this header.
+#include "files/InputFile.h"
 
-#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <sys/types.h>
-#include <vector>
 
 namespace pf::files {
 
@@ -41,19 +43,5 @@ Status rewriteFileAtomically(const std::string& path, std::span<const std::uint8
 // reason it would give when the caller may not write it. Lets a caller refuse
 // before costly work.
 Status checkRewritable(const std::string& path);
-
-// How readWholeFile treats what it finds at the path.
-struct ReadLimits {
-    // Larger files are refused rather than read.
-    std::size_t maxBytes = SIZE_MAX;
-    // false: a symbolic link at the path itself is refused, not followed.
-    bool followLinks = true;
-};
-
-// Reads a whole regular file. A FIFO, device, socket or folder is refused
-// without blocking on it. Fails with a reason when the file cannot be
-// opened or read, or breaks the limits.
-Result<std::vector<std::uint8_t>> readWholeFile(const std::string& path,
-                                                const ReadLimits& limits = {});
 
 } // namespace pf::files

@@ -1,14 +1,11 @@
 #include "files/ContentHash.h"
 
 #include "common/Reasons.h"
+#include "files/InputFile.h"
 
 #include <xxhash.h>
 
-#include <cerrno>
-#include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace pf::files {
@@ -19,22 +16,6 @@ constexpr std::size_t kReadPiece = std::size_t{1} << 16;
 
 struct StateDeleter {
     void operator()(XXH3_state_t* state) const { XXH3_freeState(state); }
-};
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int descriptor) : m_descriptor(descriptor) {}
-    ~FileDescriptor()
-    {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_descriptor; }
-
-private:
-    int m_descriptor;
 };
 
 } // namespace
@@ -51,31 +32,22 @@ ContentHash hashText(std::string_view text)
 
 Result<FileFingerprint> fingerprintFile(const std::string& path)
 {
-    // O_NONBLOCK: a FIFO named like a gallery file must not hang us; it is
-    // refused below as not regular.
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (file.get() < 0)
-        return fail(Reason::CannotOpen, path, systemErrorText(errno));
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0)
-        return fail(Reason::CannotRead, path, systemErrorText(errno));
-    if (!S_ISREG(info.st_mode))
-        return fail(Reason::NotARegularFile, path);
+    InputFile file(path);
+    if (!file.isOpen())
+        return failureReason(path, file.failure());
     const std::unique_ptr<XXH3_state_t, StateDeleter> state(XXH3_createState());
     if (!state || XXH3_64bits_reset(state.get()) != XXH_OK)
         return fail(Reason::NoMemoryToRead, path);
     std::vector<std::uint8_t> piece(kReadPiece);
     FileFingerprint fingerprint;
     for (;;) {
-        const ssize_t n = ::read(file.get(), piece.data(), piece.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return fail(Reason::CannotRead, path, systemErrorText(errno));
-        if (n == 0)
+        const ReadCount got = file.read(piece);
+        if (got.error != 0)
+            return fail(Reason::CannotRead, path, systemErrorText(got.error));
+        (void)XXH3_64bits_update(state.get(), piece.data(), got.bytes);
+        fingerprint.size += got.bytes;
+        if (got.bytes < piece.size())
             break;
-        (void)XXH3_64bits_update(state.get(), piece.data(), static_cast<std::size_t>(n));
-        fingerprint.size += static_cast<std::uint64_t>(n);
     }
     fingerprint.hash = XXH3_64bits_digest(state.get());
     return fingerprint;

@@ -1,20 +1,20 @@
 #include "files/FileOperations.h"
 
+#include "common/Reasons.h"
 #include "files/DirectoryListing.h"
+#include "files/FileStatus.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace pf::files {
 
 namespace {
-
-std::string withTrailingSlash(const std::string& folder)
-{
-    return (!folder.empty() && folder.back() == '/') ? folder : folder + '/';
-}
 
 std::string withoutTrailingSlash(std::string path)
 {
@@ -43,62 +43,61 @@ std::int64_t fileSizeByName(const std::string& path)
             return entry.isDirectory ? -2 : static_cast<std::int64_t>(entry.size);
         return -1;
     }
-    struct stat info {};
-    if (::stat(trimmed.c_str(), &info) != 0)
+    const std::optional<FileStatus> status = fileStatus(trimmed);
+    if (!status)
         return -1;
-    if (S_ISDIR(info.st_mode))
+    if (status->kind == FileKind::Folder)
         return -2;
-    return static_cast<std::int64_t>(info.st_size);
+    return static_cast<std::int64_t>(status->size);
 }
 
 bool isRegularFile(const std::string& path)
 {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    const std::optional<FileStatus> status = fileStatus(path);
+    return status && status->kind == FileKind::Regular;
 }
 
-int removeDirectoryFiles(const std::string& folder, std::string_view pattern)
+bool isWritableFolder(const std::string& folder)
 {
-    if (folder.empty())
-        return 0;
-    const std::string prefix = withTrailingSlash(folder);
-    const auto entries = listDirectory(prefix, pattern);
-    if (entries.empty())
-        return 0;
-    std::error_code error;
-    for (const DirectoryEntry& entry : entries)
-        if (!entry.isDirectory)
-            fs::remove(prefix + entry.name, error); // an undeletable file stays, silently
-    return fs::remove(withoutTrailingSlash(folder), error) && !error ? 1 : 0;
+    const std::optional<FileStatus> status = fileStatus(folder);
+    return status && status->kind == FileKind::Folder && ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
-int copyDirectoryFiles(const std::string& source, const std::string& target,
-                       std::string_view pattern)
+int createFolder(const std::string& path, mode_t mode)
 {
-    if (source.empty() || target.empty())
-        return 0;
-    const std::string sourcePrefix = withTrailingSlash(source);
-    const auto entries = listDirectory(sourcePrefix, pattern);
-    if (entries.empty())
-        return 0;
-    const std::string targetFolder = withoutTrailingSlash(target);
-    if (fileSizeByName(targetFolder) != -2 && !makeDirectory(targetFolder))
-        return 0;
-    int result = 1;
-    for (const DirectoryEntry& entry : entries) {
-        if (entry.isDirectory)
-            continue;
-        if (!copyFileReplacing(sourcePrefix + entry.name, targetFolder + '/' + entry.name))
-            result = 0;
-    }
-    return result;
+    return ::mkdir(path.c_str(), mode) == 0 ? 0 : errno;
 }
 
 int makeDirectory(const std::string& path)
 {
     if (path.empty())
         return 0;
-    return ::mkdir(path.c_str(), 0777) == 0 ? 1 : 0;
+    return createFolder(path, 0777) == 0 ? 1 : 0;
+}
+
+Status writeFileInPlace(const std::string& path, std::span<const std::uint8_t> bytes)
+{
+    if (path.empty())
+        return fail(Reason::NoFileName);
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (descriptor < 0)
+        return fail(Reason::CannotCreate, path, systemErrorText(errno));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = ::write(descriptor, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote < 0) {
+            const int error = errno;
+            ::close(descriptor);
+            return fail(Reason::CannotWrite, path, systemErrorText(error));
+        }
+        done += static_cast<std::size_t>(wrote);
+    }
+    // A file system may report a failed write only when the file is closed.
+    if (::close(descriptor) != 0)
+        return fail(Reason::CannotWrite, path, systemErrorText(errno));
+    return {};
 }
 
 int copyFileReplacing(const std::string& source, const std::string& target)

@@ -1,11 +1,14 @@
 #pragma once
-// Whole-file and whole-folder operations on output folders: sizes, removing a
-// folder's files, copying sets of files, making one folder, copying one file.
-// Paths use "/"; none is rewritten beyond adding or removing a trailing "/".
+// Whole-file and folder operations: sizes, making one folder, whether a
+// folder takes new files, writing or copying one file in place.
+// Paths use "/"; none is rewritten beyond removing a trailing "/".
+
+#include "common/Result.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
-#include <string_view>
+#include <sys/types.h>
 
 namespace pf::files {
 
@@ -18,22 +21,24 @@ std::int64_t fileSizeByName(const std::string& path);
 // FIFO, device or socket.
 bool isRegularFile(const std::string& path);
 
-// Deletes the files directly in folder whose names match pattern (empty means
-// "*.*"); files that cannot be deleted are skipped, sub-folders are neither
-// entered nor removed. Then removes the folder itself. Returns non-zero only
-// when the folder was removed (0 when it was missing, or is still not empty).
-int removeDirectoryFiles(const std::string& folder, std::string_view pattern);
+// True when folder is a folder (a link is followed) that the caller may add
+// entries to: write and search permission, as the real user has them.
+bool isWritableFolder(const std::string& folder);
 
-// Copies every file directly in source whose name matches pattern into
-// target (created, one level, when missing), replacing files of the same
-// name. Returns 1 when there was something to copy and every copy succeeded,
-// 0 otherwise; a failed copy does not stop the others.
-int copyDirectoryFiles(const std::string& source, const std::string& target,
-                       std::string_view pattern);
+// Creates one folder with the permission bits mode (the umask applies); its
+// parent must exist. Returns 0, or the errno of the failure (EEXIST when
+// something of that name is there already).
+int createFolder(const std::string& path, mode_t mode);
 
 // Creates one folder; its parent must exist. An existing folder is a failure.
 // Returns non-zero on success.
 int makeDirectory(const std::string& path);
+
+// Creates or truncates the file at path (a new file gets 0644, the umask
+// applies) and writes bytes into it in place: a reader may see a part
+// meanwhile, so writeFileAtomically is for files that must never be seen
+// half. Fails with a reason naming the path.
+Status writeFileInPlace(const std::string& path, std::span<const std::uint8_t> bytes);
 
 // Copies one file over target (replacing it), keeping the source's
 // permissions and modification time. Returns non-zero on success.

@@ -2,11 +2,11 @@
 
 #include "files/DirectoryListing.h"
 #include "files/FileOperations.h"
+#include "files/FileStatus.h"
 #include "gallery/OutputTree.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -130,26 +130,25 @@ std::optional<SameFile> sourceAmongOutputs(const std::vector<std::string>& sourc
                                            const std::vector<std::string>& outputs)
 {
     struct Identity {
-        dev_t device;
-        ino_t inode;
+        files::FileIdentity file;
         std::size_t source;
     };
     std::vector<Identity> identities;
     for (std::size_t i = 0; i < sources.size(); ++i) {
-        struct stat info {};
-        if (::stat(sources[i].c_str(), &info) == 0)
-            identities.push_back({info.st_dev, info.st_ino, i});
+        if (const std::optional<files::FileStatus> status = files::fileStatus(sources[i]))
+            identities.push_back({status->identity, i});
     }
     std::string base = outputFolder;
     if (base.empty() || base.back() != '/')
         base += '/';
     for (const std::string& output : outputs) {
         const std::string path = base + output;
-        struct stat info {};
-        if (::lstat(path.c_str(), &info) != 0 || S_ISLNK(info.st_mode))
+        const std::optional<files::FileStatus> status =
+            files::fileStatus(path, files::FollowLinks::No);
+        if (!status || status->kind == files::FileKind::SymbolicLink)
             continue;
         for (const Identity& identity : identities) {
-            if (identity.device == info.st_dev && identity.inode == info.st_ino)
+            if (identity.file == status->identity)
                 return SameFile{sources[identity.source], path};
         }
     }

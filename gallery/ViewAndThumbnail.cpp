@@ -1,6 +1,7 @@
 #include "gallery/ViewAndThumbnail.h"
 
 #include "common/Reasons.h"
+#include "files/InputFile.h"
 #include "gallery/OutputFile.h"
 #include "gallery/OutputTree.h"
 #include "gallery/PictureMemory.h"
@@ -9,14 +10,8 @@
 #include "imaging/Scale.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <new>
 #include <optional>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace pf::gallery {
 
@@ -36,77 +31,21 @@ Result<imaging::Image> scaledTo(imaging::Image picture, PixelSize size)
 // aside, which only makes the memory estimate cautious).
 constexpr std::size_t kHeaderBytes = 64 * 1024;
 
-// An open source file, read in two steps: its start, then the rest.
-class SourceFile {
-public:
-    explicit SourceFile(const std::string& path)
-        // O_NONBLOCK: a FIFO named like a picture must not wait for a
-        // writer; readStart refuses it (the flag means nothing to a regular
-        // file).
-        : m_descriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)), m_openError(errno)
-    {
-        // A socket cannot be opened at all; readStart says what it is.
-        struct stat status {};
-        m_special = m_descriptor < 0 && ::stat(path.c_str(), &status) == 0 &&
-                    !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
+// Why a source picture cannot be read, in the words of the build's report.
+std::string sourceReason(const files::OpenFailure& failure)
+{
+    switch (failure.what) {
+    case files::NotOpened::Refused:
+    case files::NotOpened::NoStatus:
+        return reasonText(Reason::SourceUnreadable, {systemErrorText(failure.error)});
+    case files::NotOpened::Folder:
+        return reasonText(Reason::SourceIsFolder);
+    case files::NotOpened::SymbolicLink:
+    case files::NotOpened::NotRegular:
+        break;
     }
-    ~SourceFile()
-    {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
-    }
-    SourceFile(const SourceFile&) = delete;
-    SourceFile& operator=(const SourceFile&) = delete;
-
-    // Opens and reads the first bytes; the reason on failure.
-    Status readStart()
-    {
-        if (m_special)
-            return fail(Reason::SourceNotARegularFile);
-        if (m_descriptor < 0)
-            return fail(Reason::SourceUnreadable, systemErrorText(m_openError));
-        struct stat status {};
-        if (::fstat(m_descriptor, &status) != 0)
-            return fail(Reason::SourceUnreadable, systemErrorText(errno));
-        if (S_ISDIR(status.st_mode))
-            return fail(Reason::SourceIsFolder);
-        if (!S_ISREG(status.st_mode))
-            return fail(Reason::SourceNotARegularFile);
-        m_size = static_cast<std::uint64_t>(std::max<off_t>(status.st_size, 0));
-        return readUpTo(std::min<std::uint64_t>(m_size, kHeaderBytes));
-    }
-    // Reads the rest of the file.
-    Status readAll() { return readUpTo(m_size); }
-
-    std::uint64_t size() const { return m_size; }
-    const std::vector<std::uint8_t>& bytes() const { return m_bytes; }
-
-private:
-    Status readUpTo(std::uint64_t length)
-    {
-        const std::size_t wanted = static_cast<std::size_t>(length);
-        std::size_t have = m_bytes.size();
-        m_bytes.resize(std::max(have, wanted));
-        while (have < wanted) {
-            const ssize_t got = ::read(m_descriptor, m_bytes.data() + have, wanted - have);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0)
-                return fail(Reason::SourceUnreadable, systemErrorText(errno));
-            if (got == 0)
-                break; // the file became shorter while it was read
-            have += static_cast<std::size_t>(got);
-        }
-        m_bytes.resize(have);
-        return {};
-    }
-
-    int m_descriptor = -1;
-    int m_openError = 0; // errno of the open, right after it
-    bool m_special = false;
-    std::uint64_t m_size = 0;
-    std::vector<std::uint8_t> m_bytes;
-};
+    return reasonText(Reason::SourceNotARegularFile);
+}
 
 bool writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
 {
@@ -183,21 +122,29 @@ PictureReport writeViewAndThumbnail(const std::string& sourcePath, int picture,
     Result<ViewAndThumbnail> made = fail("");
     files::FileFingerprint sourceFingerprint;
     try {
-        SourceFile source(sourcePath);
-        if (Status start = source.readStart(); !start) {
-            report.unreadable = start.error();
+        files::InputFile source(sourcePath);
+        if (!source.isOpen()) {
+            report.unreadable = sourceReason(source.failure());
             return report;
         }
+        // Read in two steps: the start tells how much memory the picture
+        // will take, and the rest is read once the budget grants it.
+        const auto readFailed = [&report](int error) {
+            report.unreadable = reasonText(Reason::SourceUnreadable, {systemErrorText(error)});
+            return report;
+        };
+        std::vector<std::uint8_t> bytes;
+        const std::uint64_t size = source.size();
+        if (const int error = source.readUpTo(
+                bytes, static_cast<std::size_t>(std::min<std::uint64_t>(size, kHeaderBytes))))
+            return readFailed(error);
         std::optional<BudgetShare> share;
         if (budget)
-            share.emplace(*budget, picture,
-                          estimatePictureMemory(source.bytes(), source.size(), settings));
-        if (Status all = source.readAll(); !all) {
-            report.unreadable = all.error();
-            return report;
-        }
-        sourceFingerprint = {files::hashBytes(source.bytes()), source.bytes().size()};
-        made = makeViewAndThumbnail(source.bytes(), settings, transforms);
+            share.emplace(*budget, picture, estimatePictureMemory(bytes, size, settings));
+        if (const int error = source.readUpTo(bytes, static_cast<std::size_t>(size)))
+            return readFailed(error);
+        sourceFingerprint = {files::hashBytes(bytes), bytes.size()};
+        made = makeViewAndThumbnail(bytes, settings, transforms);
     } catch (const std::bad_alloc&) {
         made = fail(Reason::NoMemoryForPicture);
     }

@@ -1,16 +1,13 @@
 #include "publish/FtpClient.h"
 
 #include "common/TextEncoding.h"
+#include "files/InputFile.h"
 
 #include <curl/curl.h>
 
-#include <cerrno>
 #include <charconv>
-#include <fcntl.h>
 #include <mutex>
 #include <set>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace pf::publish {
@@ -151,26 +148,20 @@ struct Conversation {
 // the same whatever happened on the wire.
 class UploadPasses {
 public:
-    UploadPasses(const std::string& localPath, TransferProgress* progress) : m_progress(progress)
+    UploadPasses(const std::string& localPath, TransferProgress* progress)
+        : m_progress(progress), m_file(localPath)
     {
-        // O_NONBLOCK: a FIFO must not wait for a writer; it is refused below.
-        m_file = ::open(localPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (m_file < 0)
+        if (!m_file.isOpen() || m_file.size() == 0)
             return;
-        struct stat info {};
-        if (::fstat(m_file, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) {
-            closeFile();
-            return;
-        }
-        const auto size = static_cast<std::uint64_t>(info.st_size);
+        const std::uint64_t size = m_file.size();
         m_chunk = size < kTransferChunkSize ? static_cast<std::size_t>(size) : kTransferChunkSize;
         m_passes = size / m_chunk + 1;
     }
-    ~UploadPasses() { closeFile(); }
     UploadPasses(const UploadPasses&) = delete;
     UploadPasses& operator=(const UploadPasses&) = delete;
 
-    // False for an empty, missing, unreadable file or a folder: no pass runs.
+    // False for an empty, missing, unreadable file, a folder or a FIFO: no
+    // pass runs.
     bool hasPasses() const { return m_passes > 0; }
     bool started() const { return m_done > 0; }
 
@@ -198,27 +189,11 @@ private:
             m_progress->keepAlive();
         }
         const std::size_t wanted = capacity < m_chunk ? capacity : m_chunk;
-        std::size_t filled = 0;
-        while (m_file >= 0 && filled < wanted) {
-            const ssize_t n = ::read(m_file, buffer + filled, wanted - filled);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            filled += static_cast<std::size_t>(n);
-        }
-        return filled;
-    }
-
-    void closeFile()
-    {
-        if (m_file >= 0)
-            ::close(m_file);
-        m_file = -1;
+        return m_file.read({reinterpret_cast<std::uint8_t*>(buffer), wanted}).bytes;
     }
 
     TransferProgress* m_progress;
-    int m_file = -1;
+    files::InputFile m_file;
     std::size_t m_chunk = 0;
     std::uint64_t m_passes = 0;
     std::uint64_t m_done = 0;

@@ -2,13 +2,15 @@
 
 #include "common/TextEncoding.h"
 #include "files/AtomicFile.h"
+#include "files/FileOperations.h"
+#include "files/FileStatus.h"
+#include "files/InputFile.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace pf::publish {
 
@@ -127,12 +129,10 @@ bool SettingsFile::createSettingsFile(const std::string& path)
     // the file could be made at all: an existing folder of that name, or a
     // folder we may not write into, makes the creation fail as it would have
     // done right away.
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+    if (const std::optional<files::FileStatus> status = files::fileStatus(path);
+        status && status->kind == files::FileKind::Folder)
         return false;
-    const std::string folder = parentFolder(path);
-    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-        ::access(folder.c_str(), W_OK | X_OK) != 0)
+    if (!files::isWritableFolder(parentFolder(path)))
         return false;
     m_path = path;
     m_content.clear();

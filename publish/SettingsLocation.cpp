@@ -1,13 +1,14 @@
 #include "publish/SettingsLocation.h"
 
 #include "common/Reasons.h"
-
-#include <sys/stat.h>
+#include "files/FileOperations.h"
+#include "files/FileStatus.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 namespace pf::publish {
 
@@ -60,11 +61,11 @@ Status makeSettingsFolders(const std::string& file)
     std::string path;
     for (const auto& part : folder) {
         path = path.empty() || path == "/" ? path + part.string() : path + "/" + part.string();
-        if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-            return fail(Reason::SettingsFolderNotCreated, path, systemErrorText(errno));
+        if (const int error = files::createFolder(path, 0700); error != 0 && error != EEXIST)
+            return fail(Reason::SettingsFolderNotCreated, path, systemErrorText(error));
     }
-    struct stat info {};
-    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+    if (const std::optional<files::FileStatus> status = files::fileStatus(folder.string());
+        !status || status->kind != files::FileKind::Folder)
         return fail(Reason::SettingsFolderNotAFolder, folder.string());
     return {};
 }

@@ -3,12 +3,10 @@
 #include "common/Reasons.h"
 #include "common/TextEncoding.h"
 #include "files/AtomicFile.h"
+#include "files/InputFile.h"
 #include "publish/FtpClient.h"
 
-#include <cerrno>
 #include <charconv>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace pf::publish {
 
@@ -117,20 +115,8 @@ UploadRecord UploadRecord::open(const std::string& path, const UploadTarget& tar
     const auto* begin = reinterpret_cast<const std::uint8_t*>(compact.data());
     if (!files::writeFileAtomically(path, {begin, compact.size()}, 0600))
         return record;
-    record.m_file = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
+    record.m_file = files::AppendFile(path);
     return record;
-}
-
-UploadRecord::~UploadRecord()
-{
-    if (m_file >= 0)
-        ::close(m_file);
-}
-
-UploadRecord::UploadRecord(UploadRecord&& other) noexcept
-    : m_sent(std::move(other.m_sent)), m_file(other.m_file)
-{
-    other.m_file = -1;
 }
 
 bool UploadRecord::recordable(std::string_view remoteName)
@@ -162,24 +148,9 @@ void UploadRecord::forget(const std::string& remoteName)
 
 void UploadRecord::append(const std::string& line)
 {
-    if (m_file < 0)
-        return;
-    // One write per line: with O_APPEND a line lands whole or (after a crash
-    // in the middle) torn at the end, where reading drops it.
-    std::size_t done = 0;
-    while (done < line.size()) {
-        const ssize_t n = ::write(m_file, line.data() + done, line.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            // The disk refused: stop recording rather than leave a gap that
-            // reading would misread. The files are then sent again next time.
-            ::close(m_file);
-            m_file = -1;
-            return;
-        }
-        done += static_cast<std::size_t>(n);
-    }
+    // A line the disk refused ends the recording rather than leave a gap
+    // that reading would misread: the files are then sent again next time.
+    (void)m_file.append(line);
 }
 
 } // namespace pf::publish

@@ -22,6 +22,7 @@
 // target counts as empty: everything is sent again.
 
 #include "common/Result.h"
+#include "files/AppendFile.h"
 #include "files/ContentHash.h"
 
 #include <map>
@@ -59,15 +60,14 @@ public:
     // rewrites it compactly. When it cannot be written, the publish goes on
     // without one: sent() then lists what was read, and nothing is kept.
     static UploadRecord open(const std::string& path, const UploadTarget& target);
-    ~UploadRecord();
-    UploadRecord(UploadRecord&& other) noexcept;
+    UploadRecord(UploadRecord&& other) noexcept = default;
     UploadRecord& operator=(UploadRecord&&) = delete;
     UploadRecord(const UploadRecord&) = delete;
     UploadRecord& operator=(const UploadRecord&) = delete;
 
     const SentFiles& sent() const { return m_sent; }
     // False when the record could not be written (see open).
-    bool writable() const { return m_file >= 0; }
+    bool writable() const { return m_file.isOpen(); }
 
     // remoteName arrived complete with this content.
     void markSent(const std::string& remoteName, const files::FileFingerprint& content);
@@ -84,7 +84,7 @@ private:
     void append(const std::string& line);
 
     SentFiles m_sent;
-    int m_file = -1;
+    files::AppendFile m_file;
 };
 
 // Reads the record at path for target; fails when it is missing, unreadable,

@@ -4,7 +4,8 @@
 Every `#include "folder/..."` in a C++ file must point along an arrow of
 ARROWS below (or into its own folder); each library folder's CMakeLists.txt
 must link exactly the libraries of its arrows; the headers of outside
-libraries stay in the one folder that wraps them. Prints one line per broken
+libraries stay in the one folder that wraps them, and the system headers of
+raw file access in files/ (a few named exceptions aside). Prints one line per broken
 rule (file:line: what, and which arrow) and exits with 1 when there is any.
 ROOT is the repository (the folder above this script by default).
 """
@@ -18,7 +19,7 @@ import sys
 ARROWS = {
     "common": [],
     "files": ["common"],
-    "imaging": ["common"],
+    "imaging": ["files", "common"],
     "publish": ["files", "common"],
     "gallery": ["imaging", "files", "common"],
     "job": ["gallery", "publish", "imaging", "files", "common"],
@@ -52,6 +53,21 @@ HEADER_ROOMS = [
     ("webp/", "imaging"),
     ("libheif/", "imaging"),
 ]
+
+# Raw file access (open, read, stat, fsync, locks, folder reading) lives in
+# files/; other folders use its reader, its atomic writer and its small
+# functions. These system headers declare it.
+FILE_ACCESS_HEADERS = ["fcntl.h", "unistd.h", "sys/stat.h", "sys/file.h", "dirent.h"]
+
+# The few files elsewhere that include one of them for something other than
+# file access: (file, header) and why. Tests and benchmarks make and inspect
+# their own files and may include them anywhere.
+FILE_ACCESS_EXCEPTIONS = {
+    ("cli/TerminalJobHost.cpp", "unistd.h"):
+        "isatty: whether the terminal can show a progress bar and take answers",
+    ("imaging/detail/Allocate.cpp", "unistd.h"):
+        "sysconf: the machine's memory, which bounds a picture's pixels",
+}
 
 SOURCE_SUFFIXES = (".cpp", ".h", ".hpp", ".cc", ".cxx")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
@@ -130,11 +146,16 @@ def check_includes(root, relative, problems):
             quote, target = match.groups()
             where = f"{relative}:{number}: #include {quote}{target}{'>' if quote == '<' else quote}"
             if quote == "<":
+                beyond_rooms = layer.startswith("tests/") or layer.startswith("bench/")
                 for prefix, room in HEADER_ROOMS:
                     if target.startswith(prefix) and not (
-                            relative.startswith(room + "/") or layer.startswith("tests/")
-                            or layer.startswith("bench/")):
+                            relative.startswith(room + "/") or beyond_rooms):
                         problems.append(f"{where}: only {room}/ includes <{prefix}...>")
+                if (target in FILE_ACCESS_HEADERS and layer != "files" and not beyond_rooms
+                        and (relative, target) not in FILE_ACCESS_EXCEPTIONS):
+                    problems.append(f"{where}: raw file access lives in files/ (use its "
+                                    "readers and writers, or name an exception in "
+                                    "FILE_ACCESS_EXCEPTIONS with its reason)")
                 continue
             if ".." in target.split("/"):
                 problems.append(f"{where}: includes are written from the repository root")

@@ -1,5 +1,6 @@
 #pragma once
-// Whole-file reading and writing for the coders, with reasons on failure.
+// Whole-file reading and writing for the coders, with reasons on failure:
+// files/ opens, reads and writes; only regular files are read.
 
 #include "common/Result.h"
 

@@ -1,8 +1,10 @@
 #include "files/FileOperations.h"
 #include "tests/support/TempFolder.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace pf::files {
 namespace {
@@ -36,57 +38,6 @@ TEST(FileOperations, FileSizeByName)
     }
 }
 
-TEST(FileOperations, RemoveDirectoryFilesLeavesSubFoldersAndReportsOnlyRemoval)
-{
-    TempFolder folder;
-    folder.makeFolder("out/sub");
-    folder.write("out/a.html", "a");
-    folder.write("out/b.jpg", "b");
-    folder.write("out/sub/keep.jpg", "k");
-    EXPECT_EQ(removeDirectoryFiles(folder / "out", "*.*"), 0);
-    EXPECT_FALSE(folder.exists("out/a.html"));
-    EXPECT_FALSE(folder.exists("out/b.jpg"));
-    EXPECT_TRUE(folder.exists("out/sub/keep.jpg"));
-
-    folder.makeFolder("flat");
-    folder.write("flat/a.html", "a");
-    folder.write("flat/b.jpg", "b");
-    EXPECT_NE(removeDirectoryFiles(folder / "flat/", ""), 0);
-    EXPECT_FALSE(folder.exists("flat"));
-
-    folder.makeFolder("onlyjpg");
-    folder.write("onlyjpg/a.html", "a");
-    folder.write("onlyjpg/b.jpg", "b");
-    EXPECT_EQ(removeDirectoryFiles(folder / "onlyjpg", "*.jpg"), 0);
-    EXPECT_TRUE(folder.exists("onlyjpg/a.html"));
-    EXPECT_FALSE(folder.exists("onlyjpg/b.jpg"));
-
-    EXPECT_EQ(removeDirectoryFiles(folder / "missing", "*.*"), 0);
-    EXPECT_EQ(removeDirectoryFiles("", "*.*"), 0);
-}
-
-TEST(FileOperations, CopyDirectoryFilesCreatesOneLevelAndReplaces)
-{
-    TempFolder folder;
-    folder.makeFolder("src/sub.jpg");
-    folder.write("src/a.jpg", "new a");
-    folder.write("src/B.JPG", "b");
-    folder.write("src/c.png", "c");
-    EXPECT_EQ(copyDirectoryFiles(folder / "src", folder / "roh", "*.jpg"), 1);
-    EXPECT_EQ(folder.read("roh/a.jpg"), "new a");
-    EXPECT_EQ(folder.read("roh/B.JPG"), "b");
-    EXPECT_FALSE(folder.exists("roh/c.png"));
-    EXPECT_FALSE(folder.exists("roh/sub.jpg"));
-
-    folder.write("src/a.jpg", "newer a");
-    EXPECT_EQ(copyDirectoryFiles(folder / "src/", folder / "roh/", "*.jpg"), 1);
-    EXPECT_EQ(folder.read("roh/a.jpg"), "newer a");
-
-    EXPECT_EQ(copyDirectoryFiles(folder / "src", folder / "deep/er/roh", "*.jpg"), 0);
-    EXPECT_EQ(copyDirectoryFiles(folder / "src", folder / "roh", "*.gif"), 0);
-    EXPECT_EQ(copyDirectoryFiles("", folder / "roh", "*.jpg"), 0);
-}
-
 TEST(FileOperations, MakeDirectoryAndCopyFile)
 {
     TempFolder folder;
@@ -107,6 +58,38 @@ TEST(FileOperations, MakeDirectoryAndCopyFile)
     EXPECT_EQ(copyFileReplacing(folder / "style.css", folder / "style.css"), 0);
     EXPECT_EQ(copyFileReplacing(folder / "missing.css", folder / "x.css"), 0);
     EXPECT_EQ(copyFileReplacing(folder / "style.css", folder / "html"), 0);
+}
+
+TEST(FileOperations, CreateFolderSaysWhyNot)
+{
+    TempFolder folder;
+    folder.write("datei", "");
+    EXPECT_EQ(createFolder(folder / "pictureforge", 0700), 0);
+    EXPECT_EQ(std::filesystem::status(folder / "pictureforge").permissions(),
+              std::filesystem::perms::owner_all);
+    EXPECT_EQ(createFolder(folder / "pictureforge", 0700), EEXIST);
+    EXPECT_EQ(createFolder(folder / "datei", 0700), EEXIST);
+    EXPECT_EQ(createFolder(folder / "a/b", 0700), ENOENT);
+
+    EXPECT_TRUE(isWritableFolder(folder / "pictureforge"));
+    EXPECT_FALSE(isWritableFolder(folder / "datei"));
+    EXPECT_FALSE(isWritableFolder(folder / "fehlt"));
+}
+
+TEST(FileOperations, WriteFileInPlaceLeavesExactlyTheNewBytes)
+{
+    TempFolder folder;
+    folder.write("bild.bmp", "an earlier, longer content that must vanish");
+    const std::vector<std::uint8_t> bytes{'B', 'M', 0, 1};
+    ASSERT_TRUE(writeFileInPlace(folder / "bild.bmp", bytes).ok());
+    EXPECT_EQ(folder.read("bild.bmp"), std::string("BM\0\1", 4));
+
+    const Status noName = writeFileInPlace("", bytes);
+    EXPECT_FALSE(noName.ok());
+    const Status noFolder = writeFileInPlace(folder / "fehlt/bild.bmp", bytes);
+    EXPECT_FALSE(noFolder.ok());
+    EXPECT_NE(noFolder.error().find(folder / "fehlt/bild.bmp"), std::string::npos)
+        << noFolder.error();
 }
 
 } // namespace

@@ -1,0 +1,72 @@
+#include "files/FileStatus.h"
+#include "tests/support/TempFolder.h"
+
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace pf::files {
+namespace {
+
+using testing::TempFolder;
+
+TEST(FileStatus, TellsKindSizeAndTimeOfWhatIsThere)
+{
+    TempFolder folder;
+    folder.write("bild.jpg", "12345");
+    folder.makeFolder("bilder");
+    std::filesystem::create_symlink(folder / "bild.jpg", folder / "link.jpg");
+    std::filesystem::create_symlink(folder / "fehlt.jpg", folder / "dangling.jpg");
+    // A time with nanoseconds, as a preview compares it.
+    const timespec times[2] = {{1'000'000'000, 5}, {1'000'000'000, 5}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (folder / "bild.jpg").c_str(), times, 0), 0);
+
+    const std::optional<FileStatus> picture = fileStatus(folder / "bild.jpg");
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->kind, FileKind::Regular);
+    EXPECT_EQ(picture->size, 5u);
+    EXPECT_EQ(picture->modified, 1'000'000'000'000'000'005);
+
+    struct Case {
+        const char* what;
+        std::string name;
+        FollowLinks links;
+        std::optional<FileKind> kind; // nullopt: no status
+    } const cases[] = {
+        {"a folder", "bilder", FollowLinks::Yes, FileKind::Folder},
+        {"a link followed", "link.jpg", FollowLinks::Yes, FileKind::Regular},
+        {"a link taken as it is", "link.jpg", FollowLinks::No, FileKind::SymbolicLink},
+        {"a link to nothing followed", "dangling.jpg", FollowLinks::Yes, std::nullopt},
+        {"a link to nothing taken as it is", "dangling.jpg", FollowLinks::No,
+         FileKind::SymbolicLink},
+        {"nothing there", "fehlt.jpg", FollowLinks::Yes, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<FileStatus> status = fileStatus(folder / c.name, c.links);
+        ASSERT_EQ(status.has_value(), c.kind.has_value());
+        if (status) {
+            EXPECT_EQ(status->kind, *c.kind);
+        }
+    }
+}
+
+// A build compares its sources with its outputs by identity: a hard link or
+// a followed link is the same file, a copy is not.
+TEST(FileStatus, SameIdentityExactlyForTheSameFile)
+{
+    TempFolder folder;
+    folder.write("bild.jpg", "pixels");
+    folder.write("kopie.jpg", "pixels");
+    std::filesystem::create_hard_link(folder / "bild.jpg", folder / "hard.jpg");
+    std::filesystem::create_symlink(folder / "bild.jpg", folder / "link.jpg");
+    const FileIdentity original = fileStatus(folder / "bild.jpg")->identity;
+    EXPECT_EQ(fileStatus(folder / "hard.jpg")->identity, original);
+    EXPECT_EQ(fileStatus(folder / "link.jpg")->identity, original);
+    EXPECT_NE(fileStatus(folder / "link.jpg", FollowLinks::No)->identity, original);
+    EXPECT_NE(fileStatus(folder / "kopie.jpg")->identity, original);
+}
+
+} // namespace
+} // namespace pf::files
