@@ -127,7 +127,8 @@ std::vector<std::string> earlierOwnFiles(const std::string& outputFolder, const 
 
 std::optional<SameFile> sourceAmongOutputs(const std::vector<std::string>& sources,
                                            const std::string& outputFolder,
-                                           const std::vector<std::string>& outputs)
+                                           const std::vector<std::string>& outputs,
+                                           const StatusOf& statusOf)
 {
     struct Identity {
         files::FileIdentity file;
@@ -135,7 +136,8 @@ std::optional<SameFile> sourceAmongOutputs(const std::vector<std::string>& sourc
     };
     std::vector<Identity> identities;
     for (std::size_t i = 0; i < sources.size(); ++i) {
-        if (const std::optional<files::FileStatus> status = files::fileStatus(sources[i]))
+        if (const std::optional<files::FileStatus> status =
+                statusOf(sources[i], files::FollowLinks::Yes))
             identities.push_back({status->identity, i});
     }
     std::string base = outputFolder;
@@ -143,8 +145,7 @@ std::optional<SameFile> sourceAmongOutputs(const std::vector<std::string>& sourc
         base += '/';
     for (const std::string& output : outputs) {
         const std::string path = base + output;
-        const std::optional<files::FileStatus> status =
-            files::fileStatus(path, files::FollowLinks::No);
+        const std::optional<files::FileStatus> status = statusOf(path, files::FollowLinks::No);
         if (!status || status->kind == files::FileKind::SymbolicLink)
             continue;
         for (const Identity& identity : identities) {

@@ -3,10 +3,12 @@
 // refusing to empty a folder that holds the build's own source pictures,
 // removing the old tree and making the new folders.
 
+#include "files/FileStatus.h"
 #include "gallery/BuildRecord.h"
 #include "gallery/GallerySettings.h"
 #include "gallery/PictureList.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,9 +50,14 @@ struct SameFile {
     std::string output; // full path
     bool operator==(const SameFile&) const = default;
 };
+// statusOf tells each file's status (and so its identity); the build asks
+// the disk, a test may stand in identities of its own.
+using StatusOf =
+    std::function<std::optional<files::FileStatus>(const std::string&, files::FollowLinks)>;
 std::optional<SameFile> sourceAmongOutputs(const std::vector<std::string>& sources,
                                            const std::string& outputFolder,
-                                           const std::vector<std::string>& outputs);
+                                           const std::vector<std::string>& outputs,
+                                           const StatusOf& statusOf = files::fileStatus);
 
 // Removes an earlier gallery's own files from "html", "bilder" and, when
 // raw is Replaced, "roh", in this order: the files the record names, or,

@@ -78,6 +78,38 @@ TEST(OutputFolder, FindsSourcePicturesInsideTheFoldersThatAreEmptied)
     }
 }
 
+// A source is an output only when device and inode both agree: inode
+// numbers repeat across file systems, so a photo on a USB stick is not the
+// view picture on the disk that happens to have its inode number.
+TEST(OutputFolder, ASourceIsAnOutputOnlyWithTheSameDeviceAndInode)
+{
+    struct Case {
+        const char* what;
+        files::FileIdentity output;
+        bool same;
+    };
+    const files::FileIdentity source{7, 4242};
+    const Case cases[] = {
+        {"the same device and inode", {7, 4242}, true},
+        {"the same inode on another device", {8, 4242}, false},
+        {"another inode on the same device", {7, 4243}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const StatusOf statusOf = [&](const std::string& path, files::FollowLinks) {
+            files::FileStatus status;
+            status.kind = files::FileKind::Regular;
+            status.identity = path == "/fotos/a.jpg" ? source : c.output;
+            return std::optional<files::FileStatus>(status);
+        };
+        const std::optional<SameFile> found =
+            sourceAmongOutputs({"/fotos/a.jpg"}, "/galerie/", {"bilder/img0.jpg"}, statusOf);
+        EXPECT_EQ(found, c.same ? std::optional<SameFile>(
+                                      SameFile{"/fotos/a.jpg", "/galerie/bilder/img0.jpg"})
+                                : std::nullopt);
+    }
+}
+
 TEST(OutputFolder, MakesTheFolderWithItsParents)
 {
     TempFolder temp;
