@@ -11,9 +11,6 @@
 // removes it.
 
 #include "common/Result.h"
-// Whoever replaces a file whole mostly reads it whole too: readWholeFile
-// comes with this header.
-#include "files/InputFile.h"
 
 #include <cstdint>
 #include <span>

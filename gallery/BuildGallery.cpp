@@ -3,6 +3,7 @@
 #include "common/Reasons.h"
 #include "files/AtomicFile.h"
 #include "files/FolderLock.h"
+#include "files/InputFile.h"
 #include "gallery/Assets.h"
 #include "gallery/BuildRecord.h"
 #include "gallery/KeptPictureMemory.h"

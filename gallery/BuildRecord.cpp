@@ -2,6 +2,7 @@
 
 #include "common/Reasons.h"
 #include "files/AtomicFile.h"
+#include "files/InputFile.h"
 #include "gallery/OutputTree.h"
 
 #include <algorithm>

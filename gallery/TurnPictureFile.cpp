@@ -2,6 +2,7 @@
 
 #include "files/AtomicFile.h"
 #include "files/FileOperations.h"
+#include "files/InputFile.h"
 
 #include <filesystem>
 #include <vector>

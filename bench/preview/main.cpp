@@ -21,6 +21,7 @@
 #include "app/PreviewHandlers.h"
 #include "app/Program.h"
 #include "files/AtomicFile.h"
+#include "files/InputFile.h"
 #include "gallery/PictureSources.h"
 #include "imaging/Decode.h"
 #include "imaging/JpegCodec.h"

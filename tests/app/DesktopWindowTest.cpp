@@ -4,6 +4,7 @@
 
 #include "app/MainWindow.h"
 #include "files/AtomicFile.h"
+#include "files/InputFile.h"
 #include "imaging/Decode.h"
 #include "imaging/JpegCodec.h"
 #include "tests/app/RampPicture.h"

@@ -1,5 +1,6 @@
 #include "files/AtomicFile.h"
 #include "files/DiskSteps.h"
+#include "files/InputFile.h"
 #include "tests/support/TempFolder.h"
 
 #include <filesystem>
