@@ -49,7 +49,6 @@ HEADER_ROOMS = [
     ("ft2build.h", "imaging"),
     ("fontconfig/", "imaging"),
     ("lcms2.h", "imaging"),
-    ("libexif/", "imaging"),
     ("webp/", "imaging"),
     ("libheif/", "imaging"),
 ]
