@@ -1,6 +1,20 @@
 #pragma once
 // Walking a JPEG's marker segments from the start marker to the first scan
-// (ITU T.81, annex B): the one walker every reader of JPEG metadata uses.
+// (ITU T.81, annex B): the one walker behind the size probe, the metadata
+// readers and the metadata writers, so that each of them sees the segments
+// the decoder sees.
+//
+// libjpeg reads markers more leniently than the standard writes them
+// (jdmarker.c, next_marker), and a file it decodes must not lose its EXIF
+// orientation or its profile to a stricter reading here:
+// - bytes other than FF in front of a marker are skipped as garbage, and so
+//   is a stuffed zero (FF 00), which is no marker;
+// - any number of fill bytes (FF) may stand in front of a marker;
+// - a length field below 2 skips nothing but itself.
+//
+//   FF D8  FF E0 len ...  00  FF FF E1 len "Exif" ...  FF DA len ...
+//   start  segment        |   fill  segment            first scan: the walk ends
+//                         garbage, skipped
 
 #include "common/Reasons.h"
 #include "common/Result.h"
@@ -9,14 +23,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <span>
 
 namespace pf::imaging::detail {
 
 struct JpegSegment {
     std::uint8_t marker = 0;
-    std::size_t start = 0;  // offset of the FF
-    std::size_t length = 0; // whole segment, marker included
+    std::size_t start = 0;  // offset of the FF right in front of the marker
+    std::size_t length = 0; // the bytes the segment takes: marker, length field and payload
 
     // The bytes after the marker and its 2 length bytes.
     std::span<const std::uint8_t> payload(std::span<const std::uint8_t> jpeg) const
@@ -25,41 +40,78 @@ struct JpegSegment {
     }
 };
 
-// Calls visit(segment) for each segment with a length in front of the first
-// scan (or the end marker); visit returns false to stop early. Fails when the
-// bytes are not a JPEG or a segment runs past their end; the segments before
-// the damage have been visited by then.
-template <typename Visit> Status walkJpegSegments(std::span<const std::uint8_t> jpeg, Visit&& visit)
+// How a walk ended.
+enum class JpegWalkEnd {
+    Scan,       // at the first scan header: last is its marker
+    EndOfImage, // at an end-of-image marker in front of any scan
+    Stopped,    // visit asked to stop after last
+    Cut,        // the bytes end inside last, whose length runs past them
+    Truncated,  // the bytes end in front of a marker or inside a length field
+    NotAJpeg,   // the bytes do not begin with the start marker
+};
+
+struct JpegWalk {
+    JpegWalkEnd end = JpegWalkEnd::NotAJpeg;
+    JpegSegment last;
+
+    // The walk as a status: fails when the bytes are not a JPEG or end in
+    // front of the first scan.
+    Status status() const
+    {
+        if (end == JpegWalkEnd::NotAJpeg)
+            return fail(Reason::NotAJpeg);
+        if (end == JpegWalkEnd::Cut || end == JpegWalkEnd::Truncated)
+            return fail(Reason::JpegMarkersPastEnd);
+        return {};
+    }
+};
+
+// The offset of the next marker's code at or after from, as libjpeg finds
+// it: garbage, stuffed zeros and fill bytes skipped. Nothing when the bytes
+// end first.
+std::optional<std::size_t> findJpegMarker(std::span<const std::uint8_t> jpeg, std::size_t from);
+
+// Markers that stand alone, without a length field: TEM, the restart
+// markers, and a repeated start marker, which libjpeg refuses but which
+// holds nothing to skip.
+inline bool jpegMarkerHasNoLength(std::uint8_t marker)
+{
+    return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8);
+}
+
+// Calls visit(segment) for each whole segment with a length field in front
+// of the first scan (or the end marker); visit returns false to stop early.
+// The returned walk says how it ended; the segments before any damage have
+// been visited by then.
+template <typename Visit>
+JpegWalk walkJpegSegments(std::span<const std::uint8_t> jpeg, Visit&& visit)
 {
     if (jpeg.size() < 2 || jpeg[0] != 0xFF || jpeg[1] != 0xD8)
-        return fail(Reason::NotAJpeg);
+        return {};
     std::size_t at = 2;
-    while (at < jpeg.size()) {
-        if (jpeg[at] != 0xFF)
-            return fail(Reason::JpegMarkersDamaged);
-        std::size_t markerAt = at;
-        while (markerAt < jpeg.size() && jpeg[markerAt] == 0xFF)
-            ++markerAt; // fill bytes
-        if (markerAt >= jpeg.size())
-            return fail(Reason::JpegMarkersPastEnd);
-        const std::uint8_t marker = jpeg[markerAt];
-        if (marker == 0xDA || marker == 0xD9)
-            return {};
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
-            at = markerAt + 1;
+    for (;;) {
+        const std::optional<std::size_t> code = findJpegMarker(jpeg, at);
+        if (!code)
+            return {JpegWalkEnd::Truncated, {}};
+        JpegSegment segment{jpeg[*code], *code - 1, 2};
+        if (segment.marker == 0xDA)
+            return {JpegWalkEnd::Scan, segment};
+        if (segment.marker == 0xD9)
+            return {JpegWalkEnd::EndOfImage, segment};
+        if (jpegMarkerHasNoLength(segment.marker)) {
+            at = *code + 1;
             continue;
         }
-        if (!has(jpeg, markerAt + 1, 2))
-            return fail(Reason::JpegMarkersPastEnd);
-        const std::size_t length = be16(jpeg, markerAt + 1);
-        if (length < 2 || !has(jpeg, markerAt + 1, length))
-            return fail(Reason::JpegMarkersPastEnd);
-        const JpegSegment segment{marker, markerAt - 1, length + 2};
+        if (!has(jpeg, *code + 1, 2))
+            return {JpegWalkEnd::Truncated, segment};
+        const std::size_t declared = be16(jpeg, *code + 1);
+        segment.length = 2 + (declared < 2 ? 2 : declared);
+        if (!has(jpeg, segment.start, segment.length))
+            return {JpegWalkEnd::Cut, segment};
         if (!visit(segment))
-            return {};
-        at = markerAt + 1 + length;
+            return {JpegWalkEnd::Stopped, segment};
+        at = segment.start + segment.length;
     }
-    return fail(Reason::JpegMarkersPastEnd);
 }
 
 // "Exif\0\0" opens an APP1 segment holding EXIF (Exif 2.32, section 4.5.4).

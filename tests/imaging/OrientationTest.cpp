@@ -37,6 +37,15 @@ Image uprightPicture()
     return image;
 }
 
+// The JPEG with bytes put in right behind its start marker, in front of its
+// first segment. libjpeg skips them on its way to the next marker, so they
+// must not hide the segment behind them either.
+Bytes withBytesAfterStart(Bytes jpeg, const Bytes& extra)
+{
+    jpeg.insert(jpeg.begin() + 2, extra.begin(), extra.end());
+    return jpeg;
+}
+
 // The colour at the centre of each block of the shown picture is that
 // block's colour (within the JPEG's error).
 void expectUprightBlocks(const Image& shown, int tolerance)
@@ -70,6 +79,17 @@ TEST(Orientation, EveryOrientationShowsTheStoredPictureUpright)
         {"JPEG, EXIF big-endian",
          [](const Image& stored, int o) {
              return withExif(testing::makeJpeg(stored), exifBlock(o, true));
+         },
+         40},
+        {"JPEG, a stray byte in front of the APP1",
+         [](const Image& stored, int o) {
+             return withBytesAfterStart(withExif(testing::makeJpeg(stored), exifBlock(o)), {0x2A});
+         },
+         40},
+        {"JPEG, a stuffed zero and fill bytes in front of the APP1",
+         [](const Image& stored, int o) {
+             return withBytesAfterStart(withExif(testing::makeJpeg(stored), exifBlock(o)),
+                                        {0xFF, 0x00, 0xFF, 0xFF});
          },
          40},
         {"PNG eXIf",
