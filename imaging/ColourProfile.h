@@ -11,7 +11,7 @@
 #include "common/Result.h"
 #include "imaging/ColourTransforms.h"
 #include "imaging/Image.h"
-#include "imaging/JpegCodec.h"
+#include "imaging/jpeg/JpegCodec.h"
 
 #include <cstdint>
 #include <span>

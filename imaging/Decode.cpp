@@ -1,17 +1,17 @@
 #include "imaging/Decode.h"
 
 #include "common/Reasons.h"
-#include "imaging/Bmp.h"
 #include "imaging/ColourProfile.h"
 #include "imaging/EmbeddedMetadata.h"
-#include "imaging/HeifCodec.h"
-#include "imaging/Ico.h"
 #include "imaging/ImageFormat.h"
-#include "imaging/JpegCodec.h"
 #include "imaging/Orientation.h"
-#include "imaging/PngCodec.h"
-#include "imaging/WebpCodec.h"
+#include "imaging/bmp/Bmp.h"
+#include "imaging/bmp/Ico.h"
 #include "imaging/detail/FileIo.h"
+#include "imaging/heif/HeifCodec.h"
+#include "imaging/jpeg/JpegCodec.h"
+#include "imaging/png/PngCodec.h"
+#include "imaging/webp/WebpCodec.h"
 
 #include <optional>
 

@@ -1,12 +1,12 @@
 #include "imaging/EmbeddedMetadata.h"
 
-#include "imaging/HeifCodec.h"
-#include "imaging/JpegCodec.h"
 #include "imaging/Orientation.h"
-#include "imaging/PngCodec.h"
-#include "imaging/WebpCodec.h"
 #include "imaging/detail/Bytes.h"
-#include "imaging/detail/JpegSegments.h"
+#include "imaging/heif/HeifCodec.h"
+#include "imaging/jpeg/JpegCodec.h"
+#include "imaging/jpeg/JpegSegments.h"
+#include "imaging/png/PngCodec.h"
+#include "imaging/webp/WebpCodec.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,12 +1,12 @@
 #include "imaging/ImageFormat.h"
 
 #include "common/Reasons.h"
-#include "imaging/Bmp.h"
-#include "imaging/HeifCodec.h"
-#include "imaging/Ico.h"
-#include "imaging/JpegCodec.h"
-#include "imaging/PngCodec.h"
-#include "imaging/WebpCodec.h"
+#include "imaging/bmp/Bmp.h"
+#include "imaging/bmp/Ico.h"
+#include "imaging/heif/HeifCodec.h"
+#include "imaging/jpeg/JpegCodec.h"
+#include "imaging/png/PngCodec.h"
+#include "imaging/webp/WebpCodec.h"
 
 namespace pf::imaging {
 

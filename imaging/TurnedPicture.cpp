@@ -1,14 +1,14 @@
 #include "imaging/TurnedPicture.h"
 
 #include "common/Reasons.h"
-#include "imaging/Bmp.h"
 #include "imaging/EmbeddedMetadata.h"
-#include "imaging/JpegCodec.h"
-#include "imaging/JpegTransform.h"
 #include "imaging/Orientation.h"
-#include "imaging/PngCodec.h"
-#include "imaging/PngTurn.h"
 #include "imaging/Rotate.h"
+#include "imaging/bmp/Bmp.h"
+#include "imaging/jpeg/JpegCodec.h"
+#include "imaging/jpeg/JpegTransform.h"
+#include "imaging/png/PngCodec.h"
+#include "imaging/png/PngTurn.h"
 
 #include <cstring>
 #include <utility>

@@ -1,14 +1,14 @@
 #include "imaging/store/ImageStore.h"
 
 #include "common/Reasons.h"
-#include "imaging/Bmp.h"
 #include "imaging/Decode.h"
-#include "imaging/JpegCodec.h"
-#include "imaging/PngCodec.h"
 #include "imaging/Rotate.h"
 #include "imaging/Scale.h"
+#include "imaging/bmp/Bmp.h"
 #include "imaging/detail/Allocate.h"
 #include "imaging/detail/FileIo.h"
+#include "imaging/jpeg/JpegCodec.h"
+#include "imaging/png/PngCodec.h"
 
 #include <algorithm>
 #include <cstdint>

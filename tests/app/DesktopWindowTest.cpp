@@ -5,7 +5,7 @@
 #include "app/MainWindow.h"
 #include "files/AtomicFile.h"
 #include "imaging/Decode.h"
-#include "imaging/JpegCodec.h"
+#include "imaging/jpeg/JpegCodec.h"
 #include "tests/app/RampPicture.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/XServer.h"

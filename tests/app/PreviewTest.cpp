@@ -7,12 +7,12 @@
 #include "tests/support/TestProfiles.h"
 
 #include "app/PreviewHandlers.h"
-#include "imaging/Bmp.h"
 #include "imaging/Decode.h"
-#include "imaging/JpegCodec.h"
-#include "imaging/PngCodec.h"
 #include "imaging/Rotate.h"
 #include "imaging/TurnedPicture.h"
+#include "imaging/bmp/Bmp.h"
+#include "imaging/jpeg/JpegCodec.h"
+#include "imaging/png/PngCodec.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

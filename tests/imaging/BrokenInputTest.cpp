@@ -1,7 +1,7 @@
-#include "imaging/Bmp.h"
 #include "imaging/Decode.h"
-#include "imaging/JpegCodec.h"
+#include "imaging/bmp/Bmp.h"
 #include "imaging/detail/Allocate.h"
+#include "imaging/jpeg/JpegCodec.h"
 #include "tests/imaging/Fixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "imaging/ImageFormat.h"
-#include "imaging/Bmp.h"
 #include "imaging/Decode.h"
+#include "imaging/bmp/Bmp.h"
 #include "imaging/store/ImageStore.h"
 #include "tests/imaging/Fixtures.h"
 

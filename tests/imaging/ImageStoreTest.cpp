@@ -1,7 +1,7 @@
 #include "imaging/store/ImageStore.h"
-#include "imaging/Bmp.h"
 #include "imaging/Colour.h"
-#include "imaging/JpegCodec.h"
+#include "imaging/bmp/Bmp.h"
+#include "imaging/jpeg/JpegCodec.h"
 #include "tests/imaging/Fixtures.h"
 
 #include <gtest/gtest.h>

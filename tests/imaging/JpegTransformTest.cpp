@@ -1,7 +1,7 @@
-#include "imaging/JpegTransform.h"
+#include "imaging/jpeg/JpegTransform.h"
 #include "imaging/Decode.h"
-#include "imaging/JpegCodec.h"
 #include "imaging/Rotate.h"
+#include "imaging/jpeg/JpegCodec.h"
 #include "tests/imaging/Fixtures.h"
 
 #include <gtest/gtest.h>

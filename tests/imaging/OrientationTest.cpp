@@ -6,8 +6,8 @@
 #include "tests/support/TaggedPictures.h"
 
 #include "imaging/Decode.h"
-#include "imaging/JpegCodec.h"
 #include "imaging/Orientation.h"
+#include "imaging/jpeg/JpegCodec.h"
 
 #include <gtest/gtest.h>
 

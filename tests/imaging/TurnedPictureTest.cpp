@@ -3,10 +3,10 @@
 
 #include "imaging/TurnedPicture.h"
 
-#include "imaging/Bmp.h"
 #include "imaging/Decode.h"
-#include "imaging/JpegTransform.h"
 #include "imaging/Rotate.h"
+#include "imaging/bmp/Bmp.h"
+#include "imaging/jpeg/JpegTransform.h"
 #include "tests/imaging/Fixtures.h"
 #include "tests/support/TaggedPictures.h"
 

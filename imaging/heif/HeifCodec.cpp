@@ -1,4 +1,4 @@
-#include "imaging/HeifCodec.h"
+#include "imaging/heif/HeifCodec.h"
 
 #include "common/Reasons.h"
 #include "imaging/detail/Allocate.h"

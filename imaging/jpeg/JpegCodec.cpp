@@ -1,12 +1,12 @@
-#include "imaging/JpegCodec.h"
+#include "imaging/jpeg/JpegCodec.h"
 
 #include "common/Reasons.h"
 #include "imaging/detail/Allocate.h"
 #include "imaging/detail/Bytes.h"
 #include "imaging/detail/FileIo.h"
-#include "imaging/detail/JpegGuard.h"
-#include "imaging/detail/JpegScanSource.h"
-#include "imaging/detail/JpegSegments.h"
+#include "imaging/jpeg/JpegGuard.h"
+#include "imaging/jpeg/JpegScanSource.h"
+#include "imaging/jpeg/JpegSegments.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "imaging/detail/JpegSegments.h"
+#include "imaging/jpeg/JpegSegments.h"
 
 namespace pf::imaging::detail {
 

@@ -1,9 +1,9 @@
-#include "imaging/JpegTransform.h"
+#include "imaging/jpeg/JpegTransform.h"
 
 #include "common/Reasons.h"
 #include "imaging/Rotate.h"
 #include "imaging/detail/Bytes.h"
-#include "imaging/detail/JpegSegments.h"
+#include "imaging/jpeg/JpegSegments.h"
 
 #include <cstring>
 #include <new>
