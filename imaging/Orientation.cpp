@@ -4,6 +4,7 @@
 #include "imaging/detail/Bytes.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace pf::imaging {
@@ -160,6 +161,13 @@ int orientationFromExif(std::span<const std::uint8_t> tiff)
         return value >= 1 && value <= 8 ? value : 1;
     }
     return 1;
+}
+
+int orientationFromExifBlock(std::span<const std::uint8_t> block)
+{
+    if (block.size() >= sizeof kExifId && std::memcmp(block.data(), kExifId, sizeof kExifId) == 0)
+        block = block.subspan(sizeof kExifId);
+    return orientationFromExif(block);
 }
 
 } // namespace pf::imaging

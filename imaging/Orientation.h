@@ -78,4 +78,13 @@ Image transformImage(const Image& source, PixelTransform transform);
 // a damaged tag never stops a picture. Reads only inside the bytes given.
 int orientationFromExif(std::span<const std::uint8_t> tiff);
 
+// "Exif\0\0" opens a JPEG APP1 segment holding EXIF (Exif 2.32, section
+// 4.5.4).
+inline constexpr std::uint8_t kExifId[6] = {'E', 'x', 'i', 'f', 0, 0};
+
+// The orientation of an EXIF block stored on its own, as PNG's eXIf and
+// WebP's EXIF chunk hold it: the TIFF header first, or, as some writers keep
+// it, JPEG's "Exif\0\0" in front of it. Both are read.
+int orientationFromExifBlock(std::span<const std::uint8_t> block);
+
 } // namespace pf::imaging

@@ -18,6 +18,7 @@
 
 #include "common/Reasons.h"
 #include "common/Result.h"
+#include "imaging/Orientation.h"
 #include "imaging/detail/Bytes.h"
 
 #include <cstddef>
@@ -114,8 +115,6 @@ JpegWalk walkJpegSegments(std::span<const std::uint8_t> jpeg, Visit&& visit)
     }
 }
 
-// "Exif\0\0" opens an APP1 segment holding EXIF (Exif 2.32, section 4.5.4).
-inline constexpr std::uint8_t kExifId[6] = {'E', 'x', 'i', 'f', 0, 0};
 // "ICC_PROFILE\0" opens an APP2 segment holding a chunk of an ICC profile
 // (ICC.1, annex B.4), followed by the chunk's number (from 1) and the count.
 inline constexpr char kIccId[] = "ICC_PROFILE";

@@ -25,7 +25,6 @@ using detail::has;
 using detail::isExifSegment;
 using detail::isIccSegment;
 using detail::JpegSegment;
-using detail::kExifId;
 using detail::walkJpegSegments;
 
 // Sets the orientation in one EXIF segment's TIFF block; true when found.
