@@ -1,8 +1,10 @@
 // Pictures are decoded as a viewer shows them: the EXIF orientation, read
-// from a JPEG's APP1 segment or a PNG's eXIf chunk, is applied, and every
-// size follows the shown picture. A damaged tag never stops a picture.
+// from a JPEG's APP1 segment, a PNG's eXIf chunk or a WebP's EXIF chunk, is
+// applied, and every size follows the shown picture. A damaged tag never
+// stops a picture.
 
 #include "tests/imaging/Fixtures.h"
+#include "tests/support/EncodedByTools.h"
 #include "tests/support/TaggedPictures.h"
 
 #include "imaging/Decode.h"
@@ -11,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -44,6 +48,26 @@ Bytes withBytesAfterStart(Bytes jpeg, const Bytes& extra)
 {
     jpeg.insert(jpeg.begin() + 2, extra.begin(), extra.end());
     return jpeg;
+}
+
+// The WebP with a chunk of odd length (3 bytes and the padding byte that
+// keeps the next chunk at an even offset) right in front of its EXIF chunk:
+// a reader that forgets the padding misses the EXIF chunk behind it.
+Bytes withOddChunkBeforeExif(Bytes webp)
+{
+    std::size_t at = 12;
+    while (at + 8 <= webp.size() && std::memcmp(webp.data() + at, "EXIF", 4) != 0) {
+        const std::size_t size = webp[at + 4] | webp[at + 5] << 8 | webp[at + 6] << 16 |
+                                 static_cast<std::size_t>(webp[at + 7]) << 24;
+        at += 8 + size + (size & 1);
+    }
+    const Bytes chunk = {'X', 'T', 'R', 'A', 3, 0, 0, 0, 'o', 'd', 'd', 0};
+    webp.insert(webp.begin() + static_cast<long>(std::min(at, webp.size())), chunk.begin(),
+                chunk.end());
+    const std::size_t riffSize = webp.size() - 8;
+    for (std::size_t i = 0; i < 4; ++i)
+        webp[4 + i] = static_cast<std::uint8_t>(riffSize >> (8 * i));
+    return webp;
 }
 
 // The colour at the centre of each block of the shown picture is that
@@ -92,6 +116,12 @@ TEST(Orientation, EveryOrientationShowsTheStoredPictureUpright)
                                         {0xFF, 0x00, 0xFF, 0xFF});
          },
          40},
+        {"WebP EXIF behind a chunk of odd length",
+         [](const Image& stored, int o) {
+             return withOddChunkBeforeExif(pf::testing::webpWithExif(
+                 pf::testing::webpFrom(testing::makePng(stored), "-lossless"), exifBlock(o)));
+         },
+         0},
         {"PNG eXIf",
          [](const Image& stored, int o) {
              return withPngChunk(testing::makePng(stored), "eXIf", exifBlock(o));
