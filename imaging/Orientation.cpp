@@ -1,6 +1,5 @@
 #include "imaging/Orientation.h"
 
-#include "imaging/Rotate.h"
 #include "imaging/detail/Bytes.h"
 
 #include <algorithm>
@@ -76,6 +75,12 @@ PixelTransform combine(PixelTransform first, PixelTransform second)
     const int turns = second.mirrored ? second.quarterTurns - first.quarterTurns
                                       : second.quarterTurns + first.quarterTurns;
     return {((turns % 4) + 4) % 4, first.mirrored != second.mirrored};
+}
+
+int normaliseAngle(int degrees)
+{
+    const int remainder = degrees % 360;
+    return remainder < 0 ? remainder + 360 : remainder;
 }
 
 PixelTransform turnBy(int angleDegrees)

@@ -42,7 +42,16 @@ PixelTransform transformForOrientation(int orientation);
 // first, then second.
 PixelTransform combine(PixelTransform first, PixelTransform second);
 
-// The clockwise turn by angleDegrees (a multiple of 90, normalised).
+// The angle in 0..359: 450 -> 90, -90 -> 270, -360 -> 0.
+int normaliseAngle(int degrees);
+
+// The clockwise turn by angleDegrees (a multiple of 90, normalised). Every
+// source pixel lands exactly once, unfiltered:
+//
+//   source      90          180         270
+//   a b c       d a         f e d       c f
+//   d e f       e b         c b a       b e
+//               f c                     a d
 PixelTransform turnBy(int angleDegrees);
 
 // The size of a width x height picture after the transform.

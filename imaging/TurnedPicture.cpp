@@ -2,7 +2,7 @@
 
 #include "common/Reasons.h"
 #include "imaging/FormatTable.h"
-#include "imaging/Rotate.h"
+#include "imaging/Orientation.h"
 
 namespace pf::imaging {
 

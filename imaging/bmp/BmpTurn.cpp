@@ -1,7 +1,7 @@
 #include "imaging/bmp/BmpTurn.h"
 
 #include "common/Reasons.h"
-#include "imaging/Rotate.h"
+#include "imaging/Orientation.h"
 #include "imaging/bmp/Bmp.h"
 
 #include <utility>
@@ -14,7 +14,7 @@ Result<TurnedPicture> turnBmp(std::span<const std::uint8_t> bytes, int angle)
     Result<Image> decoded = decodeBmp(bytes);
     if (!decoded)
         return fail(decoded.error());
-    const Image turned = rotateImage(*decoded, angle);
+    const Image turned = transformImage(*decoded, turnBy(angle));
     if (turned.empty())
         return fail(Reason::NoMemoryToTurn);
     Result<std::vector<std::uint8_t>> encoded = encodeBmp(turned);

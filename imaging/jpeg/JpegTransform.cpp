@@ -1,7 +1,6 @@
 #include "imaging/jpeg/JpegTransform.h"
 
 #include "common/Reasons.h"
-#include "imaging/Rotate.h"
 #include "imaging/detail/Bytes.h"
 #include "imaging/jpeg/JpegSegments.h"
 

@@ -4,7 +4,6 @@
 #include "imaging/EmbeddedMetadata.h"
 #include "imaging/Image.h"
 #include "imaging/Orientation.h"
-#include "imaging/Rotate.h"
 #include "imaging/detail/Allocate.h"
 #include "imaging/jpeg/JpegTransform.h"
 #include "imaging/png/PngCodec.h"

@@ -2,7 +2,7 @@
 
 #include "common/Reasons.h"
 #include "imaging/Decode.h"
-#include "imaging/Rotate.h"
+#include "imaging/Orientation.h"
 #include "imaging/Scale.h"
 #include "imaging/bmp/Bmp.h"
 #include "imaging/detail/Allocate.h"
@@ -265,7 +265,9 @@ ImageHandle ImageStore::rotateImageCopy(int slot, int angle)
     const Image* source = image(slot);
     if (!source)
         return failWith(reasonText(Reason::ImageIsEmpty, {slot}));
-    Image turned = rotateImage(*source, angle);
+    if (normaliseAngle(angle) % 90 != 0)
+        return failWith(reasonText(Reason::CannotTurnBy, {angle}));
+    Image turned = transformImage(*source, turnBy(angle));
     if (turned.empty())
         return failWith(reasonText(Reason::CannotTurnBy, {angle}));
     return storeImage(kUnnumbered, std::move(turned));

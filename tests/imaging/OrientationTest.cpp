@@ -17,6 +17,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace pf::imaging {
 namespace {
@@ -203,6 +204,90 @@ TEST(Orientation, TransformsCombineAsTheirPixelMovesDo)
             const Image stepwise = transformImage(transformImage(source, first), second);
             EXPECT_TRUE(transformImage(source, combine(first, second)).samePixels(stepwise));
         }
+}
+
+TEST(Orientation, EveryTurnMapsPixelsExactly)
+{
+    constexpr int W = 7, H = 5;
+    const Image source = testing::distinctPixels(W, H);
+    struct Case {
+        int angle;
+        int width, height;
+        // where source pixel (x, y) lands
+        std::pair<int, int> (*map)(int x, int y);
+    };
+    const Case cases[] = {
+        {0, W, H,
+         [](int x, int y) {
+             return std::pair{x, y};
+         }},
+        {90, H, W,
+         [](int x, int y) {
+             return std::pair{H - 1 - y, x};
+         }},
+        {180, W, H,
+         [](int x, int y) {
+             return std::pair{W - 1 - x, H - 1 - y};
+         }},
+        {270, H, W,
+         [](int x, int y) {
+             return std::pair{y, W - 1 - x};
+         }},
+        {450, H, W,
+         [](int x, int y) {
+             return std::pair{H - 1 - y, x};
+         }},
+        {-90, H, W,
+         [](int x, int y) {
+             return std::pair{y, W - 1 - x};
+         }},
+        {-360, W, H,
+         [](int x, int y) {
+             return std::pair{x, y};
+         }},
+        {720 + 180, W, H,
+         [](int x, int y) {
+             return std::pair{W - 1 - x, H - 1 - y};
+         }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.angle);
+        const Image turned = transformImage(source, turnBy(test.angle));
+        ASSERT_EQ(turned.width(), test.width);
+        ASSERT_EQ(turned.height(), test.height);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const auto [column, row] = test.map(x, y);
+                ASSERT_EQ(turned.pixel(column, row), source.pixel(x, y)) << x << "," << y;
+            }
+    }
+}
+
+TEST(Orientation, LargePictureQuarterTurnsComeBack)
+{
+    // Larger than one tile in both directions and not a multiple of it.
+    const Image source = testing::distinctPixels(640, 481);
+    const Image quarter = transformImage(source, turnBy(90));
+    ASSERT_EQ(quarter.width(), 481);
+    EXPECT_EQ(quarter.pixel(480, 0), source.pixel(0, 0));
+    EXPECT_EQ(quarter.pixel(480, 639), source.pixel(639, 0));
+    EXPECT_TRUE(transformImage(quarter, turnBy(270)).samePixels(source));
+    EXPECT_EQ(transformImage(source, turnBy(180)).pixel(639, 480), source.pixel(0, 0));
+    Image turned = source.clone();
+    for (int i = 0; i < 4; ++i)
+        turned = transformImage(turned, turnBy(90));
+    EXPECT_TRUE(turned.samePixels(source));
+}
+
+TEST(Orientation, EmptyPicturesStayEmptyAndAnglesNormalise)
+{
+    EXPECT_TRUE(transformImage(Image(), turnBy(90)).empty());
+    Image one(1, 1);
+    one.setPixel(0, 0, Rgb{1, 2, 3});
+    for (int angle : {0, 90, 180, 270})
+        EXPECT_TRUE(transformImage(one, turnBy(angle)).samePixels(one));
+    EXPECT_EQ(normaliseAngle(-450), 270);
+    EXPECT_EQ(normaliseAngle(359), 359);
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "imaging/TurnedPicture.h"
 
 #include "imaging/Decode.h"
-#include "imaging/Rotate.h"
+#include "imaging/Orientation.h"
 #include "imaging/bmp/Bmp.h"
 #include "imaging/jpeg/JpegTransform.h"
 #include "tests/imaging/Fixtures.h"
@@ -129,7 +129,7 @@ TEST(TurnedPicture, JpegKeepsItsMetadataWithOrientationNormal)
         Result<Image> decodedSource = decodeImage(file);
         Result<Image> decoded = decodeImage(turned->bytes);
         ASSERT_TRUE(decodedSource && decoded);
-        const Image expected = rotateImage(*decodedSource, c.angle);
+        const Image expected = transformImage(*decodedSource, turnBy(c.angle));
         ASSERT_EQ(decoded->width(), expected.width());
         ASSERT_EQ(decoded->height(), expected.height());
         EXPECT_LE(testing::maxDifference(*decoded, expected), 12);
@@ -236,7 +236,7 @@ TEST(TurnedPicture, BmpStaysABmpWithEveryPixelInPlace)
         EXPECT_TRUE(turned->lossless);
         Result<Image> decoded = decodeBmp(turned->bytes);
         ASSERT_TRUE(decoded);
-        EXPECT_TRUE(decoded->samePixels(rotateImage(source, angle)));
+        EXPECT_TRUE(decoded->samePixels(transformImage(source, turnBy(angle))));
     }
 }
 
