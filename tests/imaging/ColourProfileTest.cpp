@@ -282,50 +282,6 @@ std::vector<std::uint8_t> colourGrid()
     return colours;
 }
 
-// Puts sRGB with red and green trading places into Lab: the colours of the
-// table-based profile below.
-int sampleSwappedSrgb(const cmsUInt16Number in[], cmsUInt16Number out[], void* toLab)
-{
-    const cmsFloat64Number rgb[3] = {in[1] / 65535.0, in[0] / 65535.0, in[2] / 65535.0};
-    cmsCIELab lab;
-    cmsDoTransform(static_cast<cmsHTRANSFORM>(toLab), rgb, &lab, 1);
-    cmsFloat2LabEncoded(out, &lab);
-    return 1;
-}
-
-// An RGB display profile that converts through a table of colours (a CLUT
-// in its A2B0 tag), as a measured monitor's may, rather than a matrix.
-Bytes tableBasedRgbProfile()
-{
-    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
-    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
-    cmsHTRANSFORM toLab = cmsCreateTransform(srgb, TYPE_RGB_DBL, lab, TYPE_Lab_DBL,
-                                             INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
-    cmsCloseProfile(srgb);
-    cmsCloseProfile(lab);
-    cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
-    cmsSetProfileVersion(profile, 4.3);
-    cmsSetDeviceClass(profile, cmsSigDisplayClass);
-    cmsSetColorSpace(profile, cmsSigRgbData);
-    cmsSetPCS(profile, cmsSigLabData);
-    cmsPipeline* toPcs = cmsPipelineAlloc(nullptr, 3, 3);
-    cmsStage* table = cmsStageAllocCLut16bit(nullptr, 17, 3, 3, nullptr);
-    cmsStageSampleCLut16bit(table, sampleSwappedSrgb, toLab, 0);
-    cmsPipelineInsertStage(toPcs, cmsAT_BEGIN, cmsStageAllocToneCurves(nullptr, 3, nullptr));
-    cmsPipelineInsertStage(toPcs, cmsAT_END, table);
-    cmsPipelineInsertStage(toPcs, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
-    cmsWriteTag(profile, cmsSigAToB0Tag, toPcs);
-    cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ());
-    cmsPipelineFree(toPcs);
-    cmsDeleteTransform(toLab);
-    cmsUInt32Number size = 0;
-    cmsSaveProfileToMem(profile, nullptr, &size);
-    Bytes bytes(size);
-    EXPECT_TRUE(cmsSaveProfileToMem(profile, bytes.data(), &size));
-    cmsCloseProfile(profile);
-    return bytes;
-}
-
 // Little CMS's own conversion of RGB pixels to sRGB, perceptual as viewers
 // show pictures: the reference every path is held to.
 std::vector<std::uint8_t> littleCmsToSrgb(const Bytes& profile,
@@ -366,7 +322,8 @@ TEST(SrgbTransform, MatrixProfilesTakeTheTablesAndLandOnLittleCms)
          2},
         {"Adobe RGB made here, gamma 563/256", pf::testing::adobeRgbProfile(),
          ConversionPath::Matrix, 1},
-        {"an RGB profile of a colour table", tableBasedRgbProfile(), ConversionPath::LittleCms, 0},
+        {"an RGB profile of a colour table", pf::testing::swappedTableRgbProfile(),
+         ConversionPath::LittleCms, 0},
     };
     const std::vector<std::uint8_t> grid = colourGrid();
     for (const Case& test : cases) {
