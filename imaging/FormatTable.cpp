@@ -49,49 +49,58 @@ Result<TurnedPicture> turnPngPicture(Bytes bytes, int angle)
     return TurnedPicture{std::move(turned).value(), ImageFormat::Png, true};
 }
 
-// In the order they are tried. BMP and icon come first, as the image store
-// has always tried them before its registered decoders; WebP and HEIF go
-// before the icon, whose four bytes 0 0 1 0 also start a HEIF file whose
-// first box is 256 bytes long. Their own signatures are long enough that no
-// bitmap or icon matches them.
+// In the order they are tried. BMP and icon come before JPEG and PNG, the
+// order pictures have always been told apart in; WebP and HEIF go before the
+// icon, whose four bytes 0 0 1 0 also start a HEIF file whose first box is
+// 256 bytes long. Their own signatures are long enough that no bitmap or
+// icon matches them.
 //
 // WebP and HEIF cannot be turned: writing them is not done yet, and a turn
 // that re-encoded them as another format behind their name would mislead
-// every viewer. An icon holds several pictures, which no turn of one keeps.
+// every viewer. Nor can an icon, for which there is no writer at all.
 constexpr FormatRow kRows[] = {
-    {ImageFormat::Bmp,
-     "BMP",
-     looksLikeBmp,
-     probeBmp,
-     decodeBytes<decodeBmp>,
-     nullptr,
-     nullptr,
-     turnBmp,
-     {}},
-    {ImageFormat::Webp, "WebP", looksLikeWebp, probeWebp, decodeBytes<decodeWebp>,
-     readWebpEmbeddedMetadata, webpScratchPerPixel, nullptr, Reason::TurnedFormatNotWritable},
-    {ImageFormat::Heif, "HEIF", looksLikeHeif, probeHeif, decodeBytes<decodeHeif>,
-     readHeifEmbeddedMetadata, heifScratchPerPixel, nullptr, Reason::TurnedFormatNotWritable},
-    {ImageFormat::Ico, "ICO", looksLikeIco, probeIco, decodeBytes<decodeIco>, nullptr, nullptr,
-     nullptr, Reason::NotTurnableFormat},
-    {ImageFormat::Jpeg,
-     "JPEG",
-     looksLikeJpeg,
-     probeJpeg,
-     decodeJpegRequest,
-     readJpegEmbeddedMetadata,
-     nullptr,
-     turnJpeg,
-     {}},
-    {ImageFormat::Png,
-     "PNG",
-     looksLikePng,
-     probePng,
-     decodeBytes<decodePng>,
-     readPngEmbeddedMetadata,
-     nullptr,
-     turnPngPicture,
-     {}},
+    {.format = ImageFormat::Bmp,
+     .name = "BMP",
+     .sniff = looksLikeBmp,
+     .probe = probeBmp,
+     .decode = decodeBytes<decodeBmp>,
+     .turn = turnBmp},
+    {.format = ImageFormat::Webp,
+     .name = "WebP",
+     .sniff = looksLikeWebp,
+     .probe = probeWebp,
+     .decode = decodeBytes<decodeWebp>,
+     .readMetadata = readWebpEmbeddedMetadata,
+     .scratchPerPixel = webpScratchPerPixel,
+     .cannotTurn = Reason::TurnedFormatNotWritable},
+    {.format = ImageFormat::Heif,
+     .name = "HEIF",
+     .sniff = looksLikeHeif,
+     .probe = probeHeif,
+     .decode = decodeBytes<decodeHeif>,
+     .readMetadata = readHeifEmbeddedMetadata,
+     .scratchPerPixel = heifScratchPerPixel,
+     .cannotTurn = Reason::TurnedFormatNotWritable},
+    {.format = ImageFormat::Ico,
+     .name = "ICO",
+     .sniff = looksLikeIco,
+     .probe = probeIco,
+     .decode = decodeBytes<decodeIco>,
+     .cannotTurn = Reason::NotTurnableFormat},
+    {.format = ImageFormat::Jpeg,
+     .name = "JPEG",
+     .sniff = looksLikeJpeg,
+     .probe = probeJpeg,
+     .decode = decodeJpegRequest,
+     .readMetadata = readJpegEmbeddedMetadata,
+     .turn = turnJpeg},
+    {.format = ImageFormat::Png,
+     .name = "PNG",
+     .sniff = looksLikePng,
+     .probe = probePng,
+     .decode = decodeBytes<decodePng>,
+     .readMetadata = readPngEmbeddedMetadata,
+     .turn = turnPngPicture},
 };
 
 constexpr bool oneRowPerFormat()

@@ -37,27 +37,27 @@ struct DecodeRequest {
 struct FormatRow {
     using Bytes = std::span<const std::uint8_t>;
 
-    ImageFormat format;
-    const char* name; // as reasons and messages name the format: "JPEG", "WebP"
+    ImageFormat format = ImageFormat::Bmp;
+    const char* name = ""; // as reasons and messages name the format: "JPEG", "WebP"
     // True when the bytes start with the format's signature; the rest of
     // the file may still be broken.
-    bool (*sniff)(Bytes bytes);
+    bool (*sniff)(Bytes bytes) = nullptr;
     // The size as stored, before any EXIF orientation, from the headers
     // alone.
-    Result<ImageSize> (*probe)(Bytes bytes);
+    Result<ImageSize> (*probe)(Bytes bytes) = nullptr;
     // The pixels as stored.
-    Result<Image> (*decode)(Bytes bytes, const DecodeRequest& request);
+    Result<Image> (*decode)(Bytes bytes, const DecodeRequest& request) = nullptr;
     // Fills in the orientation and profile the file holds; nullptr for a
     // format that holds neither.
-    void (*readMetadata)(Bytes file, EmbeddedMetadata& metadata, ProfileWanted profile);
+    void (*readMetadata)(Bytes file, EmbeddedMetadata& metadata, ProfileWanted profile) = nullptr;
     // The bytes a pixel the decoder holds of its own beside the decoded
     // picture at its peak; nullptr for none (see decoderScratchBytes).
-    int (*scratchPerPixel)(Bytes bytes);
+    int (*scratchPerPixel)(Bytes bytes) = nullptr;
     // The file turned clockwise by angle (0, 90, 180 or 270) in its own
     // format; nullptr for a format that cannot be turned, and then
     // cannotTurn says why (its text may name the format).
-    Result<TurnedPicture> (*turn)(Bytes bytes, int angle);
-    Reason cannotTurn;
+    Result<TurnedPicture> (*turn)(Bytes bytes, int angle) = nullptr;
+    Reason cannotTurn = Reason::NotTurnableFormat;
 };
 
 // Every row, in the order their signatures are tried.
