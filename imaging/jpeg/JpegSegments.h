@@ -31,8 +31,10 @@ namespace pf::imaging::detail {
 
 struct JpegSegment {
     std::uint8_t marker = 0;
-    std::size_t start = 0;  // offset of the FF right in front of the marker
-    std::size_t length = 0; // the bytes the segment takes: marker, length field and payload
+    std::size_t start = 0; // offset of the FF right in front of the marker
+    // The bytes the segment takes: marker, length field and payload; at
+    // least 4, as a length field below 2 covers only itself.
+    std::size_t length = 0;
 
     // The bytes after the marker and its 2 length bytes.
     std::span<const std::uint8_t> payload(std::span<const std::uint8_t> jpeg) const
