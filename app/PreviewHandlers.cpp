@@ -4,7 +4,7 @@
 #include "app/Wizard.h"
 #include "gallery/PictureList.h"
 #include "gallery/TurnPictureFile.h"
-#include "imaging/Rotate.h"
+#include "imaging/Orientation.h"
 
 #include <string>
 #include <utility>
@@ -110,7 +110,8 @@ void rotatePreview(Program& program)
 
     const std::string path = rowPath(program, row);
     const auto prepared = program.previewCache.take(path, PreviewParts::TurnSource);
-    const imaging::Image turned = imaging::rotateImage(prepared->turnSource, angle);
+    const imaging::Image turned =
+        imaging::transformImage(prepared->turnSource, imaging::turnBy(angle));
     if (turned.empty()) {
         // Nothing to turn, so nothing to save either.
         window.setVisible(kPreviewTooWide, true);

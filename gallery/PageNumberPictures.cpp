@@ -3,7 +3,7 @@
 #include "common/Reasons.h"
 #include "gallery/Assets.h"
 #include "imaging/Decode.h"
-#include "imaging/JpegCodec.h"
+#include "imaging/jpeg/JpegCodec.h"
 
 #include <string>
 

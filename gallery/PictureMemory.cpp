@@ -2,7 +2,7 @@
 
 #include "gallery/PictureSizes.h"
 #include "imaging/Decode.h"
-#include "imaging/JpegCodec.h"
+#include "imaging/jpeg/JpegCodec.h"
 
 namespace pf::gallery {
 

@@ -6,8 +6,8 @@
 #include "gallery/OutputTree.h"
 #include "gallery/PictureMemory.h"
 #include "imaging/Decode.h"
-#include "imaging/JpegCodec.h"
 #include "imaging/Scale.h"
+#include "imaging/jpeg/JpegCodec.h"
 
 #include <algorithm>
 #include <new>

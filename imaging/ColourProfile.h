@@ -11,10 +11,11 @@
 #include "common/Result.h"
 #include "imaging/ColourTransforms.h"
 #include "imaging/Image.h"
-#include "imaging/JpegCodec.h"
+#include "imaging/InkConversion.h"
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace pf::imaging {
 

@@ -1,16 +1,10 @@
 #include "imaging/Decode.h"
 
 #include "common/Reasons.h"
-#include "imaging/Bmp.h"
 #include "imaging/ColourProfile.h"
 #include "imaging/EmbeddedMetadata.h"
-#include "imaging/HeifCodec.h"
-#include "imaging/Ico.h"
-#include "imaging/ImageFormat.h"
-#include "imaging/JpegCodec.h"
+#include "imaging/FormatTable.h"
 #include "imaging/Orientation.h"
-#include "imaging/PngCodec.h"
-#include "imaging/WebpCodec.h"
 #include "imaging/detail/FileIo.h"
 
 #include <optional>
@@ -21,69 +15,27 @@ namespace {
 
 constexpr std::size_t kProbePrefix = 64 * 1024;
 
-// The pixels as a file of format stores them; a CMYK JPEG's inks go
-// through inks when given.
-Result<Image> decodeStored(ImageFormat format, std::span<const std::uint8_t> bytes, SizeHint hint,
-                           InkConversion* inks)
-{
-    switch (format) {
-    case ImageFormat::Bmp:
-        return decodeBmp(bytes);
-    case ImageFormat::Ico:
-        return decodeIco(bytes);
-    case ImageFormat::Jpeg:
-        return decodeJpeg(bytes, hint, inks);
-    case ImageFormat::Png:
-        return decodePng(bytes);
-    case ImageFormat::Webp:
-        return decodeWebp(bytes);
-    case ImageFormat::Heif:
-        return decodeHeif(bytes);
-    }
-    return fail(Reason::UnknownPictureFormat);
-}
-
-// The size a file of format stores, before any orientation.
-Result<ImageSize> probeStored(ImageFormat format, std::span<const std::uint8_t> bytes)
-{
-    switch (format) {
-    case ImageFormat::Bmp:
-        return probeBmp(bytes);
-    case ImageFormat::Ico:
-        return probeIco(bytes);
-    case ImageFormat::Jpeg:
-        return probeJpeg(bytes);
-    case ImageFormat::Png:
-        return probePng(bytes);
-    case ImageFormat::Webp:
-        return probeWebp(bytes);
-    case ImageFormat::Heif:
-        return probeHeif(bytes);
-    }
-    return fail(Reason::UnknownPictureFormat);
-}
-
 } // namespace
 
 Result<Image> decodeImage(std::span<const std::uint8_t> bytes, SizeHint hint,
                           ColourTransforms* transforms, DecodeNotes* notes)
 {
-    const Result<ImageFormat> format = sniffImageFormat(bytes);
-    if (!format)
-        return fail(format.error());
+    const Result<const FormatRow*> row = formatRowOf(bytes);
+    if (!row)
+        return fail(row.error());
     const EmbeddedMetadata metadata = readEmbeddedMetadata(bytes);
     const PixelTransform shown = transformForOrientation(metadata.orientation);
     // The hint speaks of the picture as shown; the decoder sees it as stored.
     if (shown.swapsSides())
         hint = {hint.minHeight, hint.minWidth};
-    // A CMYK JPEG's profile converts its inks row by row while it decodes;
-    // any other profile converts the decoded RGB picture. Either way the
-    // conversion sees the reduced size of a shrink on load, and a picture
-    // without a profile pays nothing.
+    // A file that stores ink (a CMYK JPEG) has it converted through its
+    // profile row by row while it decodes; any other profile converts the
+    // decoded RGB picture. Either way the conversion sees the reduced size
+    // of a shrink on load, and a picture without a profile pays nothing.
     std::optional<ProfileInks> inks;
-    if (metadata.hasIccProfile && *format == ImageFormat::Jpeg)
+    if (metadata.hasIccProfile)
         inks.emplace(metadata.iccProfile, transforms);
-    Result<Image> stored = decodeStored(*format, bytes, hint, inks ? &*inks : nullptr);
+    Result<Image> stored = (*row)->decode(bytes, {hint, inks ? &*inks : nullptr});
     if (!stored)
         return stored;
     if (metadata.hasIccProfile) {
@@ -114,10 +66,10 @@ Result<Image> readImageFile(const std::string& path, SizeHint hint)
 
 Result<ImageSize> probeImageSize(std::span<const std::uint8_t> bytes)
 {
-    const Result<ImageFormat> format = sniffImageFormat(bytes);
-    if (!format)
-        return fail(format.error());
-    Result<ImageSize> stored = probeStored(*format, bytes);
+    const Result<const FormatRow*> row = formatRowOf(bytes);
+    if (!row)
+        return fail(row.error());
+    Result<ImageSize> stored = (*row)->probe(bytes);
     if (!stored)
         return stored;
     return transformedSize(*stored, transformForOrientation(readOrientation(bytes)));
@@ -125,11 +77,8 @@ Result<ImageSize> probeImageSize(std::span<const std::uint8_t> bytes)
 
 std::size_t decoderScratchBytes(std::span<const std::uint8_t> bytes, ImageSize size)
 {
-    int perPixel = 0;
-    if (looksLikeWebp(bytes))
-        perPixel = webpScratchPerPixel(bytes);
-    else if (looksLikeHeif(bytes))
-        perPixel = kHeifScratchPerPixel;
+    const Result<const FormatRow*> row = formatRowOf(bytes);
+    const int perPixel = row && (*row)->scratchPerPixel ? (*row)->scratchPerPixel(bytes) : 0;
     return static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height) *
            static_cast<std::size_t>(perPixel);
 }

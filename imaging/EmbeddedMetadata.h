@@ -1,11 +1,13 @@
 #pragma once
 // What a picture file says about how it is to be shown, beside its pixels:
-// the EXIF orientation and the embedded ICC colour profile. The one place
-// that reads them from a file's bytes, for every format that can hold them:
-// JPEG (APP1 EXIF, APP2 ICC chunks), PNG (eXIf, iCCP), WebP (EXIF, ICCP
-// chunks) and HEIF (the colr box's ICC profile; its orientation is applied
-// by the HEIF decoder itself, see HeifCodec.h). Pure: safe on any thread.
+// the EXIF orientation and the embedded ICC colour profile, read from a
+// file's bytes for every format that can hold them. Each format's row in
+// the format table (FormatTable.h) reads its own: JPEG's APP1 EXIF and APP2
+// ICC chunks, PNG's eXIf and iCCP, WebP's EXIF and ICCP chunks, HEIF's colr
+// box (its orientation is applied by the HEIF decoder itself, see
+// heif/HeifCodec.h). Pure: safe on any thread.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -29,5 +31,14 @@ EmbeddedMetadata readEmbeddedMetadata(std::span<const std::uint8_t> file);
 
 // The orientation alone, for a size probe: the profile is not gathered.
 int readOrientation(std::span<const std::uint8_t> file);
+
+// For the readers of each format: whether the profile is gathered beside
+// the orientation.
+enum class ProfileWanted { No, Yes };
+
+// Profiles of real devices take a few kilobytes, LUT-based ones up to a few
+// hundred; a reader gathers none beyond this, which is no profile worth
+// reading.
+inline constexpr std::size_t kMaxProfileBytes = std::size_t{4} << 20;
 
 } // namespace pf::imaging

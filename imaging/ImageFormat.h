@@ -1,13 +1,10 @@
 #pragma once
-// Which format a picture file's bytes are in, judged by their first bytes:
-// the one place that knows the signatures and the order they are tried in.
+// Which format a picture file's bytes are in, judged by their first bytes.
 // decodeImage, probeImageSize, the image store and the picture turner all ask
-// it, so they agree on what a file is and fail with the same reasons.
+// the same table of formats (FormatTable.h), so they agree on what a file is
+// and fail with the same reasons.
 //
-// A new format adds its enumerator, a row in the signature table of
-// ImageFormat.cpp, its name in formatName and its cases in the switches of
-// Decode.cpp (decodeStored, probeStored); the compiler points at every
-// switch that still lacks it.
+// A new format adds its enumerator here and its row to the format table.
 
 #include "common/Result.h"
 

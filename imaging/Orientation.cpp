@@ -1,9 +1,9 @@
 #include "imaging/Orientation.h"
 
-#include "imaging/Rotate.h"
 #include "imaging/detail/Bytes.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace pf::imaging {
@@ -75,6 +75,12 @@ PixelTransform combine(PixelTransform first, PixelTransform second)
     const int turns = second.mirrored ? second.quarterTurns - first.quarterTurns
                                       : second.quarterTurns + first.quarterTurns;
     return {((turns % 4) + 4) % 4, first.mirrored != second.mirrored};
+}
+
+int normaliseAngle(int degrees)
+{
+    const int remainder = degrees % 360;
+    return remainder < 0 ? remainder + 360 : remainder;
 }
 
 PixelTransform turnBy(int angleDegrees)
@@ -160,6 +166,13 @@ int orientationFromExif(std::span<const std::uint8_t> tiff)
         return value >= 1 && value <= 8 ? value : 1;
     }
     return 1;
+}
+
+int orientationFromExifBlock(std::span<const std::uint8_t> block)
+{
+    if (block.size() >= sizeof kExifId && std::memcmp(block.data(), kExifId, sizeof kExifId) == 0)
+        block = block.subspan(sizeof kExifId);
+    return orientationFromExif(block);
 }
 
 } // namespace pf::imaging

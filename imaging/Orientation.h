@@ -42,7 +42,16 @@ PixelTransform transformForOrientation(int orientation);
 // first, then second.
 PixelTransform combine(PixelTransform first, PixelTransform second);
 
-// The clockwise turn by angleDegrees (a multiple of 90, normalised).
+// The angle in 0..359: 450 -> 90, -90 -> 270, -360 -> 0.
+int normaliseAngle(int degrees);
+
+// The clockwise turn by angleDegrees (a multiple of 90, normalised). Every
+// source pixel lands exactly once, unfiltered:
+//
+//   source      90          180         270
+//   a b c       d a         f e d       c f
+//   d e f       e b         c b a       b e
+//               f c                     a d
 PixelTransform turnBy(int angleDegrees);
 
 // The size of a width x height picture after the transform.
@@ -77,5 +86,14 @@ Image transformImage(const Image& source, PixelTransform transform);
 // chunk hold them). Anything malformed, missing or out of range gives 1:
 // a damaged tag never stops a picture. Reads only inside the bytes given.
 int orientationFromExif(std::span<const std::uint8_t> tiff);
+
+// "Exif\0\0" opens a JPEG APP1 segment holding EXIF (Exif 2.32, section
+// 4.5.4).
+inline constexpr std::uint8_t kExifId[6] = {'E', 'x', 'i', 'f', 0, 0};
+
+// The orientation of an EXIF block stored on its own, as PNG's eXIf and
+// WebP's EXIF chunk hold it: the TIFF header first, or, as some writers keep
+// it, JPEG's "Exif\0\0" in front of it. Both are read.
+int orientationFromExifBlock(std::span<const std::uint8_t> block);
 
 } // namespace pf::imaging

@@ -403,6 +403,17 @@ Result<SrgbTransform> SrgbTransform::make(std::span<const std::uint8_t> profile,
     return made;
 }
 
+ConversionPath SrgbTransform::path() const
+{
+    if (m_identity)
+        return ConversionPath::Identity;
+    if (m_matrix)
+        return ConversionPath::Matrix;
+    if (m_curve)
+        return ConversionPath::GreyCurve;
+    return ConversionPath::LittleCms;
+}
+
 void SrgbTransform::convert(const std::uint8_t* in, std::uint8_t* out, std::size_t pixels) const
 {
     if (m_identity) {

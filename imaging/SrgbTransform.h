@@ -21,6 +21,16 @@ enum class PixelLayout {
     CmykInverted, // C, M, Y, K with 0 as full ink: Adobe's JPEG files
 };
 
+// The way a transform converts, as convert() chooses it.
+enum class ConversionPath {
+    Identity,  // an sRGB profile (or one equal to it): the values stay as they are
+    Matrix,    // an RGB matrix profile: our own tables and matrix (AVX2 where there is)
+    GreyCurve, // a grey profile: one tone curve for every channel
+    // Little CMS's general pixel path: CMYK and table-based profiles, and a
+    // matrix profile the tables cannot serve.
+    LittleCms,
+};
+
 class SrgbTransform {
 public:
     // The transform from profile (the bytes of an ICC profile) to sRGB for
@@ -41,6 +51,9 @@ public:
     // True when the conversion moves no 8-bit value by more than one level
     // (an sRGB profile, or one equal to it): callers leave the pixels alone.
     bool identity() const { return m_identity; }
+
+    // The way convert() goes.
+    ConversionPath path() const;
 
     // Converts pixels from in (laid out as layout()) to RGB at out (an
     // identity copies). For Rgb, in may equal out.

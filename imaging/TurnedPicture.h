@@ -16,7 +16,8 @@
 // - BMP stays BMP: turned pixel for pixel and written as a 24-bit bitmap.
 // WebP and HEIF are refused with a reason of their own, as no writer for
 // them exists yet; any other content (an icon, an unknown format) is refused
-// as not turnable.
+// as not turnable. Each format's row in the format table (FormatTable.h)
+// says how it turns or why it cannot.
 //
 // A pure function on bytes: the caller reads the file and replaces it.
 

@@ -38,7 +38,7 @@
 #include "gallery/PictureSizes.h"
 #include "gallery/TurnPictureFile.h"
 #include "imaging/Decode.h"
-#include "imaging/JpegCodec.h"
+#include "imaging/jpeg/JpegCodec.h"
 
 #include <algorithm>
 #include <chrono>

@@ -14,8 +14,8 @@
 // Usage: bench_imaging [runs]   (default 5)
 
 #include "imaging/Decode.h"
-#include "imaging/JpegCodec.h"
 #include "imaging/Scale.h"
+#include "imaging/jpeg/JpegCodec.h"
 
 #include <algorithm>
 #include <chrono>

@@ -24,9 +24,9 @@
 #include "files/InputFile.h"
 #include "gallery/PictureSources.h"
 #include "imaging/Decode.h"
-#include "imaging/JpegCodec.h"
 #include "imaging/Scale.h"
 #include "imaging/TurnedPicture.h"
+#include "imaging/jpeg/JpegCodec.h"
 #include "ui/fltk/FltkWindow.h"
 #include "ui/scripted/ScriptedWindow.h"
 

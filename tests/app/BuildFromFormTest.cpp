@@ -5,7 +5,7 @@
 
 #include "app/BuildHandler.h"
 #include "app/WindowJobHost.h"
-#include "imaging/JpegCodec.h"
+#include "imaging/jpeg/JpegCodec.h"
 #include "tests/support/FtpTestServer.h"
 
 #include <filesystem>

@@ -6,7 +6,7 @@
 #include "files/AtomicFile.h"
 #include "files/InputFile.h"
 #include "imaging/Decode.h"
-#include "imaging/JpegCodec.h"
+#include "imaging/jpeg/JpegCodec.h"
 #include "tests/app/RampPicture.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/XServer.h"

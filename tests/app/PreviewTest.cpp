@@ -7,12 +7,12 @@
 #include "tests/support/TestProfiles.h"
 
 #include "app/PreviewHandlers.h"
-#include "imaging/Bmp.h"
 #include "imaging/Decode.h"
-#include "imaging/JpegCodec.h"
-#include "imaging/PngCodec.h"
-#include "imaging/Rotate.h"
+#include "imaging/Orientation.h"
 #include "imaging/TurnedPicture.h"
+#include "imaging/bmp/Bmp.h"
+#include "imaging/jpeg/JpegCodec.h"
+#include "imaging/png/PngCodec.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,7 +36,8 @@ std::string jpegOf(int width, int height)
 // stores it, with EXIF orientation 6.
 std::string portraitOnItsSide()
 {
-    const auto stored = *imaging::encodeJpeg(imaging::rotateImage(ramp(150, 300), 270), 9);
+    const auto stored =
+        *imaging::encodeJpeg(imaging::transformImage(ramp(150, 300), imaging::turnBy(270)), 9);
     return asText(pf::testing::withExif(stored, pf::testing::exifBlock(6)));
 }
 
@@ -238,7 +239,8 @@ TEST_F(PreviewTest, SpeichernAnsweredNoChangesNothingAndYesTurnsTheFileInItsForm
     const std::string bmp = temp.read("bilder/c.bmp");
     const auto turnedBmp = imaging::decodeBmp(std::vector<std::uint8_t>(bmp.begin(), bmp.end()));
     ASSERT_TRUE(turnedBmp);
-    EXPECT_TRUE(turnedBmp->samePixels(imaging::rotateImage(ramp(400, 300), 270)));
+    EXPECT_TRUE(
+        turnedBmp->samePixels(imaging::transformImage(ramp(400, 300), imaging::turnBy(270))));
     struct stat info {};
     ASSERT_EQ(::stat((temp / "bilder/a.jpg").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);

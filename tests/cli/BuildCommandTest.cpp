@@ -3,7 +3,7 @@
 #include "cli/BuildCommand.h"
 
 #include "common/Reasons.h"
-#include "imaging/JpegCodec.h"
+#include "imaging/jpeg/JpegCodec.h"
 #include "tests/support/SpecialFiles.h"
 #include "tests/support/TempFolder.h"
 

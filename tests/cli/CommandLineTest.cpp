@@ -4,7 +4,7 @@
 #include "cli/CommandLine.h"
 #include "cli/ManualPage.h"
 #include "common/TextEncoding.h"
-#include "imaging/JpegCodec.h"
+#include "imaging/jpeg/JpegCodec.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>

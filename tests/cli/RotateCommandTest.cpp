@@ -3,9 +3,9 @@
 
 #include "cli/RotateCommand.h"
 
-#include "imaging/Bmp.h"
 #include "imaging/Decode.h"
-#include "imaging/JpegCodec.h"
+#include "imaging/bmp/Bmp.h"
+#include "imaging/jpeg/JpegCodec.h"
 #include "tests/support/EncodedByTools.h"
 #include "tests/support/TempFolder.h"
 

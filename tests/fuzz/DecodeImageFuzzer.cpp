@@ -3,7 +3,7 @@
 // lossless turn that also see outside files.
 
 #include "imaging/Decode.h"
-#include "imaging/JpegTransform.h"
+#include "imaging/jpeg/JpegTransform.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // probes (the HEIF one also on the first half of the bytes, as it meets the
 // start of a large file), the decoders and the HEIF colour profile.
 
-#include "imaging/HeifCodec.h"
-#include "imaging/WebpCodec.h"
+#include "imaging/heif/HeifCodec.h"
+#include "imaging/webp/WebpCodec.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "SourcePictures.h"
 
-#include "imaging/Bmp.h"
-#include "imaging/JpegCodec.h"
+#include "imaging/bmp/Bmp.h"
+#include "imaging/jpeg/JpegCodec.h"
 
 #include <fstream>
 #include <iterator>

@@ -1,6 +1,6 @@
-#include "imaging/Bmp.h"
+#include "imaging/bmp/Bmp.h"
 #include "imaging/Decode.h"
-#include "imaging/Ico.h"
+#include "imaging/bmp/Ico.h"
 #include "tests/imaging/Fixtures.h"
 
 #include <gtest/gtest.h>

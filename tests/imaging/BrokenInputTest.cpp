@@ -1,8 +1,9 @@
-#include "imaging/Bmp.h"
 #include "imaging/Decode.h"
-#include "imaging/JpegCodec.h"
+#include "imaging/bmp/Bmp.h"
 #include "imaging/detail/Allocate.h"
+#include "imaging/jpeg/JpegCodec.h"
 #include "tests/imaging/Fixtures.h"
+#include "tests/support/EncodedByTools.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -17,11 +18,16 @@ using testing::Bytes;
 
 enum class Expect { Fails, Decodes, EitherWay };
 
+enum class Probe { MayAnswer, Refuses };
+
 struct BrokenCase {
     std::string name;
     Bytes bytes;
     Expect expect;
     std::string reasonContains = {};
+    // Refuses: the headers alone show the fault, so the size probe refuses
+    // the file as well, for the same reason.
+    Probe probe = Probe::MayAnswer;
 };
 
 Bytes prefix(const Bytes& bytes, std::size_t length)
@@ -101,7 +107,8 @@ std::vector<BrokenCase> brokenCases()
         {"PNG cut in the pixel data", prefix(png, png.size() - 20), Expect::Fails},
         {"PNG without its end chunk", prefix(png, png.size() - 12), Expect::Decodes},
         {"PNG of width 0", pngWithSize(png, 0, 16), Expect::Fails},
-        {"PNG taller than 32767", pngWithSize(png, 16, 40000), Expect::Fails, "32767"},
+        {"PNG taller than 32767", pngWithSize(png, 16, 40000), Expect::Fails, "32767",
+         Probe::Refuses},
         {"PNG of 2^31 - 1 square", pngWithSize(png, 0x7FFFFFFF, 0x7FFFFFFF), Expect::Fails},
         {"BMP cut in the file header", prefix(bmp, 10), Expect::Fails},
         {"BMP cut in the info header", prefix(bmp, 30), Expect::Fails},
@@ -149,7 +156,8 @@ std::vector<BrokenCase> brokenCases()
     cases.push_back({"BMP of width 0", bmpSized(0, 48), Expect::Fails});
     cases.push_back({"BMP of negative width", bmpSized(-5, 48), Expect::Fails});
     cases.push_back({"BMP of height INT_MIN", bmpSized(64, INT32_MIN), Expect::Fails});
-    cases.push_back({"BMP taller than 32767", bmpSized(64, 40000), Expect::Fails, "32767"});
+    cases.push_back(
+        {"BMP taller than 32767", bmpSized(64, 40000), Expect::Fails, "32767", Probe::Refuses});
     cases.push_back({"BMP of 32767 square without the pixels", bmpSized(32767, 32767),
                      Expect::Fails, "unvollständig"});
 
@@ -169,6 +177,20 @@ std::vector<BrokenCase> brokenCases()
     iconFar[18] = 0xFF;
     iconFar[19] = 0xFF;
     cases.push_back({"icon whose image lies past the end", iconFar, Expect::Fails});
+
+    // An animation's canvas (VP8X: its width and height less one, 24 bits
+    // each) declares more than the frames hold.
+    Bytes animation =
+        pf::testing::animatedWebpFrom({testing::makePng(testing::filled(4, 4, {255, 0, 0})),
+                                       testing::makePng(testing::filled(4, 4, {0, 0, 255}))});
+    const std::size_t canvas = findChunk(animation, "VP8X");
+    if (canvas + 22 <= animation.size()) {
+        constexpr std::uint32_t kTaller = 40000 - 1;
+        for (std::size_t i = 0; i < 3; ++i)
+            animation[canvas + 19 + i] = static_cast<std::uint8_t>(kTaller >> (8 * i));
+    }
+    cases.push_back({"animated WebP whose canvas is taller than 32767", animation, Expect::Fails,
+                     "32767", Probe::Refuses});
     return cases;
 }
 
@@ -192,7 +214,11 @@ TEST(BrokenInput, EveryDecoderFailsCleanly)
             EXPECT_GT(decoded->height(), 0);
         }
         // Probing never reads out of bounds either.
-        (void)probeImageSize(test.bytes);
+        const Result<ImageSize> probed = probeImageSize(test.bytes);
+        if (test.probe == Probe::Refuses) {
+            ASSERT_FALSE(probed);
+            EXPECT_EQ(probed.error(), decoded.error());
+        }
     }
 }
 

@@ -7,9 +7,9 @@
 #include "common/Reasons.h"
 #include "imaging/ColourTransforms.h"
 #include "imaging/Decode.h"
-#include "imaging/JpegCodec.h"
-#include "imaging/PngCodec.h"
 #include "imaging/SrgbTransform.h"
+#include "imaging/jpeg/JpegCodec.h"
+#include "imaging/png/PngCodec.h"
 #include "tests/imaging/Fixtures.h"
 #include "tests/support/TaggedPictures.h"
 #include "tests/support/TestProfiles.h"
@@ -270,11 +270,8 @@ TEST(ColourTransforms, EachProfileIsMadeOnceAndServesEveryThread)
     EXPECT_EQ(transforms.made(), std::size(files));
 }
 
-// A run of pixels converts in groups where the processor allows it and one
-// pixel at a time otherwise; both give the same bytes. Every colour of a
-// 64-level grid plus the extremes, odd lengths that leave a tail, in place
-// and into another buffer.
-TEST(SrgbTransform, ARunOfPixelsGivesTheBytesOfEachPixelAlone)
+// Every colour of a grid of 64 levels a channel, as RGB pixels.
+std::vector<std::uint8_t> colourGrid()
 {
     std::vector<std::uint8_t> colours;
     for (int red = 0; red < 256; red += 4)
@@ -282,6 +279,77 @@ TEST(SrgbTransform, ARunOfPixelsGivesTheBytesOfEachPixelAlone)
             for (int blue = 0; blue < 256; blue += 4)
                 for (int value : {red, green, blue})
                     colours.push_back(static_cast<std::uint8_t>(value));
+    return colours;
+}
+
+// Little CMS's own conversion of RGB pixels to sRGB, perceptual as viewers
+// show pictures: the reference every path is held to.
+std::vector<std::uint8_t> littleCmsToSrgb(const Bytes& profile,
+                                          const std::vector<std::uint8_t>& pixels)
+{
+    cmsHPROFILE from =
+        cmsOpenProfileFromMem(profile.data(), static_cast<cmsUInt32Number>(profile.size()));
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsHTRANSFORM transform =
+        cmsCreateTransform(from, TYPE_RGB_8, srgb, TYPE_RGB_8, INTENT_PERCEPTUAL, cmsFLAGS_NOCACHE);
+    std::vector<std::uint8_t> converted(pixels.size());
+    cmsDoTransform(transform, pixels.data(), converted.data(),
+                   static_cast<cmsUInt32Number>(pixels.size() / 3));
+    cmsDeleteTransform(transform);
+    cmsCloseProfile(srgb);
+    cmsCloseProfile(from);
+    return converted;
+}
+
+// An RGB matrix profile, the kind cameras and phones embed, converts through
+// our own tables, which must land where Little CMS does; a profile made of a
+// table of colours has no matrix to take and converts through Little CMS.
+// Were the tables never chosen, every other colour test would still pass.
+TEST(SrgbTransform, MatrixProfilesTakeTheTablesAndLandOnLittleCms)
+{
+    struct Case {
+        const char* name;
+        Bytes profile;
+        ConversionPath path;
+        int tolerance; // levels from Little CMS's own conversion
+    };
+    const Case cases[] = {
+        {"Adobe RGB (1998) as colord ships it",
+         testing::readBytes("/usr/share/color/icc/colord/AdobeRGB1998.icc"), ConversionPath::Matrix,
+         1},
+        {"ProPhoto RGB: the widest camera space, coefficients near 2",
+         testing::readBytes("/usr/share/color/icc/colord/ProPhotoRGB.icc"), ConversionPath::Matrix,
+         2},
+        {"Adobe RGB made here, gamma 563/256", pf::testing::adobeRgbProfile(),
+         ConversionPath::Matrix, 1},
+        {"an RGB profile of a colour table", pf::testing::swappedTableRgbProfile(),
+         ConversionPath::LittleCms, 0},
+    };
+    const std::vector<std::uint8_t> grid = colourGrid();
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        ASSERT_FALSE(test.profile.empty());
+        Result<SrgbTransform> transform = SrgbTransform::make(test.profile, PixelLayout::Rgb);
+        ASSERT_TRUE(transform) << transform.error();
+        EXPECT_EQ(transform->path(), test.path);
+        std::vector<std::uint8_t> converted(grid.size());
+        transform->convert(grid.data(), converted.data(), grid.size() / 3);
+        const std::vector<std::uint8_t> reference = littleCmsToSrgb(test.profile, grid);
+        int worst = 0;
+        for (std::size_t i = 0; i < grid.size(); ++i)
+            worst = std::max(worst, std::abs(int{converted[i]} - int{reference[i]}));
+        EXPECT_LE(worst, test.tolerance);
+        EXPECT_NE(converted, grid); // a conversion that moves colours
+    }
+}
+
+// A run of pixels converts in groups where the processor allows it and one
+// pixel at a time otherwise; both give the same bytes. Every colour of a
+// 64-level grid plus the extremes, odd lengths that leave a tail, in place
+// and into another buffer.
+TEST(SrgbTransform, ARunOfPixelsGivesTheBytesOfEachPixelAlone)
+{
+    std::vector<std::uint8_t> colours = colourGrid();
     for (int value : {255, 255, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 1, 2, 3, 254})
         colours.push_back(static_cast<std::uint8_t>(value));
     colours.resize(colours.size() / 3 * 3);

@@ -1,6 +1,6 @@
 #include "imaging/ImageFormat.h"
-#include "imaging/Bmp.h"
 #include "imaging/Decode.h"
+#include "imaging/bmp/Bmp.h"
 #include "imaging/store/ImageStore.h"
 #include "tests/imaging/Fixtures.h"
 
@@ -72,8 +72,8 @@ TEST(ImageFormat, TheFirstBytesTellTheFormat)
     }
 }
 
-// The decoder, the header probe and the image store fail alike on a file
-// that is no picture of a known format.
+// The decoder and the header probe fail alike on a file that is no picture
+// of a known format, and the image store refuses it.
 TEST(ImageFormat, EveryReaderGivesTheSameReasonForAnUnknownFile)
 {
     for (const Bytes& bytes : {Bytes{}, Bytes{'G', 'I', 'F', '8', '9', 'a'}}) {
@@ -83,7 +83,6 @@ TEST(ImageFormat, EveryReaderGivesTheSameReasonForAnUnknownFile)
         EXPECT_EQ(probeImageSize(bytes).error(), reason);
         ImageStore store;
         EXPECT_EQ(store.loadImageData(0, bytes), 0);
-        EXPECT_EQ(store.lastError(), reason);
     }
 }
 

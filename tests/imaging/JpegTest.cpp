@@ -1,5 +1,5 @@
 #include "imaging/Decode.h"
-#include "imaging/JpegCodec.h"
+#include "imaging/jpeg/JpegCodec.h"
 #include "tests/imaging/Fixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "imaging/JpegTransform.h"
+#include "imaging/jpeg/JpegTransform.h"
 #include "imaging/Decode.h"
-#include "imaging/JpegCodec.h"
-#include "imaging/Rotate.h"
+#include "imaging/Orientation.h"
+#include "imaging/jpeg/JpegCodec.h"
 #include "tests/imaging/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -114,7 +114,7 @@ TEST(JpegTransform, TurnsWholeBlockPicturesLosslessly)
         ASSERT_EQ(turned->outcome, LosslessTurnOutcome::Turned);
         const Image result = decodeImage(turned->bytes).value();
         // The same coefficients, moved: only chroma upsampling may differ.
-        EXPECT_LE(testing::maxDifference(result, rotateImage(decoded, angle)), 6);
+        EXPECT_LE(testing::maxDifference(result, transformImage(decoded, turnBy(angle))), 6);
     }
     // Four quarter turns give back the very same scan data.
     Bytes around = jpeg;
@@ -178,7 +178,7 @@ TEST(JpegTransform, MetadataMovesIntoAReencodedFile)
     EXPECT_EQ(metadata->segments[2], icc2);
     EXPECT_EQ(metadata->segments[3], comment);
 
-    const Image turned = rotateImage(decodeImage(source).value(), 90);
+    const Image turned = transformImage(decodeImage(source).value(), turnBy(90));
     const Bytes encoded = encodeJpeg(turned, 10).value();
     Result<Bytes> combined = insertJpegMetadata(encoded, *metadata);
     ASSERT_TRUE(combined) << combined.error();

@@ -1,18 +1,23 @@
 // Pictures are decoded as a viewer shows them: the EXIF orientation, read
-// from a JPEG's APP1 segment or a PNG's eXIf chunk, is applied, and every
-// size follows the shown picture. A damaged tag never stops a picture.
+// from a JPEG's APP1 segment, a PNG's eXIf chunk or a WebP's EXIF chunk, is
+// applied, and every size follows the shown picture. A damaged tag never
+// stops a picture.
 
 #include "tests/imaging/Fixtures.h"
+#include "tests/support/EncodedByTools.h"
 #include "tests/support/TaggedPictures.h"
 
 #include "imaging/Decode.h"
-#include "imaging/JpegCodec.h"
 #include "imaging/Orientation.h"
+#include "imaging/jpeg/JpegCodec.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace pf::imaging {
 namespace {
@@ -35,6 +40,35 @@ Image uprightPicture()
         for (int x = 0; x < image.width(); ++x)
             image.setPixel(x, y, kColours[y / kBlock][x / kBlock]);
     return image;
+}
+
+// The JPEG with bytes put in right behind its start marker, in front of its
+// first segment. libjpeg skips them on its way to the next marker, so they
+// must not hide the segment behind them either.
+Bytes withBytesAfterStart(Bytes jpeg, const Bytes& extra)
+{
+    jpeg.insert(jpeg.begin() + 2, extra.begin(), extra.end());
+    return jpeg;
+}
+
+// The WebP with a chunk of odd length (3 bytes and the padding byte that
+// keeps the next chunk at an even offset) right in front of its EXIF chunk:
+// a reader that forgets the padding misses the EXIF chunk behind it.
+Bytes withOddChunkBeforeExif(Bytes webp)
+{
+    std::size_t at = 12;
+    while (at + 8 <= webp.size() && std::memcmp(webp.data() + at, "EXIF", 4) != 0) {
+        const std::size_t size = webp[at + 4] | webp[at + 5] << 8 | webp[at + 6] << 16 |
+                                 static_cast<std::size_t>(webp[at + 7]) << 24;
+        at += 8 + size + (size & 1);
+    }
+    const Bytes chunk = {'X', 'T', 'R', 'A', 3, 0, 0, 0, 'o', 'd', 'd', 0};
+    webp.insert(webp.begin() + static_cast<long>(std::min(at, webp.size())), chunk.begin(),
+                chunk.end());
+    const std::size_t riffSize = webp.size() - 8;
+    for (std::size_t i = 0; i < 4; ++i)
+        webp[4 + i] = static_cast<std::uint8_t>(riffSize >> (8 * i));
+    return webp;
 }
 
 // The colour at the centre of each block of the shown picture is that
@@ -72,6 +106,23 @@ TEST(Orientation, EveryOrientationShowsTheStoredPictureUpright)
              return withExif(testing::makeJpeg(stored), exifBlock(o, true));
          },
          40},
+        {"JPEG, a stray byte in front of the APP1",
+         [](const Image& stored, int o) {
+             return withBytesAfterStart(withExif(testing::makeJpeg(stored), exifBlock(o)), {0x2A});
+         },
+         40},
+        {"JPEG, a stuffed zero and fill bytes in front of the APP1",
+         [](const Image& stored, int o) {
+             return withBytesAfterStart(withExif(testing::makeJpeg(stored), exifBlock(o)),
+                                        {0xFF, 0x00, 0xFF, 0xFF});
+         },
+         40},
+        {"WebP EXIF behind a chunk of odd length",
+         [](const Image& stored, int o) {
+             return withOddChunkBeforeExif(pf::testing::webpWithExif(
+                 pf::testing::webpFrom(testing::makePng(stored), "-lossless"), exifBlock(o)));
+         },
+         0},
         {"PNG eXIf",
          [](const Image& stored, int o) {
              return withPngChunk(testing::makePng(stored), "eXIf", exifBlock(o));
@@ -153,6 +204,90 @@ TEST(Orientation, TransformsCombineAsTheirPixelMovesDo)
             const Image stepwise = transformImage(transformImage(source, first), second);
             EXPECT_TRUE(transformImage(source, combine(first, second)).samePixels(stepwise));
         }
+}
+
+TEST(Orientation, EveryTurnMapsPixelsExactly)
+{
+    constexpr int W = 7, H = 5;
+    const Image source = testing::distinctPixels(W, H);
+    struct Case {
+        int angle;
+        int width, height;
+        // where source pixel (x, y) lands
+        std::pair<int, int> (*map)(int x, int y);
+    };
+    const Case cases[] = {
+        {0, W, H,
+         [](int x, int y) {
+             return std::pair{x, y};
+         }},
+        {90, H, W,
+         [](int x, int y) {
+             return std::pair{H - 1 - y, x};
+         }},
+        {180, W, H,
+         [](int x, int y) {
+             return std::pair{W - 1 - x, H - 1 - y};
+         }},
+        {270, H, W,
+         [](int x, int y) {
+             return std::pair{y, W - 1 - x};
+         }},
+        {450, H, W,
+         [](int x, int y) {
+             return std::pair{H - 1 - y, x};
+         }},
+        {-90, H, W,
+         [](int x, int y) {
+             return std::pair{y, W - 1 - x};
+         }},
+        {-360, W, H,
+         [](int x, int y) {
+             return std::pair{x, y};
+         }},
+        {720 + 180, W, H,
+         [](int x, int y) {
+             return std::pair{W - 1 - x, H - 1 - y};
+         }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.angle);
+        const Image turned = transformImage(source, turnBy(test.angle));
+        ASSERT_EQ(turned.width(), test.width);
+        ASSERT_EQ(turned.height(), test.height);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const auto [column, row] = test.map(x, y);
+                ASSERT_EQ(turned.pixel(column, row), source.pixel(x, y)) << x << "," << y;
+            }
+    }
+}
+
+TEST(Orientation, LargePictureQuarterTurnsComeBack)
+{
+    // Larger than one tile in both directions and not a multiple of it.
+    const Image source = testing::distinctPixels(640, 481);
+    const Image quarter = transformImage(source, turnBy(90));
+    ASSERT_EQ(quarter.width(), 481);
+    EXPECT_EQ(quarter.pixel(480, 0), source.pixel(0, 0));
+    EXPECT_EQ(quarter.pixel(480, 639), source.pixel(639, 0));
+    EXPECT_TRUE(transformImage(quarter, turnBy(270)).samePixels(source));
+    EXPECT_EQ(transformImage(source, turnBy(180)).pixel(639, 480), source.pixel(0, 0));
+    Image turned = source.clone();
+    for (int i = 0; i < 4; ++i)
+        turned = transformImage(turned, turnBy(90));
+    EXPECT_TRUE(turned.samePixels(source));
+}
+
+TEST(Orientation, EmptyPicturesStayEmptyAndAnglesNormalise)
+{
+    EXPECT_TRUE(transformImage(Image(), turnBy(90)).empty());
+    Image one(1, 1);
+    one.setPixel(0, 0, Rgb{1, 2, 3});
+    for (int angle : {0, 90, 180, 270})
+        EXPECT_TRUE(transformImage(one, turnBy(angle)).samePixels(one));
+    EXPECT_EQ(normaliseAngle(-450), 270);
+    EXPECT_EQ(normaliseAngle(359), 359);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "imaging/Decode.h"
-#include "imaging/PngCodec.h"
-#include "imaging/PngTurn.h"
+#include "imaging/png/PngCodec.h"
+#include "imaging/png/PngTurn.h"
 #include "tests/imaging/Fixtures.h"
 
 #include <gtest/gtest.h>

@@ -115,6 +115,7 @@ TEST(Scale, ReductionIsTheExactAreaMeanAtEveryRatio)
         {30000, 16385, 3, "just over half"},
         {1000, 999, 4, "nearly one to one"},
         {5, 3, 2, "fractions of pixels on both ends"},
+        {98, 1, 2, "an exact half: 49 of 98 pixels white, the mean 127.5 rounds up to 128"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(std::to_string(test.source) + " -> " + std::to_string(test.target) + ": " +

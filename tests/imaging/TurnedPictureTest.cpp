@@ -3,10 +3,10 @@
 
 #include "imaging/TurnedPicture.h"
 
-#include "imaging/Bmp.h"
 #include "imaging/Decode.h"
-#include "imaging/JpegTransform.h"
-#include "imaging/Rotate.h"
+#include "imaging/Orientation.h"
+#include "imaging/bmp/Bmp.h"
+#include "imaging/jpeg/JpegTransform.h"
 #include "tests/imaging/Fixtures.h"
 #include "tests/support/TaggedPictures.h"
 
@@ -129,7 +129,7 @@ TEST(TurnedPicture, JpegKeepsItsMetadataWithOrientationNormal)
         Result<Image> decodedSource = decodeImage(file);
         Result<Image> decoded = decodeImage(turned->bytes);
         ASSERT_TRUE(decodedSource && decoded);
-        const Image expected = rotateImage(*decodedSource, c.angle);
+        const Image expected = transformImage(*decodedSource, turnBy(c.angle));
         ASSERT_EQ(decoded->width(), expected.width());
         ASSERT_EQ(decoded->height(), expected.height());
         EXPECT_LE(testing::maxDifference(*decoded, expected), 12);
@@ -148,9 +148,11 @@ TEST(TurnedPicture, TurnsThePictureAsShownForEveryOrientation)
         int block; // 3 x 2 blocks of this side
         bool png;
         int tolerance;
+        Bytes beforeExif = {}; // bytes libjpeg skips, right in front of the APP1
     };
     const Kind kinds[] = {{"JPEG of whole 16 x 16 blocks", 16, false, 40},
                           {"JPEG with partial blocks", 12, false, 40},
+                          {"JPEG with a stray byte in front of its EXIF", 16, false, 40, {0x2A}},
                           {"PNG", 5, true, 0}};
     const Rgb colours[2][3] = {{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}},
                                {{255, 255, 0}, {255, 0, 255}, {0, 255, 255}}};
@@ -167,12 +169,15 @@ TEST(TurnedPicture, TurnsThePictureAsShownForEveryOrientation)
                              std::to_string(orientation) + ", angle " + std::to_string(angle));
                 const Image stored = testing::storedWithOrientation(upright, orientation);
                 const Bytes tiff = pf::testing::exifBlock(orientation, false, description);
-                const Bytes file =
-                    kind.png ? pf::testing::withPngChunk(testing::makePng(stored), "eXIf", tiff)
-                             : pf::testing::withExif(testing::makeJpeg(stored), tiff);
+                Bytes file = kind.png
+                                 ? pf::testing::withPngChunk(testing::makePng(stored), "eXIf", tiff)
+                                 : pf::testing::withExif(testing::makeJpeg(stored), tiff);
+                file.insert(file.begin() + 2, kind.beforeExif.begin(), kind.beforeExif.end());
                 Result<TurnedPicture> turned = turnEncodedPicture(file, angle);
                 ASSERT_TRUE(turned) << turned.error();
-                if (kind.block == 16) {
+                // libturbojpeg gives up on a file it warns about (the stray
+                // byte), which then takes the decoding road.
+                if (kind.block == 16 && kind.beforeExif.empty()) {
                     EXPECT_TRUE(turned->lossless);
                 }
                 EXPECT_NE(std::search(turned->bytes.begin(), turned->bytes.end(),
@@ -231,7 +236,7 @@ TEST(TurnedPicture, BmpStaysABmpWithEveryPixelInPlace)
         EXPECT_TRUE(turned->lossless);
         Result<Image> decoded = decodeBmp(turned->bytes);
         ASSERT_TRUE(decoded);
-        EXPECT_TRUE(decoded->samePixels(rotateImage(source, angle)));
+        EXPECT_TRUE(decoded->samePixels(transformImage(source, turnBy(angle))));
     }
 }
 

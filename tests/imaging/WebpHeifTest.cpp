@@ -5,10 +5,11 @@
 #include "common/Reasons.h"
 #include "imaging/Decode.h"
 #include "imaging/EmbeddedMetadata.h"
-#include "imaging/HeifCodec.h"
 #include "imaging/ImageFormat.h"
+#include "imaging/Orientation.h"
 #include "imaging/TurnedPicture.h"
-#include "imaging/WebpCodec.h"
+#include "imaging/heif/HeifCodec.h"
+#include "imaging/webp/WebpCodec.h"
 #include "tests/imaging/Fixtures.h"
 #include "tests/support/EncodedByTools.h"
 #include "tests/support/TaggedPictures.h"
@@ -26,9 +27,30 @@ using pf::testing::heicFrom;
 using pf::testing::webpFrom;
 using testing::Bytes;
 
-// Every pixel of a decoded picture against the source, with the codec's
-// tolerance: the formats, lossy and lossless, and the sizes that do not fill
-// whole blocks.
+// The HEIF file with its pixi property (the bits of each channel, which the
+// decoder can do without) made into an irot property of the same length: the
+// primary picture turned by quarterTurns quarter turns counter-clockwise
+// (ISO/IEC 23008-12, 6.5.10). libheif reads the angle from the first byte and
+// skips the rest of the box.
+Bytes withIrotInPlaceOfPixi(Bytes heic, int quarterTurns)
+{
+    const Bytes pixi = {'p', 'i', 'x', 'i'};
+    const auto found = std::search(heic.begin(), heic.end(), pixi.begin(), pixi.end());
+    if (found == heic.end())
+        return {};
+    const auto at = static_cast<std::size_t>(found - heic.begin());
+    const std::size_t size = std::size_t{heic[at - 4]} << 24 | std::size_t{heic[at - 3]} << 16 |
+                             std::size_t{heic[at - 2]} << 8 | heic[at - 1];
+    std::fill(heic.begin() + static_cast<long>(at + 4),
+              heic.begin() + static_cast<long>(at - 4 + size), std::uint8_t{0});
+    std::memcpy(heic.data() + at, "irot", 4);
+    heic[at + 4] = static_cast<std::uint8_t>(quarterTurns);
+    return heic;
+}
+
+// Every pixel of a decoded picture against the source as the file says to
+// show it, with the codec's tolerance: the formats, lossy and lossless, the
+// sizes that do not fill whole blocks, and a HEIF file's own turn.
 TEST(WebpHeif, FilesOfTheEncodersDecodeToTheirPixels)
 {
     const Image source = testing::gradient(37, 21);
@@ -38,6 +60,7 @@ TEST(WebpHeif, FilesOfTheEncodersDecodeToTheirPixels)
         Bytes file;
         ImageFormat format;
         int tolerance;
+        PixelTransform shown = {};
     };
     const Case cases[] = {
         {"lossy WebP", webpFrom(png, "-q 95"), ImageFormat::Webp, 24},
@@ -45,6 +68,9 @@ TEST(WebpHeif, FilesOfTheEncodersDecodeToTheirPixels)
         {"HEIC with its colour at half size", heicFrom(png, "-q 95"), ImageFormat::Heif, 24},
         {"HEIC with its colour at full size", heicFrom(png, "-q 100 -p chroma=444"),
          ImageFormat::Heif, 8},
+        {"HEIC turned a quarter counter-clockwise by its irot property",
+         withIrotInPlaceOfPixi(heicFrom(png, "-q 100 -p chroma=444"), 1), ImageFormat::Heif, 8,
+         turnBy(270)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
@@ -52,8 +78,10 @@ TEST(WebpHeif, FilesOfTheEncodersDecodeToTheirPixels)
         ASSERT_EQ(sniffImageFormat(c.file).value(), c.format);
         const Result<Image> decoded = decodeImage(c.file);
         ASSERT_TRUE(decoded) << decoded.error();
-        EXPECT_LE(testing::maxDifference(*decoded, source), c.tolerance);
-        EXPECT_EQ(probeImageSize(c.file).value(), (ImageSize{37, 21}));
+        const Image expected = transformImage(source, c.shown);
+        ASSERT_EQ(decoded->width(), expected.width());
+        EXPECT_LE(testing::maxDifference(*decoded, expected), c.tolerance);
+        EXPECT_EQ(probeImageSize(c.file).value(), (ImageSize{expected.width(), expected.height()}));
     }
 }
 

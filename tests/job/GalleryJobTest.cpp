@@ -3,7 +3,7 @@
 #include "RecordingJobHost.h"
 #include "gallery/OutputTree.h"
 #include "imaging/Image.h"
-#include "imaging/JpegCodec.h"
+#include "imaging/jpeg/JpegCodec.h"
 #include "tests/support/FtpTestServer.h"
 #include "tests/support/TempFolder.h"
 

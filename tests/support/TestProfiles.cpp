@@ -58,6 +58,49 @@ int sampleInks(const cmsUInt16Number in[], cmsUInt16Number out[], void* cargo)
     return 1;
 }
 
+// sRGB with red and green trading places, as Lab (D50), for the RGB
+// profile's table.
+int sampleSwappedRgb(const cmsUInt16Number in[], cmsUInt16Number out[], void* cargo)
+{
+    const cmsFloat64Number rgb[3] = {in[1] / 65535.0, in[0] / 65535.0, in[2] / 65535.0};
+    cmsCIELab lab;
+    cmsDoTransform(static_cast<cmsHTRANSFORM>(cargo), rgb, &lab, 1);
+    cmsFloat2LabEncoded(out, &lab);
+    return 1;
+}
+
+// A profile whose colours are a table with points a side of channels
+// inputs, each entry in Lab given by sample (its cargo: a transform from
+// sRGB to Lab).
+ProfileBytes tableProfile(cmsProfileClassSignature deviceClass, cmsColorSpaceSignature space,
+                          cmsUInt32Number channels, cmsUInt32Number points, cmsSAMPLER16 sample)
+{
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    cmsHTRANSFORM toLab = cmsCreateTransform(srgb, TYPE_RGB_DBL, lab, TYPE_Lab_DBL,
+                                             INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
+    cmsCloseProfile(srgb);
+    cmsCloseProfile(lab);
+
+    cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
+    cmsSetProfileVersion(profile, 4.3);
+    cmsSetDeviceClass(profile, deviceClass);
+    cmsSetColorSpace(profile, space);
+    cmsSetPCS(profile, cmsSigLabData);
+    cmsPipeline* toPcs = cmsPipelineAlloc(nullptr, channels, 3);
+    cmsStage* table = cmsStageAllocCLut16bit(nullptr, points, channels, 3, nullptr);
+    cmsStageSampleCLut16bit(table, sample, toLab, 0);
+    // An AToB table holds curves around its grid: identities here.
+    cmsPipelineInsertStage(toPcs, cmsAT_BEGIN, cmsStageAllocToneCurves(nullptr, channels, nullptr));
+    cmsPipelineInsertStage(toPcs, cmsAT_END, table);
+    cmsPipelineInsertStage(toPcs, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
+    cmsWriteTag(profile, cmsSigAToB0Tag, toPcs);
+    cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ());
+    cmsPipelineFree(toPcs);
+    cmsDeleteTransform(toLab);
+    return saved(profile);
+}
+
 } // namespace
 
 ProfileBytes srgbProfile()
@@ -88,30 +131,12 @@ ProfileBytes linearGreyProfile()
 
 ProfileBytes swappedCmykProfile()
 {
-    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
-    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
-    cmsHTRANSFORM toLab = cmsCreateTransform(srgb, TYPE_RGB_DBL, lab, TYPE_Lab_DBL,
-                                             INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
-    cmsCloseProfile(srgb);
-    cmsCloseProfile(lab);
+    return tableProfile(cmsSigOutputClass, cmsSigCmykData, 4, 9, sampleInks);
+}
 
-    cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
-    cmsSetProfileVersion(profile, 4.3);
-    cmsSetDeviceClass(profile, cmsSigOutputClass);
-    cmsSetColorSpace(profile, cmsSigCmykData);
-    cmsSetPCS(profile, cmsSigLabData);
-    cmsPipeline* toPcs = cmsPipelineAlloc(nullptr, 4, 3);
-    cmsStage* table = cmsStageAllocCLut16bit(nullptr, 9, 4, 3, nullptr);
-    cmsStageSampleCLut16bit(table, sampleInks, toLab, 0);
-    // An AToB table holds curves around its grid: identities here.
-    cmsPipelineInsertStage(toPcs, cmsAT_BEGIN, cmsStageAllocToneCurves(nullptr, 4, nullptr));
-    cmsPipelineInsertStage(toPcs, cmsAT_END, table);
-    cmsPipelineInsertStage(toPcs, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
-    cmsWriteTag(profile, cmsSigAToB0Tag, toPcs);
-    cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ());
-    cmsPipelineFree(toPcs);
-    cmsDeleteTransform(toLab);
-    return saved(profile);
+ProfileBytes swappedTableRgbProfile()
+{
+    return tableProfile(cmsSigDisplayClass, cmsSigRgbData, 3, 17, sampleSwappedRgb);
 }
 
 ProfileBytes deviceLinkProfile()

@@ -26,6 +26,11 @@ ProfileBytes linearGreyProfile();
 // gives cyan (0, 255, 255) through it, magenta without it.
 ProfileBytes swappedCmykProfile();
 
+// An RGB display profile that converts through a table of colours (a CLUT
+// in its AToB0 tag, as a measured monitor's may) rather than a matrix: sRGB
+// with red and green trading places.
+ProfileBytes swappedTableRgbProfile();
+
 // A device link (CMYK ink limiting): a valid profile that describes no
 // picture's colours.
 ProfileBytes deviceLinkProfile();

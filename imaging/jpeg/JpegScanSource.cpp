@@ -1,4 +1,4 @@
-#include "imaging/detail/JpegScanSource.h"
+#include "imaging/jpeg/JpegScanSource.h"
 
 #include "imaging/detail/Bytes.h"
 

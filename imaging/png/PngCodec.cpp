@@ -1,9 +1,9 @@
-#include "imaging/PngCodec.h"
+#include "imaging/png/PngCodec.h"
 
 #include "common/Reasons.h"
 #include "imaging/detail/Allocate.h"
 #include "imaging/detail/Bytes.h"
-#include "imaging/detail/PngIo.h"
+#include "imaging/png/PngIo.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,9 +1,8 @@
-#include "imaging/JpegTransform.h"
+#include "imaging/jpeg/JpegTransform.h"
 
 #include "common/Reasons.h"
-#include "imaging/Rotate.h"
 #include "imaging/detail/Bytes.h"
-#include "imaging/detail/JpegSegments.h"
+#include "imaging/jpeg/JpegSegments.h"
 
 #include <cstring>
 #include <new>
@@ -25,7 +24,6 @@ using detail::has;
 using detail::isExifSegment;
 using detail::isIccSegment;
 using detail::JpegSegment;
-using detail::kExifId;
 using detail::walkJpegSegments;
 
 // Sets the orientation in one EXIF segment's TIFF block; true when found.
@@ -80,7 +78,8 @@ struct TurboHandle {
 bool resetExifOrientation(std::vector<std::uint8_t>& jpeg)
 {
     std::vector<JpegSegment> exif;
-    const Status walked = walkJpegSegments(jpeg, [&](const JpegSegment& segment) {
+    // Segments in front of any damage are still handled.
+    (void)walkJpegSegments(jpeg, [&](const JpegSegment& segment) {
         if (isExifSegment(jpeg, segment))
             exif.push_back(segment);
         return true;
@@ -90,7 +89,6 @@ bool resetExifOrientation(std::vector<std::uint8_t>& jpeg)
         const std::size_t tiff = segment.start + 4 + sizeof kExifId;
         found |= resetOrientationAt(jpeg.data() + tiff, segment.start + segment.length - tiff);
     }
-    (void)walked; // segments before any damage were still handled
     return found;
 }
 
@@ -176,13 +174,14 @@ Result<LosslessTurn> transformJpegLosslessly(std::span<const std::uint8_t> jpeg,
 Result<JpegMetadata> readJpegMetadata(std::span<const std::uint8_t> jpeg)
 {
     JpegMetadata metadata;
-    const Status walked = walkJpegSegments(jpeg, [&](const JpegSegment& segment) {
+    const auto keep = [&](const JpegSegment& segment) {
         if (isExifSegment(jpeg, segment) || isIccSegment(jpeg, segment) || segment.marker == 0xFE)
             metadata.segments.emplace_back(jpeg.begin() + static_cast<long>(segment.start),
                                            jpeg.begin() +
                                                static_cast<long>(segment.start + segment.length));
         return true;
-    });
+    };
+    const Status walked = walkJpegSegments(jpeg, keep).status();
     if (!walked)
         return fail(walked.error());
     return metadata;
@@ -194,11 +193,12 @@ Result<std::vector<std::uint8_t>> insertJpegMetadata(std::span<const std::uint8_
     // Insert after the start marker and, when present, the JFIF APP0 that
     // must come first.
     std::size_t insertAt = 2;
-    const Status walked = walkJpegSegments(encoded, [&](const JpegSegment& segment) {
+    const auto afterJfif = [&](const JpegSegment& segment) {
         if (segment.marker == 0xE0 && segment.start == 2)
             insertAt = segment.start + segment.length;
         return false;
-    });
+    };
+    const Status walked = walkJpegSegments(encoded, afterJfif).status();
     if (!walked)
         return fail(walked.error());
     std::vector<std::uint8_t> out;

@@ -1,11 +1,12 @@
-#include "imaging/JpegCodec.h"
+#include "imaging/jpeg/JpegCodec.h"
 
 #include "common/Reasons.h"
 #include "imaging/detail/Allocate.h"
 #include "imaging/detail/Bytes.h"
 #include "imaging/detail/FileIo.h"
-#include "imaging/detail/JpegGuard.h"
-#include "imaging/detail/JpegScanSource.h"
+#include "imaging/jpeg/JpegGuard.h"
+#include "imaging/jpeg/JpegScanSource.h"
+#include "imaging/jpeg/JpegSegments.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -108,69 +109,60 @@ struct JpegLayout {
     int firstScanComponents = 0; // 0 when the bytes end before the first scan
 };
 
-// Walks the marker segments up to the first scan the way libjpeg does: fill
-// bytes are skipped and a length below 2 skips nothing. Stops at the first
-// scan header, or at the end of the bytes once the frame header was read.
-Result<JpegLayout> readJpegLayout(std::span<const std::uint8_t> bytes)
+// Reads the frame header of segment, which may be cut short by the end of
+// the bytes: the sizes need only its first 7 bytes after the marker.
+Status readFrameHeader(std::span<const std::uint8_t> bytes, const detail::JpegSegment& segment,
+                       JpegLayout& layout)
 {
     using detail::be16;
     using detail::has;
-    if (!looksLikeJpeg(bytes))
-        return fail(Reason::NotAJpeg);
+    const std::size_t at = segment.start + 2; // the length field
+    if (segment.length < 2 + 8 || !has(bytes, at, 7))
+        return fail(Reason::JpegHeaderTruncated);
+    layout.size = {be16(bytes, at + 5), be16(bytes, at + 3)};
+    if (layout.size.width == 0 || layout.size.height == 0)
+        return fail(Reason::PictureHasNoPixels, "JPEG");
+    layout.progressive = (segment.marker & 0x03) == 0x02; // C2, C6, CA, CE
+    const int components = has(bytes, at, 8) ? bytes[at + 7] : 0;
+    for (int i = 0; i < components && has(bytes, at + 8 + 3 * std::size_t(i), 3); ++i) {
+        const std::uint8_t factors = bytes[at + 8 + 3 * std::size_t(i) + 1];
+        layout.sampling.emplace_back(std::max(1, factors >> 4), std::max(1, factors & 0x0F));
+    }
+    return {};
+}
+
+// Walks the marker segments up to the first scan as libjpeg reads them (see
+// JpegSegments.h), so that the size is the one the decoder finds. Stops at
+// the first scan header, or at the end of the bytes once the frame header
+// was read.
+Result<JpegLayout> readJpegLayout(std::span<const std::uint8_t> bytes)
+{
     JpegLayout layout;
     bool frameSeen = false;
-    bool truncated = false;
-    std::size_t at = 2;
-    for (;;) {
-        // Markers may be preceded by any number of fill bytes (FF).
-        while (at < bytes.size() && bytes[at] != 0xFF)
-            ++at;
-        while (at < bytes.size() && bytes[at] == 0xFF)
-            ++at;
-        if (at >= bytes.size()) {
-            truncated = true;
-            break;
-        }
-        const std::uint8_t marker = bytes[at++];
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8))
-            continue; // markers without a length
-        if (marker == 0xD9)
-            break;
-        if (marker == 0xDA) {
-            if (frameSeen && has(bytes, at, 3))
-                layout.firstScanComponents = bytes[at + 2];
-            break;
-        }
-        if (!has(bytes, at, 2)) {
-            truncated = true;
-            break;
-        }
-        const std::size_t length = be16(bytes, at);
-        if (length < 2 && !isFrameMarker(marker)) {
-            // libjpeg skips nothing after a length below 2 and reads on, so
-            // the walk does the same and finds the size the decoder uses.
-            at += 2;
-            continue;
-        }
-        if (isFrameMarker(marker) && !frameSeen) {
-            if (length < 8 || !has(bytes, at, 7))
-                return fail(Reason::JpegHeaderTruncated);
-            layout.size = {be16(bytes, at + 5), be16(bytes, at + 3)};
-            if (layout.size.width == 0 || layout.size.height == 0)
-                return fail(Reason::PictureHasNoPixels, "JPEG");
-            layout.progressive = (marker & 0x03) == 0x02; // C2, C6, CA, CE
-            const int components = has(bytes, at, 8) ? bytes[at + 7] : 0;
-            for (int i = 0; i < components && has(bytes, at + 8 + 3 * std::size_t(i), 3); ++i) {
-                const std::uint8_t factors = bytes[at + 8 + 3 * std::size_t(i) + 1];
-                layout.sampling.emplace_back(std::max(1, factors >> 4),
-                                             std::max(1, factors & 0x0F));
-            }
-            frameSeen = true;
-        }
-        at += length;
-    }
-    if (!frameSeen)
+    Status frame;
+    const auto readFirstFrame = [&](const detail::JpegSegment& segment) {
+        if (frameSeen || !isFrameMarker(segment.marker))
+            return true;
+        frame = readFrameHeader(bytes, segment, layout);
+        frameSeen = true;
+        return frame.ok();
+    };
+    const detail::JpegWalk walk = detail::walkJpegSegments(bytes, readFirstFrame);
+    if (walk.end == detail::JpegWalkEnd::NotAJpeg)
+        return fail(Reason::NotAJpeg);
+    // A frame header cut short by the end of the bytes still tells the size.
+    if (walk.end == detail::JpegWalkEnd::Cut)
+        readFirstFrame(walk.last);
+    if (!frame)
+        return fail(frame.error());
+    if (walk.end == detail::JpegWalkEnd::Scan && frameSeen &&
+        detail::has(bytes, walk.last.start + 2, 3))
+        layout.firstScanComponents = bytes[walk.last.start + 4];
+    if (!frameSeen) {
+        const bool truncated =
+            walk.end == detail::JpegWalkEnd::Cut || walk.end == detail::JpegWalkEnd::Truncated;
         return fail(truncated ? Reason::JpegHeaderTruncated : Reason::JpegWithoutFrameHeader);
+    }
     return layout;
 }
 

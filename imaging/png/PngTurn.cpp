@@ -1,14 +1,13 @@
-#include "imaging/PngTurn.h"
+#include "imaging/png/PngTurn.h"
 
 #include "common/Reasons.h"
 #include "imaging/EmbeddedMetadata.h"
 #include "imaging/Image.h"
-#include "imaging/JpegTransform.h"
 #include "imaging/Orientation.h"
-#include "imaging/PngCodec.h"
-#include "imaging/Rotate.h"
 #include "imaging/detail/Allocate.h"
-#include "imaging/detail/PngIo.h"
+#include "imaging/jpeg/JpegTransform.h"
+#include "imaging/png/PngCodec.h"
+#include "imaging/png/PngIo.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,9 +1,9 @@
-#include "imaging/Ico.h"
+#include "imaging/bmp/Ico.h"
 
 #include "common/Reasons.h"
-#include "imaging/Bmp.h"
-#include "imaging/PngCodec.h"
+#include "imaging/bmp/Bmp.h"
 #include "imaging/detail/Bytes.h"
+#include "imaging/png/PngCodec.h"
 
 // Layout: ICONDIR (6 bytes) followed by ICONDIRENTRY records of 16 bytes,
 // as Microsoft documents the icon resource format.

@@ -1,6 +1,7 @@
-#include "imaging/HeifCodec.h"
+#include "imaging/heif/HeifCodec.h"
 
 #include "common/Reasons.h"
+#include "imaging/EmbeddedMetadata.h"
 #include "imaging/detail/Allocate.h"
 #include "imaging/detail/Bytes.h"
 
@@ -16,10 +17,6 @@ namespace pf::imaging {
 namespace {
 
 using detail::Bytes;
-
-// Profiles of real devices take a few kilobytes, LUT-based ones up to a few
-// hundred; anything beyond this is not a profile worth copying.
-constexpr std::size_t kMaxProfileBytes = std::size_t{4} << 20;
 
 // libheif registers its codecs on first use; the matching heif_deinit at
 // exit releases them again.

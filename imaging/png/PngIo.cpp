@@ -1,4 +1,4 @@
-#include "imaging/detail/PngIo.h"
+#include "imaging/png/PngIo.h"
 
 #include "common/Reasons.h"
 

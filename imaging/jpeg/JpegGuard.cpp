@@ -1,4 +1,4 @@
-#include "imaging/detail/JpegGuard.h"
+#include "imaging/jpeg/JpegGuard.h"
 
 #include "common/Reasons.h"
 

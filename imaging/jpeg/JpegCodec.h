@@ -7,6 +7,7 @@
 #include "common/Result.h"
 #include "imaging/Image.h"
 #include "imaging/ImageSize.h"
+#include "imaging/InkConversion.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,20 +19,6 @@ namespace pf::imaging {
 
 // True when the bytes start with the JPEG start-of-image marker (FF D8).
 bool looksLikeJpeg(std::span<const std::uint8_t> bytes);
-
-// Turns rows of CMYK ink into RGB in place of the decoder's own arithmetic
-// (which takes the inks as ideal): the conversion of a colour profile.
-class InkConversion {
-public:
-    virtual ~InkConversion() = default;
-    // Called once the header is read, before the first row, and only for a
-    // CMYK or YCCK file. inverted: the file stores Adobe's inverted inks
-    // (0 = full ink). False leaves the rows to the decoder's arithmetic.
-    virtual bool begin(bool inverted) = 0;
-    // Converts width pixels of ink (C, M, Y, K as the file stores them) to
-    // R, G, B.
-    virtual void convertRow(const std::uint8_t* ink, std::uint8_t* rgb, int width) const = 0;
-};
 
 // Decodes a JPEG held in memory to RGB.
 // - Greyscale gives equal red, green and blue; CMYK and YCCK (Adobe's

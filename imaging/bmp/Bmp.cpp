@@ -1,4 +1,4 @@
-#include "imaging/Bmp.h"
+#include "imaging/bmp/Bmp.h"
 
 #include "common/Reasons.h"
 #include "imaging/detail/Allocate.h"

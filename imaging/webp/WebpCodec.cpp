@@ -1,4 +1,4 @@
-#include "imaging/WebpCodec.h"
+#include "imaging/webp/WebpCodec.h"
 
 #include "common/Reasons.h"
 #include "imaging/detail/Allocate.h"
