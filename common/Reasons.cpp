@@ -94,7 +94,6 @@ constexpr ReasonEntry kReasons[] = {
     {Reason::JpegDataTruncated, "JPEG-Daten sind unvollständig"},
     {Reason::JpegDataDamaged, "JPEG-Daten sind beschädigt (libjpeg-Meldung {1})"},
     {Reason::JpegTooManyScans, "JPEG mit mehr als 500 Scans wird nicht gelesen"},
-    {Reason::JpegMarkersDamaged, "JPEG-Marken sind beschädigt"},
     {Reason::JpegMarkersPastEnd, "JPEG-Marken reichen über das Ende der Datei"},
     {Reason::JpegCannotTurnLosslessly, "JPEG kann nicht verlustfrei gedreht werden"},
     {Reason::CannotStartJpegTurbo, "libjpeg-turbo kann nicht gestartet werden"},
@@ -144,7 +143,7 @@ constexpr ReasonEntry kReasons[] = {
     {Reason::TurnedFormatNotWritable,
      "{1}-Bilder können noch nicht gedreht gespeichert werden; die Datei bleibt, wie sie ist"},
 
-    // imaging/: fonts and the numbered stores
+    // imaging/: fonts
     {Reason::NoMemoryToMatchFont, "Nicht genug Speicher, um eine Schrift zu suchen"},
     {Reason::NoFontMatches, "Keine Schrift passt zu „{1}“"},
     {Reason::NoFontFile, "Keine Schriftdatei für „{1}“"},
@@ -152,14 +151,6 @@ constexpr ReasonEntry kReasons[] = {
     {Reason::CannotStartFreeType, "FreeType kann nicht gestartet werden"},
     {Reason::CannotOpenFontFile, "Die Schriftdatei „{1}“ kann nicht geöffnet werden"},
     {Reason::CannotSizeFont, "Die Schrift „{1}“ lässt sich nicht in dieser Größe setzen"},
-    {Reason::ImageNumberUnusable, "Bildnummer {1} ist nicht verwendbar"},
-    {Reason::ImageIsEmpty, "Bild {1} ist leer"},
-    {Reason::FontNumberUnusable, "Schriftnummer {1} ist nicht verwendbar"},
-    {Reason::NoMemoryForNewPicture, "Nicht genug Speicher für ein neues Bild"},
-    {Reason::EmptyPictureCannotBeStored, "Ein leeres Bild kann nicht abgelegt werden"},
-    {Reason::NoEncoderForFileType, "Dateien dieser Art können nicht geschrieben werden"},
-    {Reason::CannotScaleTo, "Das Bild kann nicht auf {1} x {2} Bildpunkte skaliert werden"},
-    {Reason::CannotTurnBy, "Das Bild kann nicht um {1} Grad gedreht werden"},
 
     // gallery/
     {Reason::NoMemoryForPicture, "Nicht genug Speicher für das Bild"},

@@ -97,7 +97,6 @@ enum class Reason {
     JpegDataTruncated,
     JpegDataDamaged,
     JpegTooManyScans,
-    JpegMarkersDamaged,
     JpegMarkersPastEnd,
     JpegCannotTurnLosslessly,
     CannotStartJpegTurbo,
@@ -145,7 +144,7 @@ enum class Reason {
     NoMemoryToDecodeHeif,
     TurnedFormatNotWritable,
 
-    // imaging/: fonts and the numbered stores
+    // imaging/: fonts
     NoMemoryToMatchFont,
     NoFontMatches,
     NoFontFile,
@@ -153,14 +152,6 @@ enum class Reason {
     CannotStartFreeType,
     CannotOpenFontFile,
     CannotSizeFont,
-    ImageNumberUnusable,
-    ImageIsEmpty,
-    FontNumberUnusable,
-    NoMemoryForNewPicture,
-    EmptyPictureCannotBeStored,
-    NoEncoderForFileType,
-    CannotScaleTo,
-    CannotTurnBy,
 
     // gallery/
     NoMemoryForPicture,
