@@ -381,6 +381,7 @@ BuildReport build(const GallerySettings& settings, const PictureList& pictures, 
     report.picturesMade = static_cast<int>(toMake.size());
     report.picturesReused = count - report.picturesMade;
     report.keptFiles = std::move(kept);
+    report.galleryFiles = record.files;
     report.hold = std::move(hold);
     return report;
 }
