@@ -15,7 +15,8 @@ std::string uploadIncompleteText(const publish::UploadReport& report)
     return text;
 }
 
-bool publishGallery(const std::string& outputFolder, JobHost& host, const JobOptions& options)
+bool publishGallery(const std::string& outputFolder, const std::vector<std::string>& galleryFiles,
+                    JobHost& host, const JobOptions& options)
 {
     const UploadLogin login = host.uploadLogin();
     const publish::ConnectionSettings connection{login.host, login.user, login.password};
@@ -23,6 +24,7 @@ bool publishGallery(const std::string& outputFolder, JobHost& host, const JobOpt
     upload.remoteFolder = login.remoteFolder;
     upload.fullUpload = options.fullUpload;
     upload.removeStale = options.removeStale;
+    upload.files = galleryFiles;
     const publish::UploadReport report =
         publish::uploadGallery(connection, outputFolder, host, upload);
     // A failed login and files the server kept have been reported by the

@@ -146,14 +146,13 @@ UploadReport uploadGallery(const ConnectionSettings& connection, const std::stri
     if (target)
         record.emplace(UploadRecord::open(uploadRecordPath(local, *target), *target));
 
-    std::set<std::string> galleryFiles;
+    const std::set<std::string> galleryFiles(options.files.begin(), options.files.end());
     for (const char* folder : {"bilder", "html"}) {
         const std::string localFolder = local + folder + '/';
         for (const files::DirectoryEntry& entry : files::listDirectory(localFolder, "*.*")) {
-            if (entry.isDirectory)
-                continue;
             const std::string remoteName = std::string(folder) + '/' + entry.name;
-            galleryFiles.insert(remoteName);
+            if (entry.isDirectory || !galleryFiles.contains(remoteName))
+                continue;
             // A file that cannot be read is left to the transfer, which
             // reports it as it always has.
             const Result<files::FileFingerprint> content =

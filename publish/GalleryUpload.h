@@ -1,10 +1,12 @@
 #pragma once
 // uploadGallery: publishes a built gallery by FTP. It makes the folders
-// "html" and "bilder" in one remote base folder and sends the files of the
-// local "bilder" folder, then of "html", in listing order, into them under
-// their own names ("bilder/" + name, "html/" + name), while the host shows
-// which file is on its way and how far it has got. The folder "roh" is never
-// sent.
+// "html" and "bilder" in one remote base folder and sends the gallery's files
+// of the local "bilder" folder, then of "html", in listing order, into them
+// under their own names ("bilder/" + name, "html/" + name), while the host
+// shows which file is on its way and how far it has got. The gallery's files
+// are those the build named (UploadOptions::files): whatever else lies in
+// those folders (the user's notes, hidden files, backups) stays at home, and
+// the folder "roh" is never sent.
 //
 // Only what changed is sent: the upload record of the target (see
 // UploadRecord.h) says which files earlier publishes sent with which content,
@@ -41,6 +43,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pf::publish {
 
@@ -78,6 +81,12 @@ struct UploadOptions {
     // Delete on the server the files the record says we sent and the gallery
     // no longer has.
     bool removeStale = false;
+    // The gallery's files as the build's record names them, relative to the
+    // save folder ("bilder/img0.jpg", "html/vorsch0.html", "roh/a.jpg"). Only
+    // those in "bilder" and "html" are sent; anything else in those folders
+    // is not the gallery's, so it is neither sent nor kept on the server by
+    // removeStale.
+    std::vector<std::string> files;
 };
 
 struct UploadReport {

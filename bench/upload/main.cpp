@@ -70,7 +70,8 @@ std::size_t filesIn(const std::string& folder)
 
 // A first publish, the same gallery again, and again after one file changed.
 int incrementalPublish(const FtpTestServer& server, const pf::publish::ConnectionSettings& login,
-                       const std::string& gallery, const std::vector<std::string>& names)
+                       const std::string& gallery, const std::vector<std::string>& names,
+                       const pf::publish::UploadOptions& options)
 {
     std::printf("incremental publish of the same %zu files (one connection)\n", names.size());
     for (const auto& entry : fs::directory_iterator(gallery))
@@ -97,7 +98,7 @@ int incrementalPublish(const FtpTestServer& server, const pf::publish::Connectio
         QuietHost host;
         const auto start = std::chrono::steady_clock::now();
         const pf::publish::UploadReport report =
-            pf::publish::uploadGallery(login, gallery, host, {});
+            pf::publish::uploadGallery(login, gallery, host, options);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const std::size_t stored = server.storedFiles().size() - storedBefore;
@@ -136,6 +137,10 @@ int main(int argc, char** argv)
 
     const pf::publish::ConnectionSettings login{server.hostText(), server.user(),
                                                 server.password()};
+    // The gallery's files as a build would name them.
+    pf::publish::UploadOptions galleryOptions;
+    for (const std::string& name : names)
+        galleryOptions.files.push_back("bilder/" + name);
     const std::string userPassword = server.user() + ":" + server.password();
     const std::string base = "ftp://127.0.0.1:" + std::to_string(server.port()) + "/";
 
@@ -151,14 +156,14 @@ int main(int argc, char** argv)
         {"uploadGallery, one connection", "",
          [&]() {
              QuietHost host;
-             pf::publish::UploadOptions options;
+             pf::publish::UploadOptions options = galleryOptions;
              options.fullUpload = true;
              (void)pf::publish::uploadGallery(login, gallery, host, options);
          }},
         {"uploadGallery, one connection, base folder", "site/",
          [&]() {
              QuietHost host;
-             pf::publish::UploadOptions options;
+             pf::publish::UploadOptions options = galleryOptions;
              options.remoteFolder = "site";
              options.fullUpload = true;
              (void)pf::publish::uploadGallery(login, gallery, host, options);
@@ -211,6 +216,6 @@ int main(int argc, char** argv)
         std::printf("  %-44s %8.1f files/s  %7.2f MB/s\n", method.name, median,
                     median * static_cast<double>(fileSize) / 1e6);
     }
-    failures += incrementalPublish(server, login, gallery, names);
+    failures += incrementalPublish(server, login, gallery, names, galleryOptions);
     return failures == 0 ? 0 : 1;
 }

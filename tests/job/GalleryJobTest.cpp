@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace pf::job {
 namespace {
@@ -217,6 +218,49 @@ TEST_F(GalleryJobTest, APublishedGalleryArrivesThroughTheOneHost)
     EXPECT_EQ(calls[calls.size() - 3], "upload hidden");
     EXPECT_EQ(calls[calls.size() - 2], openQuestion());
     EXPECT_EQ(calls.back(), "restore");
+}
+
+// The user's own files in the gallery's folders stay at home: the server
+// gets exactly the files the build named, and the closing notice says that
+// the kept ones were not sent.
+TEST_F(GalleryJobTest, APublishedGallerySendsOnlyTheFilesTheBuildNamed)
+{
+    publish::testing::FtpTestServer server;
+    ASSERT_TRUE(server.started());
+    addPicture("a.jpg");
+    settings.includeRawData = true;
+    RecordingJobHost unpublished;
+    ASSERT_EQ(run(unpublished), JobOutcome::Completed);
+    settings.publish = true;
+    const std::vector<std::string> foreign = {"bilder/notizen.txt", "bilder/.hidden",
+                                              "html/.htpasswd-backup"};
+    for (const std::string& name : foreign)
+        temp.write("galerie/" + name, "eigen");
+    RecordingJobHost host;
+    host.login = {server.hostText(), server.user(), server.password(), ""};
+
+    EXPECT_EQ(run(host), JobOutcome::Completed);
+
+    std::set<std::string> onServer;
+    for (const auto& entry : fs::recursive_directory_iterator(server.root()))
+        if (entry.is_regular_file())
+            onServer.insert(fs::relative(entry.path(), server.root()).string());
+    std::set<std::string> built;
+    for (const char* folder : {"bilder", "html"})
+        for (const auto& entry : fs::directory_iterator(output(folder)))
+            built.insert(std::string(folder) + "/" + entry.path().filename().string());
+    for (const std::string& name : foreign) {
+        EXPECT_TRUE(built.erase(name)) << name << " stays at home";
+        EXPECT_FALSE(onServer.contains(name)) << name;
+    }
+    EXPECT_EQ(onServer, built);
+    EXPECT_TRUE(fs::exists(output("roh/a.jpg")));
+
+    const std::vector<std::string> kept = host.callsStartingWith("message KeptFiles");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(kept[0].ends_with(output("html/.htpasswd-backup") + "\r" +
+                                  std::string(texts::kKeptFilesNotUploadedText)))
+        << kept[0];
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -113,9 +114,20 @@ protected:
         writeFile(m_gallery + ".pictureforge-record", 10, 'h'); // the build's own bookkeeping
     }
 
+    // The files a build of the fixture names as the gallery's: every file
+    // directly in "bilder" and "html" but the foreign ones, and a source copy.
     UploadOptions options() const
     {
         UploadOptions chosen;
+        for (const char* folder : {"bilder", "html"}) {
+            for (const auto& entry : fs::directory_iterator(m_gallery + folder)) {
+                const std::string name =
+                    std::string(folder) + "/" + entry.path().filename().string();
+                if (entry.is_regular_file() && !m_foreign.contains(name))
+                    chosen.files.push_back(name);
+            }
+        }
+        chosen.files.push_back("roh/source.jpg");
         return chosen;
     }
     ConnectionSettings login() const
@@ -125,6 +137,8 @@ protected:
 
     FtpTestServer m_server;
     std::string m_gallery;
+    // Files in the gallery's folders that the build did not name.
+    std::set<std::string> m_foreign;
 };
 
 TEST_F(GalleryUploadTest, SendsBilderThenHtmlIntoTheFoldersItMade)
@@ -300,6 +314,57 @@ TEST_F(GalleryUploadTest, ServerStoppingMidwayFailsTheRestAfterOneReconnect)
     EXPECT_TRUE(report.connectionLost);
 }
 
+// The user's own files beside the gallery's stay at home: only what the
+// build named is sent, and removeStale takes back from the server what an
+// earlier publish sent of them.
+TEST_F(GalleryUploadTest, OnlyTheFilesTheBuildNamedAreSent)
+{
+    const std::vector<std::string> foreign = {"bilder/notizen.txt", "bilder/.hidden",
+                                              "html/.htpasswd-backup"};
+    struct Case {
+        const char* reason;
+        bool sentBefore; // an earlier publish sent them as the gallery's
+        bool removeStale;
+        bool onServer;
+    } const cases[] = {
+        {"files the build did not name are not sent", false, false, false},
+        {"sent before, they stay on the server by default", true, false, true},
+        {"sent before, removeStale deletes them there", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        fs::remove_all(m_server.root());
+        fs::create_directory(m_server.root());
+        for (const auto& entry : fs::directory_iterator(m_gallery))
+            if (entry.path().filename().string().starts_with(".pictureforge-upload-"))
+                fs::remove(entry.path());
+        m_foreign.clear();
+        for (const std::string& name : foreign)
+            writeFile(m_gallery + name, 12, 'n');
+        if (c.sentBefore) {
+            RecordingHost earlier;
+            ASSERT_EQ(uploadGallery(login(), m_gallery, earlier, options()).filesFailed, 1);
+        }
+        m_foreign.insert(foreign.begin(), foreign.end());
+
+        UploadOptions chosen = options();
+        chosen.removeStale = c.removeStale;
+        RecordingHost host;
+        const UploadReport report = uploadGallery(login(), m_gallery, host, chosen);
+
+        EXPECT_EQ(report.filesRemoved, c.sentBefore && c.removeStale ? 3 : 0);
+        const auto remote = treeOf(m_server.root());
+        for (const std::string& name : foreign) {
+            EXPECT_EQ(remote.count(name), c.onServer ? 1u : 0u) << name;
+            EXPECT_TRUE(fs::exists(m_gallery + name)) << name;
+        }
+        EXPECT_EQ(remote.count("bilder/img0.jpg"), 1u);
+        EXPECT_EQ(remote.count("html/vorsch0.html"), 1u);
+        EXPECT_EQ(remote.count("roh/source.jpg"), 0u);
+        EXPECT_EQ(remote.count("bilder/sub/not-sent.jpg"), 0u);
+    }
+}
+
 // A second publish of the same gallery after one change: which files it
 // stores (the server's log of STOR), and that the server then holds the
 // gallery as it is at home.
@@ -369,6 +434,7 @@ TEST_F(GalleryUploadTest, SecondPublishSendsOnlyWhatChanged)
 
         UploadOptions chosen = options();
         c.change(m_gallery, chosen);
+        chosen.files = options().files; // a new picture is the gallery's too
         RecordingHost second;
         const UploadReport report = uploadGallery(login(), m_gallery, second, chosen);
 
