@@ -68,7 +68,11 @@ std::string uploadRecordPath(const std::string& outputFolder, const UploadTarget
 
 Result<SentFiles> readUploadRecord(const std::string& path, const UploadTarget& target)
 {
-    Result<std::vector<std::uint8_t>> bytes = files::readWholeFile(path);
+    // A record of ours is never larger; a link put in its place is not ours.
+    files::ReadLimits limits;
+    limits.maxBytes = kMaxUploadRecordBytes;
+    limits.followLinks = false;
+    Result<std::vector<std::uint8_t>> bytes = files::readWholeFile(path, limits);
     if (!bytes)
         return Error{bytes.error()};
     const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
@@ -79,7 +83,12 @@ Result<SentFiles> readUploadRecord(const std::string& path, const UploadTarget& 
         return fail(Reason::UploadRecordForeign, path);
     SentFiles sent;
     while (const std::optional<std::string_view> line = nextLine(text, at)) {
+        // A name that is not a file of the gallery's folders was not written
+        // by us: trusting it would let a removeStale delete it on the server,
+        // wherever it points. Such a record is not ours at all.
         if (line->starts_with("- ")) {
+            if (!UploadRecord::recordable(line->substr(2)))
+                return fail(Reason::UploadRecordDamaged, path);
             sent.erase(std::string(line->substr(2)));
             continue;
         }
@@ -98,6 +107,8 @@ Result<SentFiles> readUploadRecord(const std::string& path, const UploadTarget& 
             end + 1 == rest.data() + rest.size())
             return fail(Reason::UploadRecordDamaged, path);
         const std::string name(end + 1, rest.data() + rest.size());
+        if (!UploadRecord::recordable(name))
+            return fail(Reason::UploadRecordDamaged, path);
         sent[name] = files::FileFingerprint{*hash, size};
     }
     return sent;
@@ -113,7 +124,9 @@ UploadRecord UploadRecord::open(const std::string& path, const UploadTarget& tar
     for (const auto& [name, content] : record.m_sent)
         compact += sentLine(name, content);
     const auto* begin = reinterpret_cast<const std::uint8_t*>(compact.data());
-    if (!files::writeFileAtomically(path, {begin, compact.size()}, 0600))
+    // It names the server and the user: for the owner's eyes only, whatever
+    // mode an earlier copy had.
+    if (!files::writeFileAtomically(path, {begin, compact.size()}, 0600, true))
         return record;
     record.m_file = files::AppendFile(path);
     return record;
@@ -121,9 +134,15 @@ UploadRecord UploadRecord::open(const std::string& path, const UploadTarget& tar
 
 bool UploadRecord::recordable(std::string_view remoteName)
 {
-    if (remoteName.empty())
+    const std::size_t slash = remoteName.find('/');
+    if (slash == std::string_view::npos)
         return false;
-    for (const char c : remoteName) {
+    const std::string_view folder = remoteName.substr(0, slash);
+    const std::string_view name = remoteName.substr(slash + 1);
+    if ((folder != "bilder" && folder != "html") || name.empty() || name == "." || name == ".." ||
+        name.find('/') != std::string_view::npos)
+        return false;
+    for (const char c : name) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7F)
             return false;

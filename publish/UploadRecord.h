@@ -18,8 +18,11 @@
 // breaks off has recorded exactly what arrived. Opening the record rewrites
 // it compactly (atomically), which also drops a line torn by a crash.
 //
-// A record that is missing, unreadable, of another version or of another
-// target counts as empty: everything is sent again.
+// A record that is missing, unreadable, larger than kMaxUploadRecordBytes, of
+// another version or of another target, or that names anything but a file
+// directly in "bilder" or "html", counts as empty: everything is sent again
+// and nothing is deleted on the server. The file is readable by its owner
+// only (it names the server and the user).
 
 #include "common/Result.h"
 #include "files/AppendFile.h"
@@ -50,6 +53,10 @@ std::optional<UploadTarget> uploadTargetOf(std::string_view hostText, int defaul
 // ends with "/").
 std::string uploadRecordPath(const std::string& outputFolder, const UploadTarget& target);
 
+// A record of a hundred thousand pictures with their pages takes a few
+// megabytes; a larger file is not one of ours and is not read.
+inline constexpr std::size_t kMaxUploadRecordBytes = std::size_t{64} << 20;
+
 // Remote name ("bilder/img0.jpg") -> the content it was sent with.
 using SentFiles = std::map<std::string, files::FileFingerprint>;
 
@@ -74,9 +81,10 @@ public:
     // remoteName is no longer known to be on the server as recorded.
     void forget(const std::string& remoteName);
 
-    // Whether a remote name can be recorded at all (a line break or another
-    // control character in it could not be; such a file is simply always
-    // sent).
+    // Whether a remote name can be recorded and trusted: one plain file name
+    // directly in "bilder" or "html" ("bilder/img0.jpg"), without "/", "..",
+    // a line break or another control character. Other files are simply
+    // always sent.
     static bool recordable(std::string_view remoteName);
 
 private:

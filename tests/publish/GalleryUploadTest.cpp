@@ -1,5 +1,7 @@
 #include "publish/GalleryUpload.h"
 
+#include "publish/UploadRecord.h"
+
 #include "common/Reasons.h"
 #include "tests/publish/FtpCalls.h"
 #include "tests/support/FtpTestServer.h"
@@ -540,6 +542,72 @@ TEST_F(GalleryUploadTest, RemoveStaleDeletesOnlyFilesWeSent)
         EXPECT_EQ(remote.count("bilder/img7.jpg"), 1u);
         EXPECT_EQ(remote.count("html/index.html"), 1u);
         EXPECT_EQ(remote.count("bilder/img0.jpg"), 1u);
+    }
+}
+
+// A record that was tampered with or is not ours is not trusted at all: the
+// publish sends everything and deletes nothing, so a name appended to it can
+// never make the server delete a file outside the gallery.
+TEST_F(GalleryUploadTest, ARecordItCannotTrustSendsAllAndDeletesNothing)
+{
+    const auto recordPath = [this] {
+        for (const auto& entry : fs::directory_iterator(m_gallery))
+            if (entry.path().filename().string().starts_with(".pictureforge-upload-"))
+                return entry.path().string();
+        return std::string();
+    };
+    const std::string line = "+ 00000000000000ff 3 ";
+    struct Case {
+        const char* reason;
+        std::function<void(const std::string& record)> tamper;
+    } const cases[] = {
+        {"names outside the folders appended",
+         [&](const std::string& record) {
+             std::ofstream(record, std::ios::app) << line << "../other/important.txt\n"
+                                                  << line << "/top.txt\n"
+                                                  << line << "bilder/../../top.txt\n";
+         }},
+        {"a record over the size limit",
+         [](const std::string& record) { fs::resize_file(record, kMaxUploadRecordBytes + 1); }},
+        {"a link in the record's place",
+         [this](const std::string& record) {
+             writeFile(m_server.scratch() + "elsewhere", 3, 'x');
+             fs::rename(record, m_server.scratch() + "elsewhere");
+             fs::create_symlink(m_server.scratch() + "elsewhere", record);
+         }},
+    };
+    fs::remove(m_gallery + "bilder/view0.html"); // empty: it can never arrive whole
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        fs::remove_all(m_server.root());
+        fs::create_directories(m_server.root() + "web");
+        fs::create_directories(m_server.root() + "other");
+        writeFile(m_server.root() + "other/important.txt", 9, 'i');
+        writeFile(m_server.root() + "top.txt", 9, 't');
+        if (const std::string record = recordPath(); !record.empty())
+            fs::remove(record);
+        UploadOptions chosen = options();
+        chosen.remoteFolder = "web";
+        RecordingHost first;
+        ASSERT_EQ(uploadGallery(login(), m_gallery, first, chosen).filesSent, 4);
+        fs::remove(m_gallery + "bilder/Img1.jpg"); // stale: removeStale may delete it
+        c.tamper(recordPath());
+        const int deletesBefore = m_server.deleteCount();
+
+        chosen = options();
+        chosen.remoteFolder = "web";
+        chosen.removeStale = true;
+        RecordingHost host;
+        const UploadReport report = uploadGallery(login(), m_gallery, host, chosen);
+
+        EXPECT_EQ(report.filesSent, 3);
+        EXPECT_EQ(report.filesUnchanged, 0);
+        EXPECT_EQ(report.filesRemoved + report.filesNotRemoved, 0);
+        EXPECT_EQ(m_server.deleteCount(), deletesBefore);
+        EXPECT_TRUE(fs::exists(m_server.root() + "other/important.txt"));
+        EXPECT_TRUE(fs::exists(m_server.root() + "top.txt"));
+        EXPECT_TRUE(fs::exists(m_server.root() + "web/bilder/Img1.jpg")); // not known: kept
+        writeFile(m_gallery + "bilder/Img1.jpg", 1, 'b');
     }
 }
 
