@@ -13,7 +13,8 @@
 //     uploadLogin()
 //     the upload's calls (see publish/GalleryUpload.h), which send only
 //     the files the build named as the gallery's
-//     [showMessage(Problems)]        files that did not reach the server
+//     [showMessage(Problems)]        files that did not reach the server,
+//                                    stale files the server kept
 //   showMessage(RawDataCopying)      only with the source-file copies
 //   [showMessage(KeptFiles)]         files and folders in the gallery's
 //                                    folders that the build did not make
@@ -101,6 +102,11 @@ inline constexpr std::string_view kUploadIncompleteText =
 inline constexpr std::string_view kUploadConnectionLostText =
     "Die Verbindung zum Server ist zweimal nacheinander abgebrochen; die übrigen Dateien wurden "
     "nicht mehr gesendet.";
+
+// Followed by CR and "<n> von <m> Dateien, die die Galerie nicht mehr hat,
+// liegen weiter auf dem Server."
+inline constexpr std::string_view kStaleFilesKeptText =
+    "Nicht alle veralteten Dateien konnten auf dem Server gelöscht werden!";
 
 } // namespace texts
 

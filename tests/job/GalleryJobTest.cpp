@@ -263,5 +263,60 @@ TEST_F(GalleryJobTest, APublishedGallerySendsOnlyTheFilesTheBuildNamed)
         << kept[0];
 }
 
+// Files the gallery no longer has that a removeStale could not delete leave
+// the server showing pictures the user took away: that is an error the user
+// must see, not only a line of the summary, and the job did not complete.
+TEST_F(GalleryJobTest, APublishedGalleryWhoseStaleFilesStayIsAProblem)
+{
+    struct Case {
+        const char* reason;
+        publish::testing::Deletions deletions;
+        JobOutcome outcome;
+        bool staleOnServer;
+        std::vector<std::string> errors;
+    };
+    const Case cases[] = {
+        {"a server that deletes",
+         publish::testing::Deletions::Allowed,
+         JobOutcome::Completed,
+         false,
+         {}},
+        {"a server that refuses to delete",
+         publish::testing::Deletions::Refused,
+         JobOutcome::CompletedWithProblems,
+         true,
+         {"message Problems Fehler: " + std::string(texts::kStaleFilesKeptText) +
+          "\r3 von 3 Dateien, die die Galerie nicht mehr hat, liegen weiter auf dem Server."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        publish::testing::FtpTestServer server(c.deletions);
+        ASSERT_TRUE(server.started());
+        fs::remove_all(settings.outputFolder);
+        pictures.rows.clear();
+        addPicture("a.jpg");
+        addPicture("b.jpg");
+        settings.publish = true;
+        RecordingJobHost first;
+        first.login = {server.hostText(), server.user(), server.password(), ""};
+        ASSERT_EQ(run(first), JobOutcome::Completed);
+        pictures.rows.pop_back(); // b.jpg: its picture, thumbnail and page are stale
+        RecordingJobHost host;
+        host.login = first.login;
+        JobOptions options;
+        options.build.jobs = 2;
+        options.removeStale = true;
+
+        EXPECT_EQ(runGalleryJob(settings, pictures, host, options), c.outcome);
+
+        EXPECT_EQ(fs::exists(server.root() + "bilder/img1.jpg"), c.staleOnServer);
+        EXPECT_TRUE(fs::exists(server.root() + "bilder/img0.jpg"));
+        std::vector<std::string> errors = host.callsStartingWith("upload message Fehler");
+        for (const std::string& call : host.callsStartingWith("message Problems"))
+            errors.push_back(call);
+        EXPECT_EQ(errors, c.errors);
+    }
+}
+
 } // namespace
 } // namespace pf::job
