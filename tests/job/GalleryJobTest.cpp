@@ -4,6 +4,7 @@
 #include "gallery/OutputTree.h"
 #include "imaging/Image.h"
 #include "imaging/jpeg/JpegCodec.h"
+#include "publish/ServerMark.h"
 #include "tests/support/FtpTestServer.h"
 #include "tests/support/TempFolder.h"
 
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 
 namespace pf::job {
 namespace {
@@ -29,12 +31,12 @@ protected:
         settings.outputFolder = temp / "galerie/";
     }
 
-    void addPicture(const std::string& name)
+    void addPicture(const std::string& name, std::uint8_t green = 90)
     {
         imaging::Image picture(48, 32);
         for (int y = 0; y < picture.height(); ++y)
             for (int x = 0; x < picture.width(); ++x)
-                picture.setPixel(x, y, {static_cast<std::uint8_t>(x * 5), 90, 200});
+                picture.setPixel(x, y, {static_cast<std::uint8_t>(x * 5), green, 200});
         const std::vector<std::uint8_t> bytes = imaging::encodeJpeg(picture, 80).value();
         std::ofstream(pictures.sourceFolder + name, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()),
@@ -50,6 +52,20 @@ protected:
     }
 
     std::string output(const std::string& path) const { return settings.outputFolder + path; }
+
+    // The gallery's files on the server, by relative name (the upload's own
+    // mark left out).
+    static std::set<std::string> filesOnServer(const publish::testing::FtpTestServer& server)
+    {
+        std::set<std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(server.root()))
+            if (entry.is_regular_file())
+                files.insert(fs::relative(entry.path(), server.root()).string());
+        std::erase_if(files, [](const std::string& name) {
+            return name.ends_with(publish::kServerMarkName);
+        });
+        return files;
+    }
 
     std::string openQuestion() const
     {
@@ -241,10 +257,7 @@ TEST_F(GalleryJobTest, APublishedGallerySendsOnlyTheFilesTheBuildNamed)
 
     EXPECT_EQ(run(host), JobOutcome::Completed);
 
-    std::set<std::string> onServer;
-    for (const auto& entry : fs::recursive_directory_iterator(server.root()))
-        if (entry.is_regular_file())
-            onServer.insert(fs::relative(entry.path(), server.root()).string());
+    std::set<std::string> onServer = filesOnServer(server);
     std::set<std::string> built;
     for (const char* folder : {"bilder", "html"})
         for (const auto& entry : fs::directory_iterator(output(folder)))
@@ -315,6 +328,43 @@ TEST_F(GalleryJobTest, APublishedGalleryWhoseStaleFilesStayIsAProblem)
         for (const std::string& call : host.callsStartingWith("message Problems"))
             errors.push_back(call);
         EXPECT_EQ(errors, c.errors);
+    }
+}
+
+// Gallery A, then gallery B from another save folder to the same place,
+// then A again: the server must show A's pages and pictures, byte for byte,
+// not B's under the names of A's record.
+TEST_F(GalleryJobTest, APublishedGalleryOverwrittenByAnotherIsSentWhole)
+{
+    publish::testing::FtpTestServer server;
+    ASSERT_TRUE(server.started());
+    settings.publish = true;
+    const UploadLogin login{server.hostText(), server.user(), server.password(), "galerie"};
+    const auto publishGallery = [&](const std::string& folder, std::uint8_t green) {
+        settings.outputFolder = folder;
+        pictures.rows.clear();
+        addPicture("bild.jpg", green);
+        RecordingJobHost host;
+        host.login = login;
+        EXPECT_EQ(run(host), JobOutcome::Completed);
+        return host.callsStartingWith("upload message Meldung:: ");
+    };
+    const std::string galleryA = temp / "a/";
+    (void)publishGallery(galleryA, 90);
+    (void)publishGallery(temp / "b/", 250);
+    const std::vector<std::string> messages = publishGallery(galleryA, 90);
+
+    // Only the opening message: nothing counted as unchanged.
+    EXPECT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);
+    const std::set<std::string> onServer = filesOnServer(server);
+    EXPECT_TRUE(onServer.contains("galerie/bilder/img0.jpg"));
+    for (const std::string& name : onServer) {
+        const std::string local = galleryA + name.substr(std::string("galerie/").size());
+        std::ifstream a(local, std::ios::binary), remote(server.root() + name, std::ios::binary);
+        std::ostringstream localBytes, remoteBytes;
+        localBytes << a.rdbuf();
+        remoteBytes << remote.rdbuf();
+        EXPECT_EQ(localBytes.str(), remoteBytes.str()) << name;
     }
 }
 

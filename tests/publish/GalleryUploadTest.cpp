@@ -1,5 +1,6 @@
 #include "publish/GalleryUpload.h"
 
+#include "publish/ServerMark.h"
 #include "publish/UploadRecord.h"
 
 #include "common/Reasons.h"
@@ -72,6 +73,22 @@ std::map<std::string, std::string> treeOf(const std::string& folder)
     return tree;
 }
 
+// What the server holds of the gallery: its files without the upload's mark.
+std::map<std::string, std::string> galleryOnServer(const std::string& folder)
+{
+    std::map<std::string, std::string> tree = treeOf(folder);
+    tree.erase(std::string(kServerMarkName));
+    return tree;
+}
+
+// The gallery's files the server was asked to store, in order.
+std::vector<std::string> galleryStores(const FtpTestServer& server)
+{
+    std::vector<std::string> stored = server.storedFiles();
+    std::erase_if(stored, [](const std::string& name) { return name.ends_with(kServerMarkName); });
+    return stored;
+}
+
 // The part of a gallery folder that a publish sends ("roh" and the upload
 // records stay at home).
 std::map<std::string, std::string> publishedTree(const std::string& gallery)
@@ -118,11 +135,12 @@ protected:
 
     // The files a build of the fixture names as the gallery's: every file
     // directly in "bilder" and "html" but the foreign ones, and a source copy.
-    UploadOptions options() const
+    UploadOptions options() const { return optionsFor(m_gallery); }
+    UploadOptions optionsFor(const std::string& gallery) const
     {
         UploadOptions chosen;
         for (const char* folder : {"bilder", "html"}) {
-            for (const auto& entry : fs::directory_iterator(m_gallery + folder)) {
+            for (const auto& entry : fs::directory_iterator(gallery + folder)) {
                 const std::string name =
                     std::string(folder) + "/" + entry.path().filename().string();
                 if (entry.is_regular_file() && !m_foreign.contains(name))
@@ -172,7 +190,7 @@ TEST_F(GalleryUploadTest, SendsBilderThenHtmlIntoTheFoldersItMade)
     EXPECT_EQ(report.filesSent, 4);
     EXPECT_EQ(report.filesFailed, 1);
 
-    EXPECT_EQ(treeOf(m_server.root()), publishedTree(m_gallery));
+    EXPECT_EQ(galleryOnServer(m_server.root()), publishedTree(m_gallery));
     EXPECT_EQ(m_server.loginCount(), 1); // one connection for every folder and file
 }
 
@@ -432,7 +450,7 @@ TEST_F(GalleryUploadTest, SecondPublishSendsOnlyWhatChanged)
         RecordingHost first;
         const UploadReport firstReport = uploadGallery(login(), m_gallery, first, options());
         ASSERT_EQ(firstReport.filesSent, 4);
-        const std::size_t storedBefore = m_server.storedFiles().size();
+        const std::size_t storedBefore = galleryStores(m_server).size();
 
         UploadOptions chosen = options();
         c.change(m_gallery, chosen);
@@ -440,7 +458,7 @@ TEST_F(GalleryUploadTest, SecondPublishSendsOnlyWhatChanged)
         RecordingHost second;
         const UploadReport report = uploadGallery(login(), m_gallery, second, chosen);
 
-        const std::vector<std::string> stored = m_server.storedFiles();
+        const std::vector<std::string> stored = galleryStores(m_server);
         std::vector<std::string> storedNow(stored.begin() + static_cast<long>(storedBefore),
                                            stored.end());
         const std::string prefix = chosen.remoteFolder.empty() ? "" : "www/";
@@ -462,7 +480,7 @@ TEST_F(GalleryUploadTest, SecondPublishSendsOnlyWhatChanged)
                       "message Meldung: " + std::to_string(unchanged) +
                           " Dateien waren unverändert und nicht erneut gesendet.");
         }
-        EXPECT_EQ(treeOf(m_server.root() + prefix), publishedTree(m_gallery));
+        EXPECT_EQ(galleryOnServer(m_server.root() + prefix), publishedTree(m_gallery));
     }
 }
 
@@ -484,17 +502,17 @@ TEST_F(GalleryUploadTest, InterruptedPublishIsResumedWhereItStopped)
     EXPECT_EQ(broken.filesSent, 5); // img0, Img1, imgklein0, page100, page101
     ASSERT_TRUE(m_server.restart());
 
-    const std::size_t storedBefore = m_server.storedFiles().size();
+    const std::size_t storedBefore = galleryStores(m_server).size();
     RecordingHost resumed;
     const UploadReport report = uploadGallery(login(), m_gallery, resumed, options());
-    const std::vector<std::string> stored = m_server.storedFiles();
+    const std::vector<std::string> stored = galleryStores(m_server);
     EXPECT_EQ(
         std::vector<std::string>(stored.begin() + static_cast<long>(storedBefore), stored.end()),
         (std::vector<std::string>{"html/page102.html", "html/page103.html", "html/page104.html",
                                   "html/page105.html", "html/vorsch0.html"}));
     EXPECT_EQ(report.filesUnchanged, 5);
     EXPECT_EQ(report.filesFailed, 0);
-    EXPECT_EQ(treeOf(m_server.root()), publishedTree(m_gallery));
+    EXPECT_EQ(galleryOnServer(m_server.root()), publishedTree(m_gallery));
 }
 
 // Files the gallery no longer has: kept by default; with removeStale the
@@ -608,6 +626,87 @@ TEST_F(GalleryUploadTest, ARecordItCannotTrustSendsAllAndDeletesNothing)
         EXPECT_TRUE(fs::exists(m_server.root() + "top.txt"));
         EXPECT_TRUE(fs::exists(m_server.root() + "web/bilder/Img1.jpg")); // not known: kept
         writeFile(m_gallery + "bilder/Img1.jpg", 1, 'b');
+    }
+}
+
+// The record says what this gallery sent, not what the server holds now:
+// whatever else changed the gallery's folders on the server since is seen,
+// and then everything is sent again, so the server shows this gallery. The
+// other gallery's files have the sizes of ours, so sizes alone would not tell.
+TEST_F(GalleryUploadTest, TheServerNotTheRecordDecidesWhatIsUnchanged)
+{
+    fs::remove(m_gallery + "bilder/view0.html"); // empty: it can never arrive whole
+    const std::string other = m_server.scratch() + "other/";
+    const auto publish = [this](const std::string& gallery, RecordingHost& host) {
+        return uploadGallery(login(), gallery, host, optionsFor(gallery));
+    };
+    struct Case {
+        const char* reason;
+        std::function<void()> between;
+        int sentAgain;
+    };
+    const Case cases[] = {
+        {"nothing happened in between: nothing is sent", [] {}, 0},
+        {"another gallery was published to the same place",
+         [&] {
+             RecordingHost host;
+             ASSERT_EQ(publish(other, host).filesSent, 4);
+         },
+         4},
+        {"a publish of another gallery broke off after its first file",
+         [&] {
+             RecordingHost host;
+             host.onProgress = [&](int percent) {
+                 if (percent == 100)
+                     m_server.stop();
+             };
+             (void)publish(other, host);
+             ASSERT_TRUE(m_server.restart());
+         },
+         4},
+        {"a copy of this save folder published a change",
+         [&] {
+             fs::remove_all(other);
+             fs::copy(m_gallery, other, fs::copy_options::recursive);
+             writeFile(other + "html/vorsch0.html", 4096, 'C');
+             RecordingHost host;
+             ASSERT_EQ(publish(other, host).filesSent, 1);
+         },
+         4},
+        {"someone emptied the server's folder",
+         [&] {
+             fs::remove_all(m_server.root());
+             fs::create_directory(m_server.root());
+         },
+         4},
+        {"someone removed the pictures' folder",
+         [&] { fs::remove_all(m_server.root() + "bilder"); }, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        fs::remove_all(m_server.root());
+        fs::create_directory(m_server.root());
+        fs::remove_all(other);
+        fs::create_directories(other + "bilder");
+        fs::create_directories(other + "html");
+        writeFile(other + "bilder/img0.jpg", 5000, 'A');
+        writeFile(other + "bilder/Img1.jpg", 1, 'B');
+        writeFile(other + "bilder/imgklein0.jpg", 2048, 'C');
+        writeFile(other + "html/vorsch0.html", 4096, 'F');
+        for (const auto& entry : fs::directory_iterator(m_gallery))
+            if (entry.path().filename().string().starts_with(".pictureforge-upload-"))
+                fs::remove(entry.path());
+        RecordingHost first;
+        ASSERT_EQ(publish(m_gallery, first).filesSent, 4);
+
+        c.between();
+        RecordingHost again;
+        const UploadReport report = publish(m_gallery, again);
+
+        EXPECT_EQ(report.filesSent, c.sentAgain);
+        EXPECT_EQ(report.filesUnchanged, 4 - c.sentAgain);
+        EXPECT_EQ(report.filesFailed, 0);
+        EXPECT_EQ(galleryOnServer(m_server.root()), publishedTree(m_gallery));
     }
 }
 

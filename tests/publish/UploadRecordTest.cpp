@@ -18,7 +18,7 @@ const std::string kHash = "00000000000000ff";
 
 std::string recordOf(const std::string& lines)
 {
-    return "pictureforge-upload 1\ntarget ftp.example.org 21 anna www\n" + lines;
+    return "pictureforge-upload 2\ntarget ftp.example.org 21 anna www\n" + lines;
 }
 
 TEST(UploadRecord, ReadsWhatArrivedAndRefusesWhatItCannotTrust)
@@ -37,9 +37,9 @@ TEST(UploadRecord, ReadsWhatArrivedAndRefusesWhatItCannotTrust)
         {"a line torn by a crash at the end is dropped",
          recordOf("+ " + kHash + " 3 bilder/img0.jpg\n+ " + kHash + " 3 bil"),
          SentFiles{{"bilder/img0.jpg", {255, 3}}}},
-        {"another version", "pictureforge-upload 2\ntarget ftp.example.org 21 anna www\n",
+        {"an earlier version", "pictureforge-upload 1\ntarget ftp.example.org 21 anna www\n",
          std::nullopt},
-        {"another target", "pictureforge-upload 1\ntarget ftp.example.org 21 bert www\n",
+        {"another target", "pictureforge-upload 2\ntarget ftp.example.org 21 bert www\n",
          std::nullopt},
         {"a damaged line in the middle", recordOf("+ 00ff 3 bilder/img0.jpg\n"), std::nullopt},
         {"a size that is no number", recordOf("+ " + kHash + " x3 bilder/img0.jpg\n"),
@@ -63,6 +63,9 @@ TEST(UploadRecord, ReadsWhatArrivedAndRefusesWhatItCannotTrust)
         {"a bare file name", recordOf("+ " + kHash + " 3 index.html\n"), std::nullopt},
         {"a taken back name of the same kind", recordOf("- ../other/important.txt\n"),
          std::nullopt},
+        {"a mark of the server is no name", recordOf("mark " + std::string(32, 'a') + "\n"),
+         SentFiles{}},
+        {"a mark that is none", recordOf("mark ../x\n"), std::nullopt},
         {"an empty file", "", std::nullopt},
     };
     for (const Case& c : cases) {
@@ -89,9 +92,16 @@ TEST(UploadRecord, KeepsWhatWasMarkedAcrossOpenings)
         record.markSent("html/view\n.html", {8, 80}); // cannot be written as a line
         record.markSent("html/vorsch0.html", {9, 90});
         record.forget("html/vorsch0.html");
+        record.setServerMark(std::string(32, 'b'));
     }
-    const UploadRecord again = UploadRecord::open(path, kTarget);
+    UploadRecord again = UploadRecord::open(path, kTarget);
     EXPECT_EQ(again.sent(), (SentFiles{{"bilder/img0.jpg", {7, 70}}}));
+    EXPECT_EQ(again.serverMark(), std::string(32, 'b'));
+    // A server that no longer shows the mark: nothing of it holds, then or later.
+    again.startAfresh();
+    EXPECT_TRUE(again.sent().empty());
+    EXPECT_TRUE(UploadRecord::open(path, kTarget).sent().empty());
+    EXPECT_TRUE(UploadRecord::open(path, kTarget).serverMark().empty());
     // Another target has a record of its own.
     UploadTarget other = kTarget;
     other.remoteFolder = "test";
