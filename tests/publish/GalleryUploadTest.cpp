@@ -1,9 +1,8 @@
 #include "publish/GalleryUpload.h"
 
+#include "common/Reasons.h"
 #include "publish/ServerMark.h"
 #include "publish/UploadRecord.h"
-
-#include "common/Reasons.h"
 #include "tests/publish/FtpCalls.h"
 #include "tests/support/FtpTestServer.h"
 
@@ -111,6 +110,16 @@ void writeFile(const std::string& path, std::size_t size, char fill)
     out << std::string(size, fill);
 }
 
+// The upload records of a save folder, by path.
+std::vector<std::string> uploadRecordsIn(const std::string& gallery)
+{
+    std::vector<std::string> records;
+    for (const auto& entry : fs::directory_iterator(gallery))
+        if (entry.path().filename().string().starts_with(".pictureforge-upload-"))
+            records.push_back(entry.path().string());
+    return records;
+}
+
 const std::string kWelcome = "message Meldung: Die Dateien werden jetzt Hochgeladen!";
 const std::string kFailure = "message Fehler Die Dateien k\xc3\xb6nnen nicht hochgeladen werden!";
 
@@ -149,6 +158,15 @@ protected:
         }
         chosen.files.push_back("roh/source.jpg");
         return chosen;
+    }
+    // An empty login folder on the server and no upload record at home:
+    // the next publish is the first.
+    void startOver() const
+    {
+        fs::remove_all(m_server.root());
+        fs::create_directory(m_server.root());
+        for (const std::string& record : uploadRecordsIn(m_gallery))
+            fs::remove(record);
     }
     ConnectionSettings login() const
     {
@@ -353,11 +371,7 @@ TEST_F(GalleryUploadTest, OnlyTheFilesTheBuildNamedAreSent)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
-        fs::remove_all(m_server.root());
-        fs::create_directory(m_server.root());
-        for (const auto& entry : fs::directory_iterator(m_gallery))
-            if (entry.path().filename().string().starts_with(".pictureforge-upload-"))
-                fs::remove(entry.path());
+        startOver();
         m_foreign.clear();
         for (const std::string& name : foreign)
             writeFile(m_gallery + name, 12, 'n');
@@ -397,11 +411,6 @@ TEST_F(GalleryUploadTest, SecondPublishSendsOnlyWhatChanged)
     };
     const std::vector<std::string> all = {"bilder/img0.jpg", "bilder/Img1.jpg",
                                           "bilder/imgklein0.jpg", "html/vorsch0.html"};
-    const auto forgetRecords = [](const std::string& gallery) {
-        for (const auto& entry : fs::directory_iterator(gallery))
-            if (entry.path().filename().string().starts_with(".pictureforge-upload-"))
-                fs::remove(entry.path());
-    };
     const Case cases[] = {
         {"nothing changed: nothing is sent", [](const std::string&, UploadOptions&) {}, {}},
         {"new content of the same size and time is seen",
@@ -426,23 +435,21 @@ TEST_F(GalleryUploadTest, SecondPublishSendsOnlyWhatChanged)
          },
          all},
         {"a missing record means everything",
-         [&](const std::string& gallery, UploadOptions&) { forgetRecords(gallery); }, all},
+         [](const std::string& gallery, UploadOptions&) {
+             for (const std::string& record : uploadRecordsIn(gallery))
+                 fs::remove(record);
+         },
+         all},
         {"a record of another version means everything",
          [](const std::string& gallery, UploadOptions&) {
-             for (const auto& entry : fs::directory_iterator(gallery)) {
-                 if (entry.path().filename().string().starts_with(".pictureforge-upload-")) {
-                     std::ofstream out(entry.path(), std::ios::binary);
-                     out << "pictureforge-upload 99\n";
-                 }
-             }
+             for (const std::string& record : uploadRecordsIn(gallery))
+                 std::ofstream(record, std::ios::binary) << "pictureforge-upload 99\n";
          },
          all},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
-        fs::remove_all(m_server.root());
-        fs::create_directory(m_server.root());
-        forgetRecords(m_gallery);
+        startOver();
         fs::remove(m_gallery + "bilder/view0.html"); // empty: it can never arrive whole
         fs::remove(m_gallery + "bilder/img2.jpg");
         writeFile(m_gallery + "html/vorsch0.html", 4096, 'f');
@@ -531,11 +538,7 @@ TEST_F(GalleryUploadTest, RemoveStaleDeletesOnlyFilesWeSent)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
-        fs::remove_all(m_server.root());
-        fs::create_directory(m_server.root());
-        for (const auto& entry : fs::directory_iterator(m_gallery))
-            if (entry.path().filename().string().starts_with(".pictureforge-upload-"))
-                fs::remove(entry.path());
+        startOver();
         writeFile(m_gallery + "bilder/Img1.jpg", 1, 'b');
 
         RecordingHost first;
@@ -568,12 +571,7 @@ TEST_F(GalleryUploadTest, RemoveStaleDeletesOnlyFilesWeSent)
 // never make the server delete a file outside the gallery.
 TEST_F(GalleryUploadTest, ARecordItCannotTrustSendsAllAndDeletesNothing)
 {
-    const auto recordPath = [this] {
-        for (const auto& entry : fs::directory_iterator(m_gallery))
-            if (entry.path().filename().string().starts_with(".pictureforge-upload-"))
-                return entry.path().string();
-        return std::string();
-    };
+    const auto recordPath = [this] { return uploadRecordsIn(m_gallery).at(0); };
     const std::string line = "+ 00000000000000ff 3 ";
     struct Case {
         const char* reason;
@@ -597,13 +595,11 @@ TEST_F(GalleryUploadTest, ARecordItCannotTrustSendsAllAndDeletesNothing)
     fs::remove(m_gallery + "bilder/view0.html"); // empty: it can never arrive whole
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
-        fs::remove_all(m_server.root());
+        startOver();
         fs::create_directories(m_server.root() + "web");
         fs::create_directories(m_server.root() + "other");
         writeFile(m_server.root() + "other/important.txt", 9, 'i');
         writeFile(m_server.root() + "top.txt", 9, 't');
-        if (const std::string record = recordPath(); !record.empty())
-            fs::remove(record);
         UploadOptions chosen = options();
         chosen.remoteFolder = "web";
         RecordingHost first;
@@ -684,8 +680,7 @@ TEST_F(GalleryUploadTest, TheServerNotTheRecordDecidesWhatIsUnchanged)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
-        fs::remove_all(m_server.root());
-        fs::create_directory(m_server.root());
+        startOver();
         fs::remove_all(other);
         fs::create_directories(other + "bilder");
         fs::create_directories(other + "html");
@@ -693,9 +688,6 @@ TEST_F(GalleryUploadTest, TheServerNotTheRecordDecidesWhatIsUnchanged)
         writeFile(other + "bilder/Img1.jpg", 1, 'B');
         writeFile(other + "bilder/imgklein0.jpg", 2048, 'C');
         writeFile(other + "html/vorsch0.html", 4096, 'F');
-        for (const auto& entry : fs::directory_iterator(m_gallery))
-            if (entry.path().filename().string().starts_with(".pictureforge-upload-"))
-                fs::remove(entry.path());
         RecordingHost first;
         ASSERT_EQ(publish(m_gallery, first).filesSent, 4);
 
