@@ -12,6 +12,7 @@
 // Usage: bench_upload [files] [bytes per file] [rounds]
 
 #include "publish/GalleryUpload.h"
+#include "publish/ServerMark.h"
 #include "tests/support/FtpTestServer.h"
 
 #include <algorithm>
@@ -68,6 +69,17 @@ std::size_t filesIn(const std::string& folder)
     return count;
 }
 
+// How many of the gallery's files the server was asked to store so far (the
+// upload's own mark left out).
+std::size_t galleryFilesStored(const FtpTestServer& server)
+{
+    const std::vector<std::string> stored = server.storedFiles();
+    return static_cast<std::size_t>(
+        std::count_if(stored.begin(), stored.end(), [](const std::string& name) {
+            return !name.ends_with(pf::publish::kServerMarkName);
+        }));
+}
+
 // A first publish, the same gallery again, and again after one file changed.
 int incrementalPublish(const FtpTestServer& server, const pf::publish::ConnectionSettings& login,
                        const std::string& gallery, const std::vector<std::string>& names,
@@ -93,7 +105,7 @@ int incrementalPublish(const FtpTestServer& server, const pf::publish::Connectio
     int failures = 0;
     for (const Step& step : steps) {
         step.before();
-        const std::size_t storedBefore = server.storedFiles().size();
+        const std::size_t storedBefore = galleryFilesStored(server);
         const int loginsBefore = server.loginCount();
         QuietHost host;
         const auto start = std::chrono::steady_clock::now();
@@ -101,7 +113,7 @@ int incrementalPublish(const FtpTestServer& server, const pf::publish::Connectio
             pf::publish::uploadGallery(login, gallery, host, options);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const std::size_t stored = server.storedFiles().size() - storedBefore;
+        const std::size_t stored = galleryFilesStored(server) - storedBefore;
         std::printf("  %-44s %5zu files stored  %3d unchanged  %2d login(s)  %7.3f s\n", step.name,
                     stored, report.filesUnchanged, server.loginCount() - loginsBefore, seconds);
         failures += report.filesFailed > 0 ? 1 : 0;
