@@ -144,6 +144,23 @@ private:
     int m_lostInARow = 0;
 };
 
+// The record of target at path, emptied unless the server still holds what
+// it says: the gallery's folders were there before this upload and the
+// server shows the mark of the record's last publish (ServerMark.h).
+UploadRecord openRecordAsTheServerShowsIt(UploadCalls& calls, const std::string& base,
+                                          bool foldersWereThere, const std::string& path,
+                                          const UploadTarget& target)
+{
+    UploadRecord record = UploadRecord::open(path, target);
+    std::string shown;
+    const bool markShown = calls.readText(base, kServerMarkName, shown) == kFtpSucceeded &&
+                           !record.serverMark().empty() &&
+                           shown == serverMarkText(record.serverMark());
+    if (!foldersWereThere || !markShown)
+        record.startAfresh();
+    return record;
+}
+
 } // namespace
 
 UploadReport uploadGallery(const ConnectionSettings& connection, const std::string& outputFolder,
@@ -193,15 +210,8 @@ UploadReport uploadGallery(const ConnectionSettings& connection, const std::stri
         uploadTargetOf(connection.host, options.port, connection.user, base);
     std::optional<UploadRecord> record;
     if (target) {
-        record.emplace(UploadRecord::open(uploadRecordPath(local, *target), *target));
-        // The server is the truth: the record holds only while the server
-        // shows the mark of its last publish (ServerMark.h).
-        std::string shown;
-        const bool markShown = calls.readText(base, kServerMarkName, shown) == kFtpSucceeded &&
-                               !record->serverMark().empty() &&
-                               shown == serverMarkText(record->serverMark());
-        if (!foldersWereThere || !markShown)
-            record->startAfresh();
+        record.emplace(openRecordAsTheServerShowsIt(calls, base, foldersWereThere,
+                                                    uploadRecordPath(local, *target), *target));
     }
     // Before the first change on the server, a new mark goes there and into
     // the record: whatever this publish leaves on the server, an upload from
