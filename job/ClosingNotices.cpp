@@ -3,17 +3,43 @@
 #include "gallery/ListMessage.h"
 #include "gallery/OutputTree.h"
 
+#include <algorithm>
+
 namespace pf::job {
 
 using gallery::listMessage;
 using gallery::Notice;
 
+namespace {
+
+// Whether a kept path lies in one of the folders a publish sends from: the
+// user may expect it on the server beside the gallery.
+bool inSentFolder(const std::string& outputFolder, std::string_view path)
+{
+    if (!path.starts_with(outputFolder))
+        return false;
+    path.remove_prefix(outputFolder.size());
+    for (const std::string_view folder : {gallery::kPictureFolder, gallery::kPageFolder}) {
+        if (path.size() > folder.size() && path.starts_with(folder) && path[folder.size()] == '/')
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void showClosingNotices(const std::string& outputFolder, const gallery::BuildReport& report,
-                        JobHost& host)
+                        JobHost& host, Publishing publishing)
 {
     if (!report.keptFiles.empty()) {
-        host.showMessage(Notice::KeptFiles, texts::kKeptFilesTitle,
-                         listMessage(texts::kKeptFilesText, report.keptFiles));
+        std::string text = listMessage(texts::kKeptFilesText, report.keptFiles);
+        // Only the files the build named are sent: the kept ones stayed at home.
+        const bool keptBesideSent =
+            std::any_of(report.keptFiles.begin(), report.keptFiles.end(),
+                        [&](const std::string& path) { return inSentFolder(outputFolder, path); });
+        if (publishing == Publishing::Yes && keptBesideSent)
+            text.append("\r").append(texts::kKeptFilesNotUploadedText);
+        host.showMessage(Notice::KeptFiles, texts::kKeptFilesTitle, text);
     }
     if (!report.unusableProfiles.empty()) {
         host.showMessage(Notice::UnusableProfiles, texts::kUnusableProfilesTitle,

@@ -1,6 +1,7 @@
 #pragma once
 // showClosingNotices: the job's last step. One notice naming what stayed in
-// the gallery's folders, one naming the pictures whose colour profile could
+// the gallery's folders (and, after a publish, that what of it lies in
+// "bilder" or "html" was not sent), one naming the pictures whose colour profile could
 // not be used, one naming the pictures that could not be read, and one
 // naming what could not be written, or else the completion question, whose
 // Yes opens the gallery's first overview page. Each only when its list is
@@ -11,7 +12,10 @@
 
 namespace pf::job {
 
+// Whether the job published the gallery before its notices.
+enum class Publishing { No, Yes };
+
 void showClosingNotices(const std::string& outputFolder, const gallery::BuildReport& report,
-                        JobHost& host);
+                        JobHost& host, Publishing publishing);
 
 } // namespace pf::job

@@ -38,8 +38,8 @@ JobOutcome runJob(const gallery::GallerySettings& settings, const gallery::Pictu
         return unfinished(report.outcome);
 
     // Step 2.
-    const bool published =
-        !settings.publish || publishGallery(settings.outputFolder, host, options);
+    const bool published = !settings.publish || publishGallery(settings.outputFolder,
+                                                               report.galleryFiles, host, options);
 
     // Step 3.
     if (settings.includeRawData) {
@@ -51,7 +51,8 @@ JobOutcome runJob(const gallery::GallerySettings& settings, const gallery::Pictu
     }
 
     // Step 4.
-    showClosingNotices(settings.outputFolder, report, host);
+    showClosingNotices(settings.outputFolder, report, host,
+                       settings.publish ? Publishing::Yes : Publishing::No);
     const bool troubled = !report.unreadable.empty() || !report.unwritten.empty() || !published;
     return troubled ? JobOutcome::CompletedWithProblems : JobOutcome::Completed;
 }

@@ -3,7 +3,8 @@
 // it. The steps, in order:
 //   1. the build (gallery/BuildGallery.h); a build that did not finish
 //      (refused, declined, cancelled, failed) ends the job there;
-//   2. with publishing, the upload of "bilder" and "html" (PublishStep.h);
+//   2. with publishing, the upload of the gallery's files in "bilder" and
+//      "html", as the build named them (PublishStep.h);
 //   3. with raw data, the source-file copies in "roh";
 //   4. the closing notices (ClosingNotices.h): what stayed in the gallery's
 //      folders, the unusable colour profiles, the unreadable pictures, what

@@ -11,12 +11,16 @@
 //   the build's calls (see gallery/BuildHost.h), up to the last page;
 //   only with publishing:
 //     uploadLogin()
-//     the upload's calls (see publish/GalleryUpload.h)
-//     [showMessage(Problems)]        files that did not reach the server
+//     the upload's calls (see publish/GalleryUpload.h), which send only
+//     the files the build named as the gallery's
+//     [showMessage(Problems)]        files that did not reach the server,
+//                                    stale files the server kept
 //   showMessage(RawDataCopying)      only with the source-file copies
 //   [showMessage(KeptFiles)]         files and folders in the gallery's
 //                                    folders that the build did not make
-//                                    (or that are read-only) and left alone
+//                                    (or that are read-only) and left alone;
+//                                    after a publish also that those in
+//                                    "bilder" and "html" were not sent
 //   [showMessage(UnusableProfiles)]  pictures whose colour profile could
 //                                    not be used (their colours were taken
 //                                    as sRGB)
@@ -76,6 +80,11 @@ inline constexpr std::string_view kKeptFilesTitle = "Hinweis";
 inline constexpr std::string_view kKeptFilesText =
     "Diese Dateien und Ordner stammen nicht von der Galerie oder sind schreibgeschützt; "
     "sie bleiben erhalten:";
+// After the list, when the gallery was published and a kept file or folder
+// lies in "bilder" or "html".
+inline constexpr std::string_view kKeptFilesNotUploadedText =
+    "Was davon in „bilder“ oder „html“ liegt, gehört nicht zur Galerie und wurde nicht "
+    "hochgeladen.";
 
 // Followed by the list of pictures, one a line, each with the reason.
 inline constexpr std::string_view kUnusableProfilesTitle = "Hinweis";
@@ -93,6 +102,11 @@ inline constexpr std::string_view kUploadIncompleteText =
 inline constexpr std::string_view kUploadConnectionLostText =
     "Die Verbindung zum Server ist zweimal nacheinander abgebrochen; die übrigen Dateien wurden "
     "nicht mehr gesendet.";
+
+// Followed by CR and "<n> von <m> Dateien, die die Galerie nicht mehr hat,
+// liegen weiter auf dem Server."
+inline constexpr std::string_view kStaleFilesKeptText =
+    "Nicht alle veralteten Dateien konnten auf dem Server gelöscht werden!";
 
 } // namespace texts
 

@@ -4,18 +4,35 @@ namespace pf::job {
 
 std::string uploadIncompleteText(const publish::UploadReport& report)
 {
-    if (!report.connected || report.filesFailed == 0)
+    if (!report.connected)
         return {};
-    std::string text = std::string(texts::kUploadIncompleteText) + "\r" +
-                       std::to_string(report.filesFailed) + " von " +
-                       std::to_string(report.filesFailed + report.filesSent) +
-                       " Dateien fehlen auf dem Server.";
-    if (report.connectionLost)
-        text.append("\r").append(texts::kUploadConnectionLostText);
+    std::string text;
+    if (report.filesFailed > 0) {
+        text = std::string(texts::kUploadIncompleteText) + "\r" +
+               std::to_string(report.filesFailed) + " von " +
+               std::to_string(report.filesFailed + report.filesSent) +
+               " Dateien fehlen auf dem Server.";
+        if (report.connectionLost)
+            text.append("\r").append(texts::kUploadConnectionLostText);
+    }
+    // Stale files that stayed keep pictures on the server that the user
+    // took out of the gallery: as much a failure as a file that did not
+    // arrive.
+    if (report.filesNotRemoved > 0) {
+        if (!text.empty())
+            text += "\r";
+        text.append(texts::kStaleFilesKeptText)
+            .append("\r")
+            .append(std::to_string(report.filesNotRemoved))
+            .append(" von ")
+            .append(std::to_string(report.filesNotRemoved + report.filesRemoved))
+            .append(" Dateien, die die Galerie nicht mehr hat, liegen weiter auf dem Server.");
+    }
     return text;
 }
 
-bool publishGallery(const std::string& outputFolder, JobHost& host, const JobOptions& options)
+bool publishGallery(const std::string& outputFolder, const std::vector<std::string>& galleryFiles,
+                    JobHost& host, const JobOptions& options)
 {
     const UploadLogin login = host.uploadLogin();
     const publish::ConnectionSettings connection{login.host, login.user, login.password};
@@ -23,10 +40,10 @@ bool publishGallery(const std::string& outputFolder, JobHost& host, const JobOpt
     upload.remoteFolder = login.remoteFolder;
     upload.fullUpload = options.fullUpload;
     upload.removeStale = options.removeStale;
+    upload.files = galleryFiles;
     const publish::UploadReport report =
         publish::uploadGallery(connection, outputFolder, host, upload);
-    // A failed login and files the server kept have been reported by the
-    // upload itself.
+    // A failed login has been reported by the upload itself.
     if (const std::string text = uploadIncompleteText(report); !text.empty())
         host.showMessage(gallery::Notice::Problems, gallery::texts::kErrorTitle, text);
     return report.connected && report.filesFailed == 0 && report.filesNotRemoved == 0;

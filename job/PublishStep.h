@@ -1,7 +1,8 @@
 #pragma once
 // publishGallery: the job's upload step. It takes the host's login, sends
-// the built gallery (publish/GalleryUpload.h) with the host as the upload's
-// port, and shows one message when files did not reach the server.
+// the built gallery's files (publish/GalleryUpload.h) with the host as the
+// upload's port, and shows one message when files did not reach the server
+// or stale files could not be deleted there.
 
 #include "job/GalleryJob.h"
 
@@ -9,9 +10,13 @@ namespace pf::job {
 
 // True when everything asked for reached the server: the login worked, no
 // file failed and no stale file stayed that was to be deleted.
-bool publishGallery(const std::string& outputFolder, JobHost& host, const JobOptions& options);
+// galleryFiles: the files the build named as the gallery's (BuildReport),
+// the only ones sent.
+bool publishGallery(const std::string& outputFolder, const std::vector<std::string>& galleryFiles,
+                    JobHost& host, const JobOptions& options);
 
-// The message for files that did not reach the server; empty when none failed.
+// The message for files that did not reach the server and for stale files
+// the server did not delete (removeStale); empty when there are none.
 std::string uploadIncompleteText(const publish::UploadReport& report);
 
 } // namespace pf::job

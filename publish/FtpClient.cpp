@@ -5,6 +5,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <charconv>
 #include <mutex>
 #include <set>
@@ -199,6 +200,38 @@ private:
     std::uint64_t m_done = 0;
 };
 
+// A small file held in memory, sent (StoreText) or received (ReadText) on
+// the data connection. What is received beyond kMaxReadTextBytes ends the
+// transfer: such a file is not the one asked for.
+struct TextTransfer {
+    std::string_view outgoing;
+    std::string* incoming = nullptr;
+    std::size_t moved = 0;
+
+    static std::size_t onRead(char* buffer, std::size_t size, std::size_t count, void* self)
+    {
+        auto& transfer = *static_cast<TextTransfer*>(self);
+        const std::string_view rest = transfer.outgoing.substr(transfer.moved);
+        const std::size_t length = std::min(rest.size(), size * count);
+        rest.copy(buffer, length);
+        transfer.moved += length;
+        return length;
+    }
+
+    static std::size_t onWrite(char* data, std::size_t size, std::size_t count, void* self)
+    {
+        const std::size_t length = size * count;
+        auto* transfer = static_cast<TextTransfer*>(self);
+        if (!transfer || !transfer->incoming)
+            return length; // no call of ours reads anything else: dropped
+        if (transfer->incoming->size() + length > kMaxReadTextBytes)
+            return 0; // libcurl ends the transfer with a write error
+        transfer->incoming->append(data, length);
+        transfer->moved += length;
+        return length;
+    }
+};
+
 // Errors that mean the connection itself is gone (as opposed to a refusal
 // by the server), worth one more try on a new connection when a cached one
 // broke before anything was sent.
@@ -369,6 +402,9 @@ FtpResult FtpSession::run(const Request& request)
     const std::string hostPart =
         endpoint->host.find(':') != std::string::npos ? "[" + endpoint->host + "]" : endpoint->host;
     const bool isUpload = request.operation == FtpOperation::UploadWithProgress;
+    const bool isText =
+        request.operation == FtpOperation::StoreText || request.operation == FtpOperation::ReadText;
+    const bool isTransfer = isUpload || isText;
 
     // A connection cached for another server or user is no use here, and
     // what we learnt about its folders does not hold for the new one.
@@ -400,7 +436,7 @@ FtpResult FtpSession::run(const Request& request)
     // Without a known login folder the way back is a new connection.
     const bool freshConnection = state.leftLoginFolder && !returnToLoginFolder;
 
-    const std::string path = isUpload ? remotePath(prefix + request.name2) : std::string("/");
+    const std::string path = isTransfer ? remotePath(prefix + request.name2) : std::string("/");
     // libcurl checks the host name here, so a host text cannot smuggle a
     // path, user or second URL into the request.
     if (curl_url_set(url.get(), CURLUPART_SCHEME, "ftp", 0) != CURLUE_OK ||
@@ -427,7 +463,7 @@ FtpResult FtpSession::run(const Request& request)
     // The folder creation or deletion may be refused ("*" again): a refused
     // command would make libcurl drop the connection, and the reply says all
     // we need.
-    if (!isUpload && fitsOnCommandLine(request.name1)) {
+    if (!isTransfer && fitsOnCommandLine(request.name1)) {
         const char* command = request.operation == FtpOperation::DeleteFile ? "*DELE " : "*MKD ";
         commandsComplete &= add(command + prefix + request.name1);
     }
@@ -455,11 +491,29 @@ FtpResult FtpSession::run(const Request& request)
     curl_easy_setopt(easy, CURLOPT_TCP_KEEPALIVE, 1L);
 
     UploadPasses passes(isUpload ? request.name1 : std::string(), request.progress);
+    TextTransfer text;
+    if (request.operation == FtpOperation::ReadText && request.received)
+        request.received->clear();
+    // Whatever libcurl would write goes here, never to standard output.
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &TextTransfer::onWrite);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &text);
     if (isUpload) {
         curl_easy_setopt(easy, CURLOPT_NOBODY, 0L);
         curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
         curl_easy_setopt(easy, CURLOPT_READFUNCTION, &UploadPasses::onRead);
         curl_easy_setopt(easy, CURLOPT_READDATA, &passes);
+    } else if (request.operation == FtpOperation::StoreText) {
+        text.outgoing = request.text;
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 0L);
+        curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(easy, CURLOPT_READFUNCTION, &TextTransfer::onRead);
+        curl_easy_setopt(easy, CURLOPT_READDATA, &text);
+        curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE,
+                         static_cast<curl_off_t>(request.text.size()));
+    } else if (request.operation == FtpOperation::ReadText && request.received) {
+        text.incoming = request.received;
+        curl_easy_setopt(easy, CURLOPT_UPLOAD, 0L);
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 0L);
     } else {
         // Log in, run the commands, transfer nothing.
         curl_easy_setopt(easy, CURLOPT_UPLOAD, 0L);
@@ -479,10 +533,12 @@ FtpResult FtpSession::run(const Request& request)
     };
     CURLcode code = state.perform(request.progress, replies);
     if (!replies.loggedIn(madeConnection()) && state.mayHaveConnection && !passes.started() &&
-        !replies.foreign && isTransportError(code)) {
+        text.moved == 0 && !replies.foreign && isTransportError(code)) {
         // The cached connection died under us before anything was sent: a
         // call of its own would have logged in anew, so do that.
         replies = Conversation{};
+        if (request.operation == FtpOperation::ReadText && request.received)
+            request.received->clear();
         curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
         code = state.perform(request.progress, replies);
         curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 0L);
@@ -504,6 +560,8 @@ FtpResult FtpSession::run(const Request& request)
     // Nothing of this call may outlive it inside the handle.
     curl_easy_setopt(easy, CURLOPT_QUOTE, nullptr);
     curl_easy_setopt(easy, CURLOPT_READDATA, nullptr);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, nullptr);
+    curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(-1));
     curl_easy_setopt(easy, CURLOPT_VERBOSE, 0L);
     curl_easy_setopt(easy, CURLOPT_DEBUGDATA, nullptr);
     curl_easy_setopt(easy, CURLOPT_CURLU, nullptr);
@@ -515,6 +573,8 @@ FtpResult FtpSession::run(const Request& request)
         (replies.folderChangeReply < 200 || replies.folderChangeReply >= 300)) {
         return kFtpFolderRefused;
     }
+    if (isText)
+        return code == CURLE_OK ? kFtpSucceeded : kFtpFailed;
     if (!isUpload)
         return code == CURLE_OK && replies.actionReply >= 200 && replies.actionReply < 300
                    ? kFtpSucceeded

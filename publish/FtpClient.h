@@ -1,9 +1,10 @@
 #pragma once
 // FtpClient: the thin layer through which the gallery upload talks to an FTP
 // server, on libcurl. Each call logs in, optionally changes the remote
-// working folder, performs one action (make a folder, delete a file, or
-// store one local file in passes of 2048 bytes while it reports progress and
-// keeps the window alive) and reports an FtpResult:
+// working folder, performs one action (make a folder, delete a file, store
+// one local file in passes of 2048 bytes while it reports progress and keeps
+// the window alive, or store or read a small text held in memory) and
+// reports an FtpResult:
 //
 //   -1  no session could be opened; for an upload also: nothing to send (the
 //       local file is empty, missing, a folder or unreadable). The remote
@@ -11,9 +12,11 @@
 //   -2  the server could not be reached, or it refused the login; the action
 //       was not attempted.
 //    1  the action succeeded (folder made; file deleted; file stored
-//       completely).
+//       completely; text stored or read completely).
 //    0  the action failed (folder refused, e.g. because it exists; file not
-//       deleted; the file could not be stored or its transfer broke off).
+//       deleted; the file could not be stored or its transfer broke off; the
+//       text could not be stored, or read: missing, refused or larger than
+//       kMaxReadTextBytes).
 //   -3  the remote working folder could not be entered, for a request that
 //       requires it (Request::requireFolder); the action was not attempted.
 //
@@ -59,7 +62,16 @@ inline constexpr FtpResult kFtpFolderRefused = -3;
 // True when text can stand on an FTP command line: it holds no CR, LF or NUL.
 bool fitsOnFtpCommandLine(std::string_view text);
 
-enum class FtpOperation { CreateFolder = 1, UploadWithProgress = 7, DeleteFile = 8 };
+enum class FtpOperation {
+    CreateFolder = 1,
+    UploadWithProgress = 7,
+    DeleteFile = 8,
+    StoreText = 9, // Request::text into the remote file name2
+    ReadText = 10, // the remote file name2 into *Request::received
+};
+
+// The most a ReadText call takes: it reads small files of the program's own.
+inline constexpr std::size_t kMaxReadTextBytes = 4096;
 
 inline constexpr int kDefaultFtpPort = 21;
 // Bytes read and sent per pass of an upload.
@@ -115,7 +127,7 @@ private:
 // ("" = the login folder). name1: the folder to make (CreateFolder), the
 // remote file to delete (DeleteFile) or the local file to send
 // (UploadWithProgress). name2: the remote file name, relative to the working
-// folder with "/" between folder parts (uploads only). An upload goes in
+// folder with "/" between folder parts (uploads, StoreText and ReadText). An upload goes in
 // size / chunk + 1 passes, chunk = min(2048, size), so a 5000-byte file takes
 // passes of 2048, 2048 and 904 bytes and a 4096-byte one 2048, 2048 and 0;
 // progress receives 34, 67, 100 for three passes, 50 and 100 for two, and the
@@ -130,6 +142,10 @@ struct FtpSession::Request {
     std::string name2;
     TransferProgress* progress = nullptr;
     FtpOperation operation = FtpOperation::CreateFolder;
+    // StoreText: the bytes stored. ReadText: receives the bytes read (what
+    // arrived before a failure too); it must outlive the call.
+    std::string text;
+    std::string* received = nullptr;
     // The action must run in folder: a refused change of folder ends the
     // call with kFtpFolderRefused instead of running it in the login folder.
     bool requireFolder = false;

@@ -2,6 +2,7 @@
 
 #include "common/Reasons.h"
 #include "files/DirectoryListing.h"
+#include "publish/ServerMark.h"
 #include "publish/UploadRecord.h"
 
 #include <optional>
@@ -65,10 +66,55 @@ public:
         : m_connection(connection), m_options(options), m_progress(progress),
           m_session(options.timeLimit)
     {
+        m_keepAliveOnly.host = progress;
     }
 
     FtpResult run(FtpOperation operation, const std::string& folder, const std::string& name1,
                   const std::string& name2 = {})
+    {
+        FtpSession::Request request = requestFor(operation, folder);
+        request.name1 = name1;
+        request.name2 = name2;
+        return run(request);
+    }
+
+    // The upload's own small file: no progress of a gallery file to show,
+    // but the window is kept alive all the same.
+    FtpResult storeText(const std::string& folder, std::string_view remoteName,
+                        const std::string& text)
+    {
+        FtpSession::Request request = requestFor(FtpOperation::StoreText, folder);
+        request.name2 = std::string(remoteName);
+        request.text = text;
+        request.progress = &m_keepAliveOnly;
+        return run(request);
+    }
+
+    FtpResult readText(const std::string& folder, std::string_view remoteName,
+                       std::string& received)
+    {
+        FtpSession::Request request = requestFor(FtpOperation::ReadText, folder);
+        request.name2 = std::string(remoteName);
+        request.received = &received;
+        request.progress = &m_keepAliveOnly;
+        return run(request);
+    }
+
+    bool givenUp() const { return m_lostInARow >= 2; }
+
+private:
+    // Passes the keep-alive calls on and drops the progress.
+    struct KeepAliveOnly : TransferProgress {
+        TransferProgress* host = nullptr;
+        void setProgress(int) override {}
+        void keepAlive() override
+        {
+            if (host)
+                host->keepAlive();
+        }
+    };
+
+    FtpSession::Request requestFor(FtpOperation operation, const std::string& folder) const
     {
         FtpSession::Request request;
         request.host = m_connection.host;
@@ -76,26 +122,44 @@ public:
         request.password = m_connection.password;
         request.port = m_options.port;
         request.folder = folder;
-        request.name1 = name1;
-        request.name2 = name2;
         request.progress = m_progress;
         request.operation = operation;
         // With a chosen base folder nothing may land in the login folder.
         request.requireFolder = !folder.empty();
+        return request;
+    }
+
+    FtpResult run(const FtpSession::Request& request)
+    {
         const FtpResult result = m_session.run(request);
         m_lostInARow = m_session.lostConnection() ? m_lostInARow + 1 : 0;
         return result;
     }
 
-    bool givenUp() const { return m_lostInARow >= 2; }
-
-private:
     const ConnectionSettings& m_connection;
     const UploadOptions& m_options;
     TransferProgress* m_progress;
     FtpSession m_session;
+    KeepAliveOnly m_keepAliveOnly;
     int m_lostInARow = 0;
 };
+
+// The record of target at path, emptied unless the server still holds what
+// it says: the gallery's folders were there before this upload and the
+// server shows the mark of the record's last publish (ServerMark.h).
+UploadRecord openRecordAsTheServerShowsIt(UploadCalls& calls, const std::string& base,
+                                          bool foldersWereThere, const std::string& path,
+                                          const UploadTarget& target)
+{
+    UploadRecord record = UploadRecord::open(path, target);
+    std::string shown;
+    const bool markShown = calls.readText(base, kServerMarkName, shown) == kFtpSucceeded &&
+                           !record.serverMark().empty() &&
+                           shown == serverMarkText(record.serverMark());
+    if (!foldersWereThere || !markShown)
+        record.startAfresh();
+    return record;
+}
 
 } // namespace
 
@@ -133,8 +197,10 @@ UploadReport uploadGallery(const ConnectionSettings& connection, const std::stri
     if (first == kFtpFolderRefused)
         return failBeforeSending(reasonText(Reason::RemoteFolderRefused, {base}));
     report.connected = true;
-    // An existing folder (0) is as good as a new one.
-    (void)calls.run(FtpOperation::CreateFolder, base, "bilder");
+    // An existing folder (0) is as good as a new one for sending; but a
+    // folder made now (1) was missing, and the record's files with it.
+    const FtpResult pictures = calls.run(FtpOperation::CreateFolder, base, "bilder");
+    const bool foldersWereThere = first != kFtpSucceeded && pictures != kFtpSucceeded;
 
     std::string local = outputFolder;
     if (local.empty() || local.back() != '/')
@@ -143,17 +209,31 @@ UploadReport uploadGallery(const ConnectionSettings& connection, const std::stri
     const std::optional<UploadTarget> target =
         uploadTargetOf(connection.host, options.port, connection.user, base);
     std::optional<UploadRecord> record;
-    if (target)
-        record.emplace(UploadRecord::open(uploadRecordPath(local, *target), *target));
+    if (target) {
+        record.emplace(openRecordAsTheServerShowsIt(calls, base, foldersWereThere,
+                                                    uploadRecordPath(local, *target), *target));
+    }
+    // Before the first change on the server, a new mark goes there and into
+    // the record: whatever this publish leaves on the server, an upload from
+    // elsewhere in between then shows by another mark.
+    bool marked = false;
+    const auto beforeChange = [&] {
+        if (marked || !record)
+            return;
+        marked = true;
+        const std::string mark = newServerMark();
+        const bool stored =
+            calls.storeText(base, kServerMarkName, serverMarkText(mark)) == kFtpSucceeded;
+        record->setServerMark(stored ? mark : std::string());
+    };
 
-    std::set<std::string> galleryFiles;
+    const std::set<std::string> galleryFiles(options.files.begin(), options.files.end());
     for (const char* folder : {"bilder", "html"}) {
         const std::string localFolder = local + folder + '/';
         for (const files::DirectoryEntry& entry : files::listDirectory(localFolder, "*.*")) {
-            if (entry.isDirectory)
-                continue;
             const std::string remoteName = std::string(folder) + '/' + entry.name;
-            galleryFiles.insert(remoteName);
+            if (entry.isDirectory || !galleryFiles.contains(remoteName))
+                continue;
             // A file that cannot be read is left to the transfer, which
             // reports it as it always has.
             const Result<files::FileFingerprint> content =
@@ -173,6 +253,7 @@ UploadReport uploadGallery(const ConnectionSettings& connection, const std::stri
                 ++report.filesFailed;
                 continue;
             }
+            beforeChange();
             host.setStatusText("Upload :" + entry.name);
             const FtpResult result = calls.run(FtpOperation::UploadWithProgress, base,
                                                localFolder + entry.name, remoteName);
@@ -193,6 +274,7 @@ UploadReport uploadGallery(const ConnectionSettings& connection, const std::stri
             if (!galleryFiles.contains(name))
                 stale.push_back(name);
         for (const std::string& name : stale) {
+            beforeChange();
             const FtpResult result = calls.run(FtpOperation::DeleteFile, base, name);
             if (result == kFtpSucceeded) {
                 ++report.filesRemoved;

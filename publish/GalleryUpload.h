@@ -1,17 +1,24 @@
 #pragma once
 // uploadGallery: publishes a built gallery by FTP. It makes the folders
-// "html" and "bilder" in one remote base folder and sends the files of the
-// local "bilder" folder, then of "html", in listing order, into them under
-// their own names ("bilder/" + name, "html/" + name), while the host shows
-// which file is on its way and how far it has got. The folder "roh" is never
-// sent.
+// "html" and "bilder" in one remote base folder and sends the gallery's files
+// of the local "bilder" folder, then of "html", in listing order, into them
+// under their own names ("bilder/" + name, "html/" + name), while the host
+// shows which file is on its way and how far it has got. The gallery's files
+// are those the build named (UploadOptions::files): whatever else lies in
+// those folders (the user's notes, hidden files, backups) stays at home, and
+// the folder "roh" is never sent.
 //
 // Only what changed is sent: the upload record of the target (see
 // UploadRecord.h) says which files earlier publishes sent with which content,
-// and a file whose content is as recorded stays as it is on the server. A
-// missing record, another target or fullUpload sends every file. Files the
-// gallery no longer has stay on the server unless removeStale is set; then
-// those the record says we sent are deleted, and no other file.
+// and a file whose content is as recorded stays as it is on the server. The
+// record is believed only while the server shows the mark of its last
+// publish and the gallery's folders were there (ServerMark.h): another
+// gallery published to the same place, a copy of the save folder that
+// published, or an emptied folder on the server all make the publish send
+// every file, as a missing record, another target or fullUpload do. Files
+// the gallery no longer has stay on the server unless removeStale is set;
+// then those the record says we sent are deleted, and no other file (none
+// when the record is not believed).
 //
 // The order of what the host sees:
 //   showMessage("Meldung:", "Die Dateien werden jetzt Hochgeladen!")  waits for OK
@@ -23,17 +30,19 @@
 //      showMessage("Fehler", "Die Dateien können nicht hochgeladen werden!"
 //      and, for a reason of ours, CR and the reason)
 //      hideUploadControls(), and the upload ends --
+//   (the mark is read; before the first file is sent or deleted a new mark
+//    is stored; keepAlive only)
 //   per file sent: setStatusText("Upload :" + file name), then setProgress
 //             and keepAlive for every pass of the file (see FtpClient.h);
 //             an unchanged file shows nothing
 //   [showSummary("Meldung:", how many files were unchanged, deleted or
 //             could not be deleted)]  when there is any such file
 //   hideUploadControls()
-// A file that cannot be stored is not reported to the user; the next file
-// follows. When two calls in a row lose the connection (it cannot be made,
-// times out, drops, or the peer speaks no FTP) the remaining files are not
-// tried: they count as failed and connectionLost is set. The report says how
-// it went for callers that want to know.
+// Every call of one upload goes over one FtpSession. A file that cannot be
+// stored is not reported to the user; the next file follows. When two calls in a row lose the
+// connection (it cannot be made, times out, drops, or the peer speaks no FTP) the remaining files
+// are not tried: they count as failed and connectionLost is set. The report says how it went for
+// callers that want to know.
 
 #include "common/Result.h"
 #include "publish/ConnectionSettings.h"
@@ -41,6 +50,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pf::publish {
 
@@ -78,6 +88,12 @@ struct UploadOptions {
     // Delete on the server the files the record says we sent and the gallery
     // no longer has.
     bool removeStale = false;
+    // The gallery's files as the build's record names them, relative to the
+    // save folder ("bilder/img0.jpg", "html/vorsch0.html", "roh/a.jpg"). Only
+    // those in "bilder" and "html" are sent; anything else in those folders
+    // is not the gallery's, so it is neither sent nor kept on the server by
+    // removeStale.
+    std::vector<std::string> files;
 };
 
 struct UploadReport {

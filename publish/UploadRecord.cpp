@@ -5,6 +5,7 @@
 #include "files/AtomicFile.h"
 #include "files/InputFile.h"
 #include "publish/FtpClient.h"
+#include "publish/ServerMark.h"
 
 #include <charconv>
 
@@ -12,7 +13,8 @@ namespace pf::publish {
 
 namespace {
 
-constexpr std::string_view kHeader = "pictureforge-upload 1";
+constexpr std::string_view kHeader = "pictureforge-upload 2";
+constexpr std::string_view kMarkPrefix = "mark ";
 
 std::string targetLine(const UploadTarget& target)
 {
@@ -66,9 +68,16 @@ std::string uploadRecordPath(const std::string& outputFolder, const UploadTarget
     return folder + ".pictureforge-upload-" + files::hashToHex(files::hashText(targetLine(target)));
 }
 
-Result<SentFiles> readUploadRecord(const std::string& path, const UploadTarget& target)
+Result<SentFiles> readUploadRecord(const std::string& path, const UploadTarget& target,
+                                   std::string* serverMark)
 {
-    Result<std::vector<std::uint8_t>> bytes = files::readWholeFile(path);
+    if (serverMark)
+        serverMark->clear();
+    // A record of ours is never larger; a link put in its place is not ours.
+    files::ReadLimits limits;
+    limits.maxBytes = kMaxUploadRecordBytes;
+    limits.followLinks = false;
+    Result<std::vector<std::uint8_t>> bytes = files::readWholeFile(path, limits);
     if (!bytes)
         return Error{bytes.error()};
     const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
@@ -79,7 +88,20 @@ Result<SentFiles> readUploadRecord(const std::string& path, const UploadTarget& 
         return fail(Reason::UploadRecordForeign, path);
     SentFiles sent;
     while (const std::optional<std::string_view> line = nextLine(text, at)) {
+        if (line->starts_with(kMarkPrefix)) {
+            const std::string_view mark = line->substr(kMarkPrefix.size());
+            if (mark != "-" && !isServerMark(mark))
+                return fail(Reason::UploadRecordDamaged, path);
+            if (serverMark)
+                *serverMark = mark == "-" ? std::string() : std::string(mark);
+            continue;
+        }
+        // A name that is not a file of the gallery's folders was not written
+        // by us: trusting it would let a removeStale delete it on the server,
+        // wherever it points. Such a record is not ours at all.
         if (line->starts_with("- ")) {
+            if (!UploadRecord::recordable(line->substr(2)))
+                return fail(Reason::UploadRecordDamaged, path);
             sent.erase(std::string(line->substr(2)));
             continue;
         }
@@ -98,6 +120,8 @@ Result<SentFiles> readUploadRecord(const std::string& path, const UploadTarget& 
             end + 1 == rest.data() + rest.size())
             return fail(Reason::UploadRecordDamaged, path);
         const std::string name(end + 1, rest.data() + rest.size());
+        if (!UploadRecord::recordable(name))
+            return fail(Reason::UploadRecordDamaged, path);
         sent[name] = files::FileFingerprint{*hash, size};
     }
     return sent;
@@ -106,24 +130,56 @@ Result<SentFiles> readUploadRecord(const std::string& path, const UploadTarget& 
 UploadRecord UploadRecord::open(const std::string& path, const UploadTarget& target)
 {
     UploadRecord record;
-    if (Result<SentFiles> sent = readUploadRecord(path, target))
+    record.m_path = path;
+    record.m_target = target;
+    if (Result<SentFiles> sent = readUploadRecord(path, target, &record.m_serverMark))
         record.m_sent = std::move(*sent);
+    else
+        record.m_serverMark.clear();
+    record.rewrite();
+    return record;
+}
 
-    std::string compact = std::string(kHeader) + '\n' + targetLine(target) + '\n';
-    for (const auto& [name, content] : record.m_sent)
+void UploadRecord::startAfresh()
+{
+    m_sent.clear();
+    m_serverMark.clear();
+    rewrite();
+}
+
+void UploadRecord::rewrite()
+{
+    m_file = files::AppendFile();
+    std::string compact = std::string(kHeader) + '\n' + targetLine(m_target) + '\n';
+    if (!m_serverMark.empty())
+        compact.append(kMarkPrefix).append(m_serverMark).append("\n");
+    for (const auto& [name, content] : m_sent)
         compact += sentLine(name, content);
     const auto* begin = reinterpret_cast<const std::uint8_t*>(compact.data());
-    if (!files::writeFileAtomically(path, {begin, compact.size()}, 0600))
-        return record;
-    record.m_file = files::AppendFile(path);
-    return record;
+    // It names the server and the user: for the owner's eyes only, whatever
+    // mode an earlier copy had.
+    if (!files::writeFileAtomically(m_path, {begin, compact.size()}, 0600, true))
+        return;
+    m_file = files::AppendFile(m_path);
+}
+
+void UploadRecord::setServerMark(const std::string& mark)
+{
+    m_serverMark = isServerMark(mark) ? mark : std::string();
+    append(std::string(kMarkPrefix) + (m_serverMark.empty() ? "-" : m_serverMark) + '\n');
 }
 
 bool UploadRecord::recordable(std::string_view remoteName)
 {
-    if (remoteName.empty())
+    const std::size_t slash = remoteName.find('/');
+    if (slash == std::string_view::npos)
         return false;
-    for (const char c : remoteName) {
+    const std::string_view folder = remoteName.substr(0, slash);
+    const std::string_view name = remoteName.substr(slash + 1);
+    if ((folder != "bilder" && folder != "html") || name.empty() || name == "." || name == ".." ||
+        name.find('/') != std::string_view::npos)
+        return false;
+    for (const char c : name) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7F)
             return false;

@@ -7,19 +7,26 @@
 //
 // The file is line-based and versioned:
 //
-//   pictureforge-upload 1
+//   pictureforge-upload 2
 //   target <host> <port> <user> <remote folder>      (each part %-encoded)
+//   mark <32 hex digits> | mark -
 //   + <16 hex digits of the content hash> <bytes> <remote name>
 //   - <remote name>
 //
-// A "+" line says the file arrived complete with that content; a "-" line
-// takes a name back (its transfer is about to start, or it was deleted on the
+// A "mark" line names the mark this record's publishes put on the server
+// (ServerMark.h; "-" when none could be put there): the record tells the
+// truth about the server only while the server still shows that mark. A "+"
+// line says the file arrived complete with that content; a "-" line takes a
+// name back (its transfer is about to start, or it was deleted on the
 // server). Lines are appended one by one as files arrive, so a publish that
 // breaks off has recorded exactly what arrived. Opening the record rewrites
 // it compactly (atomically), which also drops a line torn by a crash.
 //
-// A record that is missing, unreadable, of another version or of another
-// target counts as empty: everything is sent again.
+// A record that is missing, unreadable, larger than kMaxUploadRecordBytes, of
+// another version or of another target, or that names anything but a file
+// directly in "bilder" or "html", counts as empty: everything is sent again
+// and nothing is deleted on the server. The file is readable by its owner
+// only (it names the server and the user).
 
 #include "common/Result.h"
 #include "files/AppendFile.h"
@@ -50,6 +57,10 @@ std::optional<UploadTarget> uploadTargetOf(std::string_view hostText, int defaul
 // ends with "/").
 std::string uploadRecordPath(const std::string& outputFolder, const UploadTarget& target);
 
+// A record of a hundred thousand pictures with their pages takes a few
+// megabytes; a larger file is not one of ours and is not read.
+inline constexpr std::size_t kMaxUploadRecordBytes = std::size_t{64} << 20;
+
 // Remote name ("bilder/img0.jpg") -> the content it was sent with.
 using SentFiles = std::map<std::string, files::FileFingerprint>;
 
@@ -66,6 +77,9 @@ public:
     UploadRecord& operator=(const UploadRecord&) = delete;
 
     const SentFiles& sent() const { return m_sent; }
+    // The mark the server showed after this record's last publish that
+    // changed it; empty when unknown.
+    const std::string& serverMark() const { return m_serverMark; }
     // False when the record could not be written (see open).
     bool writable() const { return m_file.isOpen(); }
 
@@ -73,22 +87,35 @@ public:
     void markSent(const std::string& remoteName, const files::FileFingerprint& content);
     // remoteName is no longer known to be on the server as recorded.
     void forget(const std::string& remoteName);
+    // The server now shows mark (empty: no mark of ours is known to be there).
+    void setServerMark(const std::string& mark);
+    // Nothing of the record holds for the server any more: it becomes empty
+    // (rewritten so).
+    void startAfresh();
 
-    // Whether a remote name can be recorded at all (a line break or another
-    // control character in it could not be; such a file is simply always
-    // sent).
+    // Whether a remote name can be recorded and trusted: one plain file name
+    // directly in "bilder" or "html" ("bilder/img0.jpg"), without "/", "..",
+    // a line break or another control character. Other files are simply
+    // always sent.
     static bool recordable(std::string_view remoteName);
 
 private:
     UploadRecord() = default;
     void append(const std::string& line);
+    // Writes the record compactly and opens it for appending.
+    void rewrite();
 
+    std::string m_path;
+    UploadTarget m_target;
     SentFiles m_sent;
+    std::string m_serverMark;
     files::AppendFile m_file;
 };
 
 // Reads the record at path for target; fails when it is missing, unreadable,
-// of another version or of another target.
-Result<SentFiles> readUploadRecord(const std::string& path, const UploadTarget& target);
+// of another version or of another target, or damaged. serverMark, when
+// given, receives the record's last mark (empty when none).
+Result<SentFiles> readUploadRecord(const std::string& path, const UploadTarget& target,
+                                   std::string* serverMark = nullptr);
 
 } // namespace pf::publish

@@ -12,6 +12,7 @@
 // Usage: bench_upload [files] [bytes per file] [rounds]
 
 #include "publish/GalleryUpload.h"
+#include "publish/ServerMark.h"
 #include "tests/support/FtpTestServer.h"
 
 #include <algorithm>
@@ -68,9 +69,21 @@ std::size_t filesIn(const std::string& folder)
     return count;
 }
 
+// How many of the gallery's files the server was asked to store so far (the
+// upload's own mark left out).
+std::size_t galleryFilesStored(const FtpTestServer& server)
+{
+    const std::vector<std::string> stored = server.storedFiles();
+    return static_cast<std::size_t>(
+        std::count_if(stored.begin(), stored.end(), [](const std::string& name) {
+            return !name.ends_with(pf::publish::kServerMarkName);
+        }));
+}
+
 // A first publish, the same gallery again, and again after one file changed.
 int incrementalPublish(const FtpTestServer& server, const pf::publish::ConnectionSettings& login,
-                       const std::string& gallery, const std::vector<std::string>& names)
+                       const std::string& gallery, const std::vector<std::string>& names,
+                       const pf::publish::UploadOptions& options)
 {
     std::printf("incremental publish of the same %zu files (one connection)\n", names.size());
     for (const auto& entry : fs::directory_iterator(gallery))
@@ -92,15 +105,15 @@ int incrementalPublish(const FtpTestServer& server, const pf::publish::Connectio
     int failures = 0;
     for (const Step& step : steps) {
         step.before();
-        const std::size_t storedBefore = server.storedFiles().size();
+        const std::size_t storedBefore = galleryFilesStored(server);
         const int loginsBefore = server.loginCount();
         QuietHost host;
         const auto start = std::chrono::steady_clock::now();
         const pf::publish::UploadReport report =
-            pf::publish::uploadGallery(login, gallery, host, {});
+            pf::publish::uploadGallery(login, gallery, host, options);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const std::size_t stored = server.storedFiles().size() - storedBefore;
+        const std::size_t stored = galleryFilesStored(server) - storedBefore;
         std::printf("  %-44s %5zu files stored  %3d unchanged  %2d login(s)  %7.3f s\n", step.name,
                     stored, report.filesUnchanged, server.loginCount() - loginsBefore, seconds);
         failures += report.filesFailed > 0 ? 1 : 0;
@@ -136,6 +149,10 @@ int main(int argc, char** argv)
 
     const pf::publish::ConnectionSettings login{server.hostText(), server.user(),
                                                 server.password()};
+    // The gallery's files as a build would name them.
+    pf::publish::UploadOptions galleryOptions;
+    for (const std::string& name : names)
+        galleryOptions.files.push_back("bilder/" + name);
     const std::string userPassword = server.user() + ":" + server.password();
     const std::string base = "ftp://127.0.0.1:" + std::to_string(server.port()) + "/";
 
@@ -151,14 +168,14 @@ int main(int argc, char** argv)
         {"uploadGallery, one connection", "",
          [&]() {
              QuietHost host;
-             pf::publish::UploadOptions options;
+             pf::publish::UploadOptions options = galleryOptions;
              options.fullUpload = true;
              (void)pf::publish::uploadGallery(login, gallery, host, options);
          }},
         {"uploadGallery, one connection, base folder", "site/",
          [&]() {
              QuietHost host;
-             pf::publish::UploadOptions options;
+             pf::publish::UploadOptions options = galleryOptions;
              options.remoteFolder = "site";
              options.fullUpload = true;
              (void)pf::publish::uploadGallery(login, gallery, host, options);
@@ -211,6 +228,6 @@ int main(int argc, char** argv)
         std::printf("  %-44s %8.1f files/s  %7.2f MB/s\n", method.name, median,
                     median * static_cast<double>(fileSize) / 1e6);
     }
-    failures += incrementalPublish(server, login, gallery, names);
+    failures += incrementalPublish(server, login, gallery, names, galleryOptions);
     return failures == 0 ? 0 : 1;
 }

@@ -4,6 +4,8 @@
 
 #include "common/Reasons.h"
 #include "imaging/jpeg/JpegCodec.h"
+#include "job/JobHost.h"
+#include "tests/support/FtpTestServer.h"
 #include "tests/support/SpecialFiles.h"
 #include "tests/support/TempFolder.h"
 
@@ -141,6 +143,55 @@ TEST(BuildCommand, RefusesSpecialFilesAndLineBreaksInTheLoginBeforeBuilding)
             << errors.str();
         EXPECT_FALSE(temp.exists("neu"));
         std::filesystem::remove_all(temp / "neu");
+    }
+}
+
+// A publish with --remove-stale whose stale files the server would not
+// delete leaves pictures online that the user took away: the command says so
+// as an error and exits 1, as for any other upload problem.
+TEST(BuildCommand, PublishingWithStaleFilesTheServerKeepsExitsWithOne)
+{
+    struct Case {
+        const char* why;
+        publish::testing::Deletions deletions;
+        int code;
+        bool error;
+    } const cases[] = {
+        {"the server deletes them", publish::testing::Deletions::Allowed, 0, false},
+        {"the server refuses to delete", publish::testing::Deletions::Refused, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        publish::testing::FtpTestServer server(c.deletions);
+        ASSERT_TRUE(server.started());
+        TempFolder temp;
+        temp.makeFolder("fotos");
+        temp.write("fotos/a.jpg", smallJpeg());
+        temp.write("fotos/b.jpg", smallJpeg());
+        temp.write("ftp.dat", "ftphost = " + server.hostText() + "\r\nftpuser = " + server.user() +
+                                  "\r\nftppass = " + server.password() + "\r\n");
+        const std::vector<std::string> publish = {"--output", temp / "galerie", "--replace",
+                                                  "--publish",
+                                                  "--settings-file=" + temp / "ftp.dat"};
+        std::vector<std::string> first = publish;
+        first.push_back(temp / "fotos");
+        ASSERT_EQ(runBuildCommand(first), 0);
+        std::filesystem::remove(temp / "fotos/b.jpg");
+        std::vector<std::string> again = publish;
+        again.push_back("--remove-stale");
+        again.push_back(temp / "fotos");
+
+        std::ostringstream errors;
+        std::streambuf* const realErrors = std::cerr.rdbuf(errors.rdbuf());
+        const int code = runBuildCommand(again);
+        std::cerr.rdbuf(realErrors);
+
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(errors.str().find("Fehler " + std::string(job::texts::kStaleFilesKeptText)) !=
+                      std::string::npos,
+                  c.error)
+            << errors.str();
+        EXPECT_EQ(std::filesystem::exists(server.root() + "bilder/img1.jpg"), c.error);
     }
 }
 

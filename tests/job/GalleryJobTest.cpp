@@ -4,6 +4,7 @@
 #include "gallery/OutputTree.h"
 #include "imaging/Image.h"
 #include "imaging/jpeg/JpegCodec.h"
+#include "publish/ServerMark.h"
 #include "tests/support/FtpTestServer.h"
 #include "tests/support/TempFolder.h"
 
@@ -11,6 +12,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 
 namespace pf::job {
 namespace {
@@ -28,12 +31,12 @@ protected:
         settings.outputFolder = temp / "galerie/";
     }
 
-    void addPicture(const std::string& name)
+    void addPicture(const std::string& name, std::uint8_t green = 90)
     {
         imaging::Image picture(48, 32);
         for (int y = 0; y < picture.height(); ++y)
             for (int x = 0; x < picture.width(); ++x)
-                picture.setPixel(x, y, {static_cast<std::uint8_t>(x * 5), 90, 200});
+                picture.setPixel(x, y, {static_cast<std::uint8_t>(x * 5), green, 200});
         const std::vector<std::uint8_t> bytes = imaging::encodeJpeg(picture, 80).value();
         std::ofstream(pictures.sourceFolder + name, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()),
@@ -49,6 +52,20 @@ protected:
     }
 
     std::string output(const std::string& path) const { return settings.outputFolder + path; }
+
+    // The gallery's files on the server, by relative name (the upload's own
+    // mark left out).
+    static std::set<std::string> filesOnServer(const publish::testing::FtpTestServer& server)
+    {
+        std::set<std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(server.root()))
+            if (entry.is_regular_file())
+                files.insert(fs::relative(entry.path(), server.root()).string());
+        std::erase_if(files, [](const std::string& name) {
+            return name.ends_with(publish::kServerMarkName);
+        });
+        return files;
+    }
 
     std::string openQuestion() const
     {
@@ -217,6 +234,138 @@ TEST_F(GalleryJobTest, APublishedGalleryArrivesThroughTheOneHost)
     EXPECT_EQ(calls[calls.size() - 3], "upload hidden");
     EXPECT_EQ(calls[calls.size() - 2], openQuestion());
     EXPECT_EQ(calls.back(), "restore");
+}
+
+// The user's own files in the gallery's folders stay at home: the server
+// gets exactly the files the build named, and the closing notice says that
+// the kept ones were not sent.
+TEST_F(GalleryJobTest, APublishedGallerySendsOnlyTheFilesTheBuildNamed)
+{
+    publish::testing::FtpTestServer server;
+    ASSERT_TRUE(server.started());
+    addPicture("a.jpg");
+    settings.includeRawData = true;
+    RecordingJobHost unpublished;
+    ASSERT_EQ(run(unpublished), JobOutcome::Completed);
+    settings.publish = true;
+    const std::vector<std::string> foreign = {"bilder/notizen.txt", "bilder/.hidden",
+                                              "html/.htpasswd-backup"};
+    for (const std::string& name : foreign)
+        temp.write("galerie/" + name, "eigen");
+    RecordingJobHost host;
+    host.login = {server.hostText(), server.user(), server.password(), ""};
+
+    EXPECT_EQ(run(host), JobOutcome::Completed);
+
+    std::set<std::string> onServer = filesOnServer(server);
+    std::set<std::string> built;
+    for (const char* folder : {"bilder", "html"})
+        for (const auto& entry : fs::directory_iterator(output(folder)))
+            built.insert(std::string(folder) + "/" + entry.path().filename().string());
+    for (const std::string& name : foreign) {
+        EXPECT_TRUE(built.erase(name)) << name << " stays at home";
+        EXPECT_FALSE(onServer.contains(name)) << name;
+    }
+    EXPECT_EQ(onServer, built);
+    EXPECT_TRUE(fs::exists(output("roh/a.jpg")));
+
+    const std::vector<std::string> kept = host.callsStartingWith("message KeptFiles");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(kept[0].ends_with(output("html/.htpasswd-backup") + "\r" +
+                                  std::string(texts::kKeptFilesNotUploadedText)))
+        << kept[0];
+}
+
+// Files the gallery no longer has that a removeStale could not delete leave
+// the server showing pictures the user took away: that is an error the user
+// must see, not only a line of the summary, and the job did not complete.
+TEST_F(GalleryJobTest, APublishedGalleryWhoseStaleFilesStayIsAProblem)
+{
+    struct Case {
+        const char* reason;
+        publish::testing::Deletions deletions;
+        JobOutcome outcome;
+        bool staleOnServer;
+        std::vector<std::string> errors;
+    };
+    const Case cases[] = {
+        {"a server that deletes",
+         publish::testing::Deletions::Allowed,
+         JobOutcome::Completed,
+         false,
+         {}},
+        {"a server that refuses to delete",
+         publish::testing::Deletions::Refused,
+         JobOutcome::CompletedWithProblems,
+         true,
+         {"message Problems Fehler: " + std::string(texts::kStaleFilesKeptText) +
+          "\r3 von 3 Dateien, die die Galerie nicht mehr hat, liegen weiter auf dem Server."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        publish::testing::FtpTestServer server(c.deletions);
+        ASSERT_TRUE(server.started());
+        fs::remove_all(settings.outputFolder);
+        pictures.rows.clear();
+        addPicture("a.jpg");
+        addPicture("b.jpg");
+        settings.publish = true;
+        RecordingJobHost first;
+        first.login = {server.hostText(), server.user(), server.password(), ""};
+        ASSERT_EQ(run(first), JobOutcome::Completed);
+        pictures.rows.pop_back(); // b.jpg: its picture, thumbnail and page are stale
+        RecordingJobHost host;
+        host.login = first.login;
+        JobOptions options;
+        options.build.jobs = 2;
+        options.removeStale = true;
+
+        EXPECT_EQ(runGalleryJob(settings, pictures, host, options), c.outcome);
+
+        EXPECT_EQ(fs::exists(server.root() + "bilder/img1.jpg"), c.staleOnServer);
+        EXPECT_TRUE(fs::exists(server.root() + "bilder/img0.jpg"));
+        std::vector<std::string> errors = host.callsStartingWith("upload message Fehler");
+        for (const std::string& call : host.callsStartingWith("message Problems"))
+            errors.push_back(call);
+        EXPECT_EQ(errors, c.errors);
+    }
+}
+
+// Gallery A, then gallery B from another save folder to the same place,
+// then A again: the server must show A's pages and pictures, byte for byte,
+// not B's under the names of A's record.
+TEST_F(GalleryJobTest, APublishedGalleryOverwrittenByAnotherIsSentWhole)
+{
+    publish::testing::FtpTestServer server;
+    ASSERT_TRUE(server.started());
+    settings.publish = true;
+    const UploadLogin login{server.hostText(), server.user(), server.password(), "galerie"};
+    const auto publishGallery = [&](const std::string& folder, std::uint8_t green) {
+        settings.outputFolder = folder;
+        pictures.rows.clear();
+        addPicture("bild.jpg", green);
+        RecordingJobHost host;
+        host.login = login;
+        EXPECT_EQ(run(host), JobOutcome::Completed);
+        return host.callsStartingWith("upload message Meldung:: ");
+    };
+    const std::string galleryA = temp / "a/";
+    (void)publishGallery(galleryA, 90);
+    (void)publishGallery(temp / "b/", 250);
+    const std::vector<std::string> messages = publishGallery(galleryA, 90);
+
+    // Only the opening message: nothing counted as unchanged.
+    EXPECT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);
+    const std::set<std::string> onServer = filesOnServer(server);
+    EXPECT_TRUE(onServer.contains("galerie/bilder/img0.jpg"));
+    for (const std::string& name : onServer) {
+        const std::string local = galleryA + name.substr(std::string("galerie/").size());
+        std::ifstream a(local, std::ios::binary), remote(server.root() + name, std::ios::binary);
+        std::ostringstream localBytes, remoteBytes;
+        localBytes << a.rdbuf();
+        remoteBytes << remote.rdbuf();
+        EXPECT_EQ(localBytes.str(), remoteBytes.str()) << name;
+    }
 }
 
 } // namespace

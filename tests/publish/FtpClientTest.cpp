@@ -18,6 +18,7 @@ namespace {
 
 using testing::ftpCall;
 using testing::FtpTestServer;
+namespace fs = std::filesystem;
 
 std::string readFile(const std::string& path)
 {
@@ -278,6 +279,58 @@ TEST_F(FtpClientTest, SharedSessionLogsInOnceAndKeepsTheWorkingFolder)
         EXPECT_EQ(readFile(server().root() + "site/sub/" + name), patternBytes(3000)) << name;
     EXPECT_TRUE(std::filesystem::is_directory(server().root() + "top-level"));
     EXPECT_EQ(server().loginCount() - loginsBefore, 1);
+}
+
+// The upload's own small file goes both ways on the shared session: what is
+// stored reads back unchanged, and a read fails cleanly for a file that is
+// missing or larger than such a file can be, and the session goes on.
+TEST_F(FtpClientTest, SmallTextsAreStoredAndReadOnTheSharedSession)
+{
+    fs::create_directories(server().root() + "texte");
+    writeFile(server().root() + "texte/gross.txt", std::string(kMaxReadTextBytes + 1, 'g'));
+    writeFile(server().root() + "texte/genau.txt", std::string(kMaxReadTextBytes, 'g'));
+    FtpSession session;
+    const int loginsBefore = server().loginCount();
+    const auto call = [&](FtpOperation operation, const std::string& name, std::string text,
+                          std::string* received) {
+        FtpSession::Request request;
+        request.host = server().hostText();
+        request.user = server().user();
+        request.password = server().password();
+        request.folder = "texte";
+        request.name2 = name;
+        request.operation = operation;
+        request.text = std::move(text);
+        request.received = received;
+        return session.run(request);
+    };
+    ASSERT_EQ(call(FtpOperation::StoreText, "marke.txt", "eine Zeile\n", nullptr), kFtpSucceeded);
+    EXPECT_EQ(readFile(server().root() + "texte/marke.txt"), "eine Zeile\n");
+
+    struct Case {
+        const char* reason;
+        std::string name;
+        FtpResult result;
+        std::size_t bytes;
+    } const cases[] = {
+        {"what was stored", "marke.txt", kFtpSucceeded, 11},
+        {"a file of the largest size taken", "genau.txt", kFtpSucceeded, kMaxReadTextBytes},
+        {"a missing file", "fehlt.txt", kFtpFailed, 0},
+        {"a file larger than any of ours", "gross.txt", kFtpFailed, kMaxReadTextBytes},
+        {"what was stored, after the failures", "marke.txt", kFtpSucceeded, 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        std::string received = "left over";
+        EXPECT_EQ(call(FtpOperation::ReadText, c.name, {}, &received), c.result);
+        EXPECT_LE(received.size(), c.bytes);
+        if (c.result == kFtpSucceeded) {
+            EXPECT_EQ(received, readFile(server().root() + "texte/" + c.name));
+        }
+    }
+    // Cutting the large file off costs its connection: the next call logs in
+    // once more. A missing file costs nothing.
+    EXPECT_EQ(server().loginCount() - loginsBefore, 2);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "publish/GalleryUpload.h"
 
 #include "common/Reasons.h"
+#include "publish/ServerMark.h"
+#include "publish/UploadRecord.h"
 #include "tests/publish/FtpCalls.h"
 #include "tests/support/FtpTestServer.h"
 
@@ -11,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -69,6 +72,22 @@ std::map<std::string, std::string> treeOf(const std::string& folder)
     return tree;
 }
 
+// What the server holds of the gallery: its files without the upload's mark.
+std::map<std::string, std::string> galleryOnServer(const std::string& folder)
+{
+    std::map<std::string, std::string> tree = treeOf(folder);
+    tree.erase(std::string(kServerMarkName));
+    return tree;
+}
+
+// The gallery's files the server was asked to store, in order.
+std::vector<std::string> galleryStores(const FtpTestServer& server)
+{
+    std::vector<std::string> stored = server.storedFiles();
+    std::erase_if(stored, [](const std::string& name) { return name.ends_with(kServerMarkName); });
+    return stored;
+}
+
 // The part of a gallery folder that a publish sends ("roh" and the upload
 // records stay at home).
 std::map<std::string, std::string> publishedTree(const std::string& gallery)
@@ -89,6 +108,16 @@ void writeFile(const std::string& path, std::size_t size, char fill)
 {
     std::ofstream out(path, std::ios::binary);
     out << std::string(size, fill);
+}
+
+// The upload records of a save folder, by path.
+std::vector<std::string> uploadRecordsIn(const std::string& gallery)
+{
+    std::vector<std::string> records;
+    for (const auto& entry : fs::directory_iterator(gallery))
+        if (entry.path().filename().string().starts_with(".pictureforge-upload-"))
+            records.push_back(entry.path().string());
+    return records;
 }
 
 const std::string kWelcome = "message Meldung: Die Dateien werden jetzt Hochgeladen!";
@@ -113,10 +142,31 @@ protected:
         writeFile(m_gallery + ".pictureforge-record", 10, 'h'); // the build's own bookkeeping
     }
 
-    UploadOptions options() const
+    // The files a build of the fixture names as the gallery's: every file
+    // directly in "bilder" and "html" but the foreign ones, and a source copy.
+    UploadOptions options() const { return optionsFor(m_gallery); }
+    UploadOptions optionsFor(const std::string& gallery) const
     {
         UploadOptions chosen;
+        for (const char* folder : {"bilder", "html"}) {
+            for (const auto& entry : fs::directory_iterator(gallery + folder)) {
+                const std::string name =
+                    std::string(folder) + "/" + entry.path().filename().string();
+                if (entry.is_regular_file() && !m_foreign.contains(name))
+                    chosen.files.push_back(name);
+            }
+        }
+        chosen.files.push_back("roh/source.jpg");
         return chosen;
+    }
+    // An empty login folder on the server and no upload record at home:
+    // the next publish is the first.
+    void startOver() const
+    {
+        fs::remove_all(m_server.root());
+        fs::create_directory(m_server.root());
+        for (const std::string& record : uploadRecordsIn(m_gallery))
+            fs::remove(record);
     }
     ConnectionSettings login() const
     {
@@ -125,6 +175,8 @@ protected:
 
     FtpTestServer m_server;
     std::string m_gallery;
+    // Files in the gallery's folders that the build did not name.
+    std::set<std::string> m_foreign;
 };
 
 TEST_F(GalleryUploadTest, SendsBilderThenHtmlIntoTheFoldersItMade)
@@ -156,7 +208,7 @@ TEST_F(GalleryUploadTest, SendsBilderThenHtmlIntoTheFoldersItMade)
     EXPECT_EQ(report.filesSent, 4);
     EXPECT_EQ(report.filesFailed, 1);
 
-    EXPECT_EQ(treeOf(m_server.root()), publishedTree(m_gallery));
+    EXPECT_EQ(galleryOnServer(m_server.root()), publishedTree(m_gallery));
     EXPECT_EQ(m_server.loginCount(), 1); // one connection for every folder and file
 }
 
@@ -300,6 +352,53 @@ TEST_F(GalleryUploadTest, ServerStoppingMidwayFailsTheRestAfterOneReconnect)
     EXPECT_TRUE(report.connectionLost);
 }
 
+// The user's own files beside the gallery's stay at home: only what the
+// build named is sent, and removeStale takes back from the server what an
+// earlier publish sent of them.
+TEST_F(GalleryUploadTest, OnlyTheFilesTheBuildNamedAreSent)
+{
+    const std::vector<std::string> foreign = {"bilder/notizen.txt", "bilder/.hidden",
+                                              "html/.htpasswd-backup"};
+    struct Case {
+        const char* reason;
+        bool sentBefore; // an earlier publish sent them as the gallery's
+        bool removeStale;
+        bool onServer;
+    } const cases[] = {
+        {"files the build did not name are not sent", false, false, false},
+        {"sent before, they stay on the server by default", true, false, true},
+        {"sent before, removeStale deletes them there", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        startOver();
+        m_foreign.clear();
+        for (const std::string& name : foreign)
+            writeFile(m_gallery + name, 12, 'n');
+        if (c.sentBefore) {
+            RecordingHost earlier;
+            ASSERT_EQ(uploadGallery(login(), m_gallery, earlier, options()).filesFailed, 1);
+        }
+        m_foreign.insert(foreign.begin(), foreign.end());
+
+        UploadOptions chosen = options();
+        chosen.removeStale = c.removeStale;
+        RecordingHost host;
+        const UploadReport report = uploadGallery(login(), m_gallery, host, chosen);
+
+        EXPECT_EQ(report.filesRemoved, c.sentBefore && c.removeStale ? 3 : 0);
+        const auto remote = treeOf(m_server.root());
+        for (const std::string& name : foreign) {
+            EXPECT_EQ(remote.count(name), c.onServer ? 1u : 0u) << name;
+            EXPECT_TRUE(fs::exists(m_gallery + name)) << name;
+        }
+        EXPECT_EQ(remote.count("bilder/img0.jpg"), 1u);
+        EXPECT_EQ(remote.count("html/vorsch0.html"), 1u);
+        EXPECT_EQ(remote.count("roh/source.jpg"), 0u);
+        EXPECT_EQ(remote.count("bilder/sub/not-sent.jpg"), 0u);
+    }
+}
+
 // A second publish of the same gallery after one change: which files it
 // stores (the server's log of STOR), and that the server then holds the
 // gallery as it is at home.
@@ -312,11 +411,6 @@ TEST_F(GalleryUploadTest, SecondPublishSendsOnlyWhatChanged)
     };
     const std::vector<std::string> all = {"bilder/img0.jpg", "bilder/Img1.jpg",
                                           "bilder/imgklein0.jpg", "html/vorsch0.html"};
-    const auto forgetRecords = [](const std::string& gallery) {
-        for (const auto& entry : fs::directory_iterator(gallery))
-            if (entry.path().filename().string().starts_with(".pictureforge-upload-"))
-                fs::remove(entry.path());
-    };
     const Case cases[] = {
         {"nothing changed: nothing is sent", [](const std::string&, UploadOptions&) {}, {}},
         {"new content of the same size and time is seen",
@@ -341,23 +435,21 @@ TEST_F(GalleryUploadTest, SecondPublishSendsOnlyWhatChanged)
          },
          all},
         {"a missing record means everything",
-         [&](const std::string& gallery, UploadOptions&) { forgetRecords(gallery); }, all},
+         [](const std::string& gallery, UploadOptions&) {
+             for (const std::string& record : uploadRecordsIn(gallery))
+                 fs::remove(record);
+         },
+         all},
         {"a record of another version means everything",
          [](const std::string& gallery, UploadOptions&) {
-             for (const auto& entry : fs::directory_iterator(gallery)) {
-                 if (entry.path().filename().string().starts_with(".pictureforge-upload-")) {
-                     std::ofstream out(entry.path(), std::ios::binary);
-                     out << "pictureforge-upload 99\n";
-                 }
-             }
+             for (const std::string& record : uploadRecordsIn(gallery))
+                 std::ofstream(record, std::ios::binary) << "pictureforge-upload 99\n";
          },
          all},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
-        fs::remove_all(m_server.root());
-        fs::create_directory(m_server.root());
-        forgetRecords(m_gallery);
+        startOver();
         fs::remove(m_gallery + "bilder/view0.html"); // empty: it can never arrive whole
         fs::remove(m_gallery + "bilder/img2.jpg");
         writeFile(m_gallery + "html/vorsch0.html", 4096, 'f');
@@ -365,14 +457,15 @@ TEST_F(GalleryUploadTest, SecondPublishSendsOnlyWhatChanged)
         RecordingHost first;
         const UploadReport firstReport = uploadGallery(login(), m_gallery, first, options());
         ASSERT_EQ(firstReport.filesSent, 4);
-        const std::size_t storedBefore = m_server.storedFiles().size();
+        const std::size_t storedBefore = galleryStores(m_server).size();
 
         UploadOptions chosen = options();
         c.change(m_gallery, chosen);
+        chosen.files = options().files; // a new picture is the gallery's too
         RecordingHost second;
         const UploadReport report = uploadGallery(login(), m_gallery, second, chosen);
 
-        const std::vector<std::string> stored = m_server.storedFiles();
+        const std::vector<std::string> stored = galleryStores(m_server);
         std::vector<std::string> storedNow(stored.begin() + static_cast<long>(storedBefore),
                                            stored.end());
         const std::string prefix = chosen.remoteFolder.empty() ? "" : "www/";
@@ -394,7 +487,7 @@ TEST_F(GalleryUploadTest, SecondPublishSendsOnlyWhatChanged)
                       "message Meldung: " + std::to_string(unchanged) +
                           " Dateien waren unverändert und nicht erneut gesendet.");
         }
-        EXPECT_EQ(treeOf(m_server.root() + prefix), publishedTree(m_gallery));
+        EXPECT_EQ(galleryOnServer(m_server.root() + prefix), publishedTree(m_gallery));
     }
 }
 
@@ -416,17 +509,17 @@ TEST_F(GalleryUploadTest, InterruptedPublishIsResumedWhereItStopped)
     EXPECT_EQ(broken.filesSent, 5); // img0, Img1, imgklein0, page100, page101
     ASSERT_TRUE(m_server.restart());
 
-    const std::size_t storedBefore = m_server.storedFiles().size();
+    const std::size_t storedBefore = galleryStores(m_server).size();
     RecordingHost resumed;
     const UploadReport report = uploadGallery(login(), m_gallery, resumed, options());
-    const std::vector<std::string> stored = m_server.storedFiles();
+    const std::vector<std::string> stored = galleryStores(m_server);
     EXPECT_EQ(
         std::vector<std::string>(stored.begin() + static_cast<long>(storedBefore), stored.end()),
         (std::vector<std::string>{"html/page102.html", "html/page103.html", "html/page104.html",
                                   "html/page105.html", "html/vorsch0.html"}));
     EXPECT_EQ(report.filesUnchanged, 5);
     EXPECT_EQ(report.filesFailed, 0);
-    EXPECT_EQ(treeOf(m_server.root()), publishedTree(m_gallery));
+    EXPECT_EQ(galleryOnServer(m_server.root()), publishedTree(m_gallery));
 }
 
 // Files the gallery no longer has: kept by default; with removeStale the
@@ -445,11 +538,7 @@ TEST_F(GalleryUploadTest, RemoveStaleDeletesOnlyFilesWeSent)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
-        fs::remove_all(m_server.root());
-        fs::create_directory(m_server.root());
-        for (const auto& entry : fs::directory_iterator(m_gallery))
-            if (entry.path().filename().string().starts_with(".pictureforge-upload-"))
-                fs::remove(entry.path());
+        startOver();
         writeFile(m_gallery + "bilder/Img1.jpg", 1, 'b');
 
         RecordingHost first;
@@ -474,6 +563,142 @@ TEST_F(GalleryUploadTest, RemoveStaleDeletesOnlyFilesWeSent)
         EXPECT_EQ(remote.count("bilder/img7.jpg"), 1u);
         EXPECT_EQ(remote.count("html/index.html"), 1u);
         EXPECT_EQ(remote.count("bilder/img0.jpg"), 1u);
+    }
+}
+
+// A record that was tampered with or is not ours is not trusted at all: the
+// publish sends everything and deletes nothing, so a name appended to it can
+// never make the server delete a file outside the gallery.
+TEST_F(GalleryUploadTest, ARecordItCannotTrustSendsAllAndDeletesNothing)
+{
+    const auto recordPath = [this] { return uploadRecordsIn(m_gallery).at(0); };
+    const std::string line = "+ 00000000000000ff 3 ";
+    struct Case {
+        const char* reason;
+        std::function<void(const std::string& record)> tamper;
+    } const cases[] = {
+        {"names outside the folders appended",
+         [&](const std::string& record) {
+             std::ofstream(record, std::ios::app) << line << "../other/important.txt\n"
+                                                  << line << "/top.txt\n"
+                                                  << line << "bilder/../../top.txt\n";
+         }},
+        {"a record over the size limit",
+         [](const std::string& record) { fs::resize_file(record, kMaxUploadRecordBytes + 1); }},
+        {"a link in the record's place",
+         [this](const std::string& record) {
+             writeFile(m_server.scratch() + "elsewhere", 3, 'x');
+             fs::rename(record, m_server.scratch() + "elsewhere");
+             fs::create_symlink(m_server.scratch() + "elsewhere", record);
+         }},
+    };
+    fs::remove(m_gallery + "bilder/view0.html"); // empty: it can never arrive whole
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        startOver();
+        fs::create_directories(m_server.root() + "web");
+        fs::create_directories(m_server.root() + "other");
+        writeFile(m_server.root() + "other/important.txt", 9, 'i');
+        writeFile(m_server.root() + "top.txt", 9, 't');
+        UploadOptions chosen = options();
+        chosen.remoteFolder = "web";
+        RecordingHost first;
+        ASSERT_EQ(uploadGallery(login(), m_gallery, first, chosen).filesSent, 4);
+        fs::remove(m_gallery + "bilder/Img1.jpg"); // stale: removeStale may delete it
+        c.tamper(recordPath());
+        const int deletesBefore = m_server.deleteCount();
+
+        chosen = options();
+        chosen.remoteFolder = "web";
+        chosen.removeStale = true;
+        RecordingHost host;
+        const UploadReport report = uploadGallery(login(), m_gallery, host, chosen);
+
+        EXPECT_EQ(report.filesSent, 3);
+        EXPECT_EQ(report.filesUnchanged, 0);
+        EXPECT_EQ(report.filesRemoved + report.filesNotRemoved, 0);
+        EXPECT_EQ(m_server.deleteCount(), deletesBefore);
+        EXPECT_TRUE(fs::exists(m_server.root() + "other/important.txt"));
+        EXPECT_TRUE(fs::exists(m_server.root() + "top.txt"));
+        EXPECT_TRUE(fs::exists(m_server.root() + "web/bilder/Img1.jpg")); // not known: kept
+        writeFile(m_gallery + "bilder/Img1.jpg", 1, 'b');
+    }
+}
+
+// The record says what this gallery sent, not what the server holds now:
+// whatever else changed the gallery's folders on the server since is seen,
+// and then everything is sent again, so the server shows this gallery. The
+// other gallery's files have the sizes of ours, so sizes alone would not tell.
+TEST_F(GalleryUploadTest, TheServerNotTheRecordDecidesWhatIsUnchanged)
+{
+    fs::remove(m_gallery + "bilder/view0.html"); // empty: it can never arrive whole
+    const std::string other = m_server.scratch() + "other/";
+    const auto publish = [this](const std::string& gallery, RecordingHost& host) {
+        return uploadGallery(login(), gallery, host, optionsFor(gallery));
+    };
+    struct Case {
+        const char* reason;
+        std::function<void()> between;
+        int sentAgain;
+    };
+    const Case cases[] = {
+        {"nothing happened in between: nothing is sent", [] {}, 0},
+        {"another gallery was published to the same place",
+         [&] {
+             RecordingHost host;
+             ASSERT_EQ(publish(other, host).filesSent, 4);
+         },
+         4},
+        {"a publish of another gallery broke off after its first file",
+         [&] {
+             RecordingHost host;
+             host.onProgress = [&](int percent) {
+                 if (percent == 100)
+                     m_server.stop();
+             };
+             (void)publish(other, host);
+             ASSERT_TRUE(m_server.restart());
+         },
+         4},
+        {"a copy of this save folder published a change",
+         [&] {
+             fs::remove_all(other);
+             fs::copy(m_gallery, other, fs::copy_options::recursive);
+             writeFile(other + "html/vorsch0.html", 4096, 'C');
+             RecordingHost host;
+             ASSERT_EQ(publish(other, host).filesSent, 1);
+         },
+         4},
+        {"someone emptied the server's folder",
+         [&] {
+             fs::remove_all(m_server.root());
+             fs::create_directory(m_server.root());
+         },
+         4},
+        {"someone removed the pictures' folder",
+         [&] { fs::remove_all(m_server.root() + "bilder"); }, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        startOver();
+        fs::remove_all(other);
+        fs::create_directories(other + "bilder");
+        fs::create_directories(other + "html");
+        writeFile(other + "bilder/img0.jpg", 5000, 'A');
+        writeFile(other + "bilder/Img1.jpg", 1, 'B');
+        writeFile(other + "bilder/imgklein0.jpg", 2048, 'C');
+        writeFile(other + "html/vorsch0.html", 4096, 'F');
+        RecordingHost first;
+        ASSERT_EQ(publish(m_gallery, first).filesSent, 4);
+
+        c.between();
+        RecordingHost again;
+        const UploadReport report = publish(m_gallery, again);
+
+        EXPECT_EQ(report.filesSent, c.sentAgain);
+        EXPECT_EQ(report.filesUnchanged, 4 - c.sentAgain);
+        EXPECT_EQ(report.filesFailed, 0);
+        EXPECT_EQ(galleryOnServer(m_server.root()), publishedTree(m_gallery));
     }
 }
 

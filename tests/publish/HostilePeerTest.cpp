@@ -176,8 +176,10 @@ protected:
         fs::create_directories(m_gallery + "bilder");
         fs::create_directories(m_gallery + "html");
         for (const char* name : {"bilder/img0.jpg", "bilder/img1.jpg", "bilder/img2.jpg",
-                                 "html/vorsch0.html", "html/vorsch1.html"})
+                                 "html/vorsch0.html", "html/vorsch1.html"}) {
             std::ofstream(m_gallery + name) << "some bytes";
+            m_files.push_back(name);
+        }
     }
     void TearDown() override
     {
@@ -188,10 +190,12 @@ protected:
     {
         UploadOptions chosen;
         chosen.timeLimit = std::chrono::seconds(2);
+        chosen.files = m_files;
         return chosen;
     }
 
     std::string m_gallery;
+    std::vector<std::string> m_files;
 };
 
 TEST_F(HostilePeerTest, APeerThatIsNoFtpServerIsAFailedLogin)

@@ -41,7 +41,8 @@ std::string readFile(const std::string& path)
 
 } // namespace
 
-FtpTestServer::FtpTestServer()
+FtpTestServer::FtpTestServer(Deletions deletions)
+    : m_permissions(deletions == Deletions::Allowed ? "elradfmwMT" : "elrafmwMT")
 {
     const char* temp = std::getenv("TMPDIR");
     std::string pattern = std::string(temp && *temp ? temp : "/tmp") + "/pf-ftp-XXXXXX";
@@ -79,8 +80,9 @@ bool FtpTestServer::spawn(int port)
     const std::string portText = std::to_string(port);
     std::error_code ignored;
     std::filesystem::remove(portFile, ignored);
-    const char* argv[] = {"/usr/bin/python3", script.c_str(),   rootFolder.c_str(), m_user.c_str(),
-                          m_password.c_str(), portFile.c_str(), portText.c_str(),   nullptr};
+    const char* argv[] = {"/usr/bin/python3", script.c_str(),        rootFolder.c_str(),
+                          m_user.c_str(),     m_password.c_str(),    portFile.c_str(),
+                          portText.c_str(),   m_permissions.c_str(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     // A restarted server adds to the log of the first one.

@@ -10,10 +10,15 @@
 
 namespace pf::publish::testing {
 
+// What the server lets its user do besides listing, reading, storing,
+// renaming and making folders.
+enum class Deletions { Allowed, Refused };
+
 class FtpTestServer {
 public:
-    // Starts the server; started() tells whether it came up.
-    FtpTestServer();
+    // Starts the server; started() tells whether it came up. With
+    // Deletions::Refused every DELE is answered with a refusal (550).
+    explicit FtpTestServer(Deletions deletions = Deletions::Allowed);
     ~FtpTestServer();
     FtpTestServer(const FtpTestServer&) = delete;
     FtpTestServer& operator=(const FtpTestServer&) = delete;
@@ -48,6 +53,7 @@ private:
     std::string m_folder;
     std::string m_user;
     std::string m_password;
+    std::string m_permissions;
     pid_t m_pid = -1;
     int m_port = 0;
 };

@@ -1,12 +1,14 @@
 #!/usr/bin/python3
 """A throwaway FTP server on loopback for the publishing tests and benchmark.
 
-Usage: ftp_server.py ROOT USER PASSWORD PORT_FILE [PORT]
+Usage: ftp_server.py ROOT USER PASSWORD PORT_FILE [PORT [PERMISSIONS]]
 
 Binds 127.0.0.1 on a port the kernel chooses (or on PORT, to come back where
 a stopped server was), so parallel test programs never race for a port, and
 writes that port to PORT_FILE (by rename, so a reader
-never sees a half-written number) once the server accepts connections. Runs
+never sees a half-written number) once the server accepts connections. PERMISSIONS are pyftpdlib's letters
+for the user (all a client needs by default; without "d" the server refuses
+to delete files, as a host that keeps everything does). Runs
 until it is killed; the caller stops it by its process id. Its log on
 standard error names every accepted login ("... logged in.").
 """
@@ -22,8 +24,9 @@ from pyftpdlib.servers import FTPServer
 def main():
     root, user, password, port_file = sys.argv[1:5]
     wanted_port = int(sys.argv[5]) if len(sys.argv) > 5 else 0
+    permissions = sys.argv[6] if len(sys.argv) > 6 else "elradfmwMT"
     authorizer = DummyAuthorizer()
-    authorizer.add_user(user, password, root, perm="elradfmwMT")
+    authorizer.add_user(user, password, root, perm=permissions)
 
     handler = FTPHandler
     handler.authorizer = authorizer
