@@ -6,11 +6,9 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace fs = std::filesystem;
 
 namespace pf::files {
 
@@ -98,21 +96,6 @@ Status writeFileInPlace(const std::string& path, std::span<const std::uint8_t> b
     if (::close(descriptor) != 0)
         return fail(Reason::CannotWrite, path, systemErrorText(errno));
     return {};
-}
-
-int copyFileReplacing(const std::string& source, const std::string& target)
-{
-    std::error_code error;
-    if (fs::is_directory(target, error) || fs::equivalent(source, target, error))
-        return 0;
-    error.clear();
-    if (!fs::copy_file(source, target, fs::copy_options::overwrite_existing, error) || error)
-        return 0;
-    // Keep the source's modification time, as a file copy on the desktop does.
-    const auto modified = fs::last_write_time(source, error);
-    if (!error)
-        fs::last_write_time(target, modified, error);
-    return 1;
 }
 
 } // namespace pf::files

@@ -2,10 +2,10 @@
 
 #include "files/DirectoryListing.h"
 #include "files/FileOperations.h"
+#include "files/ReplaceFile.h"
 #include "gallery/OutputTree.h"
 #include "gallery/PictureSources.h"
 
-#include <filesystem>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -111,9 +111,7 @@ std::vector<std::string> copyRawData(const GallerySettings& settings, const Pict
     }
     for (const RawCopy& copy : rawCopies(list, rawNames)) {
         const std::string targetPath = outputPath(settings.outputFolder, kRawFolder, copy.name);
-        std::error_code error;
-        if (std::filesystem::is_symlink(std::filesystem::symlink_status(targetPath, error)) ||
-            !files::copyFileReplacing(copy.source, targetPath))
+        if (!files::copyFileByRename(copy.source, targetPath))
             failed.push_back(targetPath);
     }
     return failed;

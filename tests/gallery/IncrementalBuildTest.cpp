@@ -37,6 +37,19 @@ Tree treeOf(const std::string& folder)
     return found;
 }
 
+// A snapshot of folder as "cp -al" makes one: the same tree of folders in
+// snapshot, each file a hard link to the gallery's own.
+void snapshotByHardLinks(const std::string& folder, const std::string& snapshot)
+{
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const fs::path copy = snapshot / fs::relative(entry.path(), folder);
+        if (entry.is_directory() && !entry.is_symlink())
+            fs::create_directories(copy);
+        else if (entry.is_regular_file() && !entry.is_symlink())
+            fs::create_hard_link(entry.path(), copy);
+    }
+}
+
 // The state a build starts from: source files, their order, the settings.
 struct Gallery {
     std::vector<std::string> sources; // file names in the source folder, in list order
@@ -86,7 +99,9 @@ protected:
 };
 
 // A rebuild after each change gives byte for byte what a fresh build of the
-// changed gallery gives, and makes only the pictures it must.
+// changed gallery gives, and makes only the pictures it must. It never
+// writes into a file it replaces: a hard-link snapshot taken before it
+// keeps every byte.
 TEST_F(IncrementalBuildTest, RebuildEqualsAFreshBuildAfterEachChange)
 {
     struct Case {
@@ -148,6 +163,12 @@ TEST_F(IncrementalBuildTest, RebuildEqualsAFreshBuildAfterEachChange)
         {"keep small pictures",
          [](Gallery& g, const std::string&) { g.settings.keepSmallPictures = false; }, 4},
         {"quality", [](Gallery& g, const std::string&) { g.settings.quality = 3; }, 4},
+        {"quality and title: every picture and every page changes",
+         [](Gallery& g, const std::string&) {
+             g.settings.quality = 2;
+             g.settings.title = "Neu";
+         },
+         4},
         {"title, colours, border, layout: pages only",
          [](Gallery& g, const std::string&) {
              g.settings.title = "Urlaub";
@@ -183,8 +204,12 @@ TEST_F(IncrementalBuildTest, RebuildEqualsAFreshBuildAfterEachChange)
         ASSERT_NE(build(gallery, folder, first), BuildOutcome::Refused);
 
         c.change(gallery, folder);
+        const std::string snapshot = temp / ("schnappschuss" + std::to_string(round));
+        snapshotByHardLinks(folder, snapshot);
+        const Tree beforeRebuild = treeOf(snapshot);
         RecordingHost again;
         (void)build(gallery, folder, again, c.full);
+        EXPECT_EQ(treeOf(snapshot), beforeRebuild) << "the snapshot changed with the gallery";
         RecordingHost reference;
         (void)build(gallery, fresh, reference, true);
 
