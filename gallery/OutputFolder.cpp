@@ -3,6 +3,7 @@
 #include "files/DirectoryListing.h"
 #include "files/FileOperations.h"
 #include "files/FileStatus.h"
+#include "files/ScratchName.h"
 #include "gallery/OutputTree.h"
 
 #include <algorithm>
@@ -51,8 +52,13 @@ std::vector<std::string> entryNames(const std::string& folder)
     return names;
 }
 
+// A scratch file (files/ScratchName.h) is the leftover of a build killed
+// while it wrote: the folder lock keeps every other build out, so none is
+// being written now, and no record can name one beforehand.
 bool isOwn(const BuildRecord* record, std::string_view folder, const std::string& name)
 {
+    if (files::isScratchName(name))
+        return true;
     return record ? record->hasFile(std::string(folder) + '/' + name)
                   : isGalleryFileName(folder, name);
 }

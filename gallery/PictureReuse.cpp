@@ -1,5 +1,6 @@
 #include "gallery/PictureReuse.h"
 
+#include "files/ScratchName.h"
 #include "gallery/OrderedWork.h"
 #include "gallery/OutputTree.h"
 
@@ -157,8 +158,12 @@ void moveTakenPictures(const std::string& outputFolder, PictureReuse& reuse)
     const auto names = [](int picture) {
         return std::array<std::string, 2>{viewPictureName(picture), thumbnailName(picture)};
     };
+    // A scratch name (files/ScratchName.h), so that what a killed build
+    // leaves parked here is known for its own by the next one.
     const auto temporary = [&](const std::string& name) {
-        return folder + name + ".pictureforge-move";
+        constexpr std::string_view kParked = "moving";
+        static_assert(kParked.size() == files::kScratchRandomCharacters);
+        return folder + files::scratchStem(name) + std::string(kParked);
     };
     const auto makeInstead = [&](int picture) {
         reuse.earlier[static_cast<std::size_t>(picture)] = -1;
