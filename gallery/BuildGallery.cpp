@@ -4,6 +4,7 @@
 #include "files/AtomicFile.h"
 #include "files/FolderLock.h"
 #include "files/InputFile.h"
+#include "files/ScratchName.h"
 #include "gallery/Assets.h"
 #include "gallery/BuildRecord.h"
 #include "gallery/KeptPictureMemory.h"
@@ -198,6 +199,26 @@ BuildRecord recordBeforeWriting(const GallerySettings& settings, const PictureLi
     return record;
 }
 
+// The record while the earlier output goes and the taken pictures move:
+// every file of this build, and every earlier one still there that this
+// build may remove or rename (atRisk), with the earlier build's pictures.
+// A build killed in between leaves no file its record does not name. A
+// picture line whose files moved meanwhile does no harm: reuse checks the
+// files against it and passes them over.
+BuildRecord recordWhileReplacing(const BuildRecord& record, const std::vector<std::string>& atRisk,
+                                 const BuildRecord* earlier)
+{
+    BuildRecord whole = record;
+    for (const std::string& file : atRisk) {
+        // Scratch files are removed by their form; no record names them.
+        if (!files::isScratchName(file.substr(file.find('/') + 1)))
+            whole.addFile(file);
+    }
+    if (earlier)
+        whole.pictures = earlier->pictures;
+    return whole;
+}
+
 // Every file the build reads as a picture: the list's, and with source-file
 // copies the files copied.
 std::vector<std::string> sourcePaths(const GallerySettings& settings, const PictureList& pictures,
@@ -272,9 +293,10 @@ BuildReport build(const GallerySettings& settings, const PictureList& pictures, 
     const BuildRecord record = recordBeforeWriting(settings, pictures, rawNames, earlierRecord);
     const int count = static_cast<int>(pictures.size());
     const int jobs = buildJobs(options);
-    if (const std::optional<SameFile> same =
-            sourceAmongOutputs(sourcePaths(settings, pictures, rawNames), settings.outputFolder,
-                               filesAtRisk(settings.outputFolder, earlierRecord, raw, record))) {
+    const std::vector<std::string> atRisk =
+        filesAtRisk(settings.outputFolder, earlierRecord, raw, record);
+    if (const std::optional<SameFile> same = sourceAmongOutputs(
+            sourcePaths(settings, pictures, rawNames), settings.outputFolder, atRisk)) {
         return refuse(host, std::string(texts::kSourceIsOutputText) + "\r" + same->source + "\r" +
                                 same->output + "\r" +
                                 std::string(texts::kSourceInsideOutputAdvice));
@@ -322,6 +344,16 @@ BuildReport build(const GallerySettings& settings, const PictureList& pictures, 
         std::erase_if(removable->files,
                       [&](const std::string& file) { return spared.contains(file); });
     }
+    bool recordUnwritten = false;
+    const auto writeRecord = [&](const BuildRecord& current) {
+        Status written = writeBuildRecord(settings.outputFolder, current);
+        if (!written && !recordUnwritten) {
+            recordUnwritten = true;
+            report.unwritten.push_back(buildRecordPath(settings.outputFolder) + " (" +
+                                       written.error() + ")");
+        }
+    };
+    writeRecord(recordWhileReplacing(record, atRisk, earlierRecord));
     std::vector<std::string> kept =
         removeEarlierOutput(settings.outputFolder, removable ? &*removable : nullptr, raw);
     hold.lockForm(host);
@@ -346,16 +378,7 @@ BuildReport build(const GallerySettings& settings, const PictureList& pictures, 
         }
     }
 
-    bool recordUnwritten = false;
-    const auto writeRecord = [&](const std::vector<std::optional<PictureFingerprint>>& known) {
-        Status written = writeBuildRecord(settings.outputFolder, withPictures(record, known));
-        if (!written && !recordUnwritten) {
-            recordUnwritten = true;
-            report.unwritten.push_back(buildRecordPath(settings.outputFolder) + " (" +
-                                       written.error() + ")");
-        }
-    };
-    writeRecord(reuse.fingerprints);
+    writeRecord(withPictures(record, reuse.fingerprints));
     // A kept entry that bears the name of a new file is replaced by it; the
     // earlier files a rebuild spared are its own.
     std::erase_if(kept, [&](const std::string& path) {
@@ -366,10 +389,12 @@ BuildReport build(const GallerySettings& settings, const PictureList& pictures, 
 
     std::vector<std::optional<PictureFingerprint>> fingerprints = reuse.fingerprints;
     const std::vector<int> toMake = reuse.toMake();
-    if (!makePictures(settings, pictures, toMake, host, jobs, fingerprints, report))
+    const bool allMade = makePictures(settings, pictures, toMake, host, jobs, fingerprints, report);
+    // Now with what the next build needs to keep the pictures made, those of
+    // a cancelled build too.
+    writeRecord(withPictures(record, fingerprints));
+    if (!allMade)
         return ended(BuildOutcome::Cancelled);
-    // Now with what the next build needs to keep the pictures made.
-    writeRecord(fingerprints);
 
     writePageNumberPictures(settings, pageCount(settings, count), host, jobs, report);
     writePages(settings, pictures, rawNames, host, report);

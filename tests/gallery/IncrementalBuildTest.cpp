@@ -3,6 +3,8 @@
 #include "BuildWithCopies.h"
 #include "RecordingHost.h"
 #include "SourcePictures.h"
+#include "files/DiskSteps.h"
+#include "files/ScratchName.h"
 #include "gallery/BuildRecord.h"
 #include "gallery/PictureSources.h"
 #include "gallery/TurnPictureFile.h"
@@ -13,6 +15,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace pf::gallery {
 namespace {
@@ -79,8 +83,8 @@ protected:
     }
 
     // Builds gallery into folder; the host's calls tell what was done.
-    BuildOutcome build(const Gallery& gallery, const std::string& folder, RecordingHost& host,
-                       bool full = false)
+    BuildReport build(const Gallery& gallery, const std::string& folder, RecordingHost& host,
+                      bool full = false)
     {
         std::vector<std::string> paths;
         for (const std::string& name : gallery.sources)
@@ -90,9 +94,65 @@ protected:
         BuildOptions options;
         options.jobs = 2;
         options.fullBuild = full;
-        return testing::buildWithCopies(settings, pictureListFromFiles(paths), host, options)
-            .outcome;
+        return testing::buildWithCopies(settings, pictureListFromFiles(paths), host, options);
     }
+
+    // The moment a killed build dies: when it asks for a cancel for the time
+    // with this number (0: before its first picture), or when it writes its
+    // record for the time with this number (0: the first).
+    struct KillAt {
+        int cancelCheck = -1;
+        int recordWrite = -1;
+    };
+
+    // Builds gallery into folder in a child process that dies at once, as
+    // from SIGKILL, at the moment killAt: nothing is cleaned up, and a worker
+    // may be in the middle of a file.
+    void killedBuild(const Gallery& gallery, const std::string& folder, KillAt killAt)
+    {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            KillingHost host;
+            host.killAt = killAt.cancelCheck;
+            RecordWriteKiller killer(killAt.recordWrite);
+            (void)build(gallery, folder, host);
+            ::_exit(1); // the build ended before it was killed
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "not killed in the build";
+    }
+
+    struct KillingHost : RecordingHost {
+        int killAt = -1;
+        int asked = 0;
+        bool cancelRequested() override
+        {
+            if (asked++ == killAt)
+                ::_exit(0);
+            return false;
+        }
+    };
+
+    class RecordWriteKiller : public files::DiskStepObserver {
+    public:
+        explicit RecordWriteKiller(int killAt) : m_killAt(killAt), m_before(watchDiskSteps(this)) {}
+        ~RecordWriteKiller() override { files::watchDiskSteps(m_before); }
+        RecordWriteKiller(const RecordWriteKiller&) = delete;
+        RecordWriteKiller& operator=(const RecordWriteKiller&) = delete;
+        void onDiskStep(files::DiskStep step, const std::string& path) override
+        {
+            if (step == files::DiskStep::Write &&
+                path.find(kBuildRecordName) != std::string::npos && m_written++ == m_killAt)
+                ::_exit(0);
+        }
+
+    private:
+        int m_killAt;
+        int m_written = 0;
+        files::DiskStepObserver* m_before;
+    };
 
     TempFolder temp;
     Gallery start;
@@ -192,6 +252,51 @@ TEST_F(IncrementalBuildTest, RebuildEqualsAFreshBuildAfterEachChange)
          },
          4},
         {"a full build asked for", [](Gallery&, const std::string&) {}, 4, true},
+        {"a cancelled build of more pictures, then one of fewer",
+         [this](Gallery& g, const std::string& folder) {
+             Gallery more = g;
+             more.sources.insert(more.sources.begin(), "e.jpg");
+             more.settings.quality = 2; // every picture to be made
+             RecordingHost cancelling;
+             cancelling.cancelBeforePicture = 2;
+             ASSERT_EQ(build(more, folder, cancelling).outcome, BuildOutcome::Cancelled);
+             g.sources = {"a.jpg", "b.png"};
+         },
+         2},
+        {"a build killed before its first picture, its pictures moved, then one of fewer",
+         [this](Gallery& g, const std::string& folder) {
+             Gallery more = g;
+             more.sources.insert(more.sources.begin(), "e.jpg");
+             killedBuild(more, folder, {.cancelCheck = 0});
+             g.sources = {"a.jpg", "b.png"};
+         },
+         0},
+        {"a build killed as it first writes its record, then one of fewer",
+         [this](Gallery& g, const std::string& folder) {
+             Gallery more = g;
+             more.sources.insert(more.sources.begin(), "e.jpg");
+             killedBuild(more, folder, {.recordWrite = 0});
+             g.sources = {"a.jpg", "b.png"};
+         },
+         0},
+        {"a build killed among its pictures, then one of fewer",
+         [this](Gallery& g, const std::string& folder) {
+             Gallery more = g;
+             more.sources.insert(more.sources.begin(), "e.jpg");
+             more.settings.quality = 2;
+             killedBuild(more, folder, {.cancelCheck = 2});
+             g.sources = {"a.jpg", "b.png"};
+         },
+         2},
+        {"scratch files of a killed build's writes and moves",
+         [](Gallery&, const std::string& folder) {
+             testing::writeFile(folder + "bilder/" + files::scratchStem("img1.jpg") + "Ab12Cd",
+                                {1, 2});
+             testing::writeFile(folder + "html/" + files::scratchStem("vorsch0.html") + "moving",
+                                {3});
+             testing::writeFile(folder + "roh/" + files::scratchStem("a.jpg") + "x0x0x0", {4});
+         },
+         0},
     };
     int round = 0;
     for (const Case& c : cases) {
@@ -201,15 +306,17 @@ TEST_F(IncrementalBuildTest, RebuildEqualsAFreshBuildAfterEachChange)
         ++round;
         Gallery gallery = start;
         RecordingHost first;
-        ASSERT_NE(build(gallery, folder, first), BuildOutcome::Refused);
+        ASSERT_NE(build(gallery, folder, first).outcome, BuildOutcome::Refused);
 
         c.change(gallery, folder);
         const std::string snapshot = temp / ("schnappschuss" + std::to_string(round));
         snapshotByHardLinks(folder, snapshot);
         const Tree beforeRebuild = treeOf(snapshot);
         RecordingHost again;
-        (void)build(gallery, folder, again, c.full);
+        const BuildReport report = build(gallery, folder, again, c.full);
         EXPECT_EQ(treeOf(snapshot), beforeRebuild) << "the snapshot changed with the gallery";
+        // Nothing of the gallery's own is taken for the user's.
+        EXPECT_EQ(report.keptFiles, std::vector<std::string>{});
         RecordingHost reference;
         (void)build(gallery, fresh, reference, true);
 
@@ -249,7 +356,7 @@ TEST_F(IncrementalBuildTest, UnchangedFilesAreNotWrittenAgain)
     const std::string folder = temp / "galerie/";
     start.settings.includeRawData = false; // copies of the sources are made each time
     RecordingHost first;
-    ASSERT_EQ(build(start, folder, first), BuildOutcome::Built);
+    ASSERT_EQ(build(start, folder, first).outcome, BuildOutcome::Built);
     const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
     std::map<std::string, fs::file_time_type> times;
     for (const auto& [path, bytes] : treeOf(folder)) {
@@ -259,7 +366,7 @@ TEST_F(IncrementalBuildTest, UnchangedFilesAreNotWrittenAgain)
     Gallery changed = start;
     changed.settings.title = "Neu"; // the overview pages change, nothing else
     RecordingHost again;
-    ASSERT_EQ(build(changed, folder, again), BuildOutcome::Built);
+    ASSERT_EQ(build(changed, folder, again).outcome, BuildOutcome::Built);
     std::vector<std::string> rewritten;
     for (const auto& [path, time] : times)
         if (fs::exists(folder + path) && fs::last_write_time(folder + path) != time)
