@@ -45,6 +45,7 @@ Tree treeOf(const std::string& folder)
 // snapshot, each file a hard link to the gallery's own.
 void snapshotByHardLinks(const std::string& folder, const std::string& snapshot)
 {
+    fs::create_directories(snapshot);
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         const fs::path copy = snapshot / fs::relative(entry.path(), folder);
         if (entry.is_directory() && !entry.is_symlink())
