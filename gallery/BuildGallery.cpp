@@ -188,7 +188,7 @@ BuildRecord recordBeforeWriting(const GallerySettings& settings, const PictureLi
     for (std::string& file : galleryFiles(settings, static_cast<int>(pictures.size()), copyNames))
         record.addFile(std::move(file));
     if (earlier && !settings.includeRawData) {
-        for (const std::string& file : earlier->files) {
+        for (const std::string& file : earlier->files()) {
             std::error_code error;
             if (file.starts_with(std::string(kRawFolder) + '/') &&
                 std::filesystem::exists(
@@ -239,7 +239,7 @@ std::vector<std::string> filesAtRisk(const std::string& outputFolder, const Buil
                                      RawFolder raw, const BuildRecord& record)
 {
     std::vector<std::string> files = earlierOwnFiles(outputFolder, earlier, raw);
-    files.insert(files.end(), record.files.begin(), record.files.end());
+    files.insert(files.end(), record.files().begin(), record.files().end());
     return files;
 }
 
@@ -336,13 +336,12 @@ BuildReport build(const GallerySettings& settings, const PictureList& pictures, 
     if (incremental) {
         reuse = planPictureReuse(settings, pictures, *earlier, jobs, [&] { host.keepAlive(); });
         // Copies of the sources are made anew each time: those go as before.
-        for (const std::string& file : record.files)
+        for (const std::string& file : record.files())
             if (!file.starts_with(std::string(kRawFolder) + '/'))
                 spared.insert(file);
         for (std::string& file : reuse.takenFiles())
             spared.insert(std::move(file));
-        std::erase_if(removable->files,
-                      [&](const std::string& file) { return spared.contains(file); });
+        removable->removeFiles([&](const std::string& file) { return spared.contains(file); });
     }
     bool recordUnwritten = false;
     const auto writeRecord = [&](const BuildRecord& current) {
@@ -406,7 +405,7 @@ BuildReport build(const GallerySettings& settings, const PictureList& pictures, 
     report.picturesMade = static_cast<int>(toMake.size());
     report.picturesReused = count - report.picturesMade;
     report.keptFiles = std::move(kept);
-    report.galleryFiles = record.files;
+    report.galleryFiles = record.files();
     report.hold = std::move(hold);
     return report;
 }

@@ -124,13 +124,23 @@ void PictureRecord::setField(std::string_view key, std::string value)
 
 void BuildRecord::addFile(std::string relativePath)
 {
-    if (!hasFile(relativePath))
-        files.push_back(std::move(relativePath));
+    if (m_named.insert(relativePath).second)
+        m_files.push_back(std::move(relativePath));
 }
 
 bool BuildRecord::hasFile(std::string_view relativePath) const
 {
-    return std::find(files.begin(), files.end(), relativePath) != files.end();
+    return m_named.find(relativePath) != m_named.end();
+}
+
+void BuildRecord::removeFiles(const std::function<bool(const std::string&)>& drop)
+{
+    std::erase_if(m_files, [&](const std::string& file) {
+        if (!drop(file))
+            return false;
+        m_named.erase(file);
+        return true;
+    });
 }
 
 bool isRecordablePath(std::string_view relativePath)
@@ -150,7 +160,7 @@ std::string formatBuildRecord(const BuildRecord& record)
 {
     std::string text;
     text.append(kMagic).append(" ").append(std::to_string(kBuildRecordVersion)).append("\n");
-    for (const std::string& file : record.files)
+    for (const std::string& file : record.files())
         text.append("file ").append(escapeField(file)).append("\n");
     for (const PictureRecord& picture : record.pictures) {
         text.append("picture ").append(std::to_string(picture.index));

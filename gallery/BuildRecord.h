@@ -23,9 +23,11 @@
 
 #include "common/Result.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -46,15 +48,32 @@ struct PictureRecord {
     void setField(std::string_view key, std::string value);
 };
 
-struct BuildRecord {
-    // Files the build wrote, relative to the save folder ("bilder/img0.jpg"),
-    // each at most once, in the order added.
-    std::vector<std::string> files;
+class BuildRecord {
+public:
     std::vector<PictureRecord> pictures;
 
-    // Adds a file unless it is listed already.
+    // Files the build wrote, relative to the save folder ("bilder/img0.jpg"),
+    // each at most once, in the order added.
+    const std::vector<std::string>& files() const { return m_files; }
+    // Adds a file unless it is listed already. Both take constant time on
+    // average: a record may name hundreds of thousands of files.
     void addFile(std::string relativePath);
     bool hasFile(std::string_view relativePath) const;
+    // Drops the files for which drop returns true; the others keep their order.
+    void removeFiles(const std::function<bool(const std::string&)>& drop);
+
+private:
+    // Hashes std::string and std::string_view alike, so that a view is
+    // looked up without a copy.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const
+        {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
+    std::vector<std::string> m_files;
+    std::unordered_set<std::string, NameHash, std::equal_to<>> m_named; // m_files, for lookups
 };
 
 // True for "bilder/<name>", "html/<name>" and "roh/<name>" where name is a

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 namespace fs = std::filesystem;
 
@@ -136,15 +137,16 @@ std::optional<SameFile> sourceAmongOutputs(const std::vector<std::string>& sourc
                                            const std::vector<std::string>& outputs,
                                            const StatusOf& statusOf)
 {
-    struct Identity {
-        files::FileIdentity file;
-        std::size_t source;
+    // The sources by identity: a gallery of many pictures has as many
+    // sources and twice as many outputs, too many to compare pairwise.
+    const auto key = [](const files::FileIdentity& identity) {
+        return std::pair(identity.device, identity.inode);
     };
-    std::vector<Identity> identities;
+    std::map<std::pair<std::uint64_t, std::uint64_t>, std::size_t> identities;
     for (std::size_t i = 0; i < sources.size(); ++i) {
         if (const std::optional<files::FileStatus> status =
                 statusOf(sources[i], files::FollowLinks::Yes))
-            identities.push_back({status->identity, i});
+            identities.try_emplace(key(status->identity), i);
     }
     std::string base = outputFolder;
     if (base.empty() || base.back() != '/')
@@ -154,10 +156,8 @@ std::optional<SameFile> sourceAmongOutputs(const std::vector<std::string>& sourc
         const std::optional<files::FileStatus> status = statusOf(path, files::FollowLinks::No);
         if (!status || status->kind == files::FileKind::SymbolicLink)
             continue;
-        for (const Identity& identity : identities) {
-            if (identity.file == status->identity)
-                return SameFile{sources[identity.source], path};
-        }
+        if (const auto same = identities.find(key(status->identity)); same != identities.end())
+            return SameFile{sources[same->second], path};
     }
     return std::nullopt;
 }

@@ -30,10 +30,15 @@
 // process, against the goals of at most 0.1 x the first build unchanged and
 // at most that plus one picture's time after one change.
 //
+// With --scale SIZES (such as 1000,10000,100000) only the build at scale
+// instead: galleries of that many small generated pictures (Scale.h).
+//
 // Usage: bench_build [--pictures N] [--folder DIR] [--corpus DIR] [--work DIR]
 //                    [--jobs N] [--rounds N] [--quality 0..10] [--only tags]
+//                    [--scale N,N,...]
 
 #include "PhotoLike.h"
+#include "Scale.h"
 #include "gallery/BuildGallery.h"
 #include "gallery/PictureSizes.h"
 #include "gallery/TurnPictureFile.h"
@@ -80,7 +85,8 @@ struct Options {
     std::string corpus;
     int rounds = 3;
     int quality = 7;
-    bool tagsOnly = false; // --only tags: the cost of orientation and colour alone
+    bool tagsOnly = false;  // --only tags: the cost of orientation and colour alone
+    std::vector<int> scale; // --scale: the sizes of the build at scale
 };
 
 [[noreturn]] void die(const std::string& message)
@@ -314,7 +320,14 @@ Options parse(int argc, char** argv)
             options.jobs = std::atoi(value.c_str());
         else if (option == "--rounds")
             options.rounds = std::max(1, std::atoi(value.c_str()));
-        else if (option == "--only" && value == "tags")
+        else if (option == "--scale") {
+            for (std::size_t at = 0; at < value.size();) {
+                const std::size_t comma = std::min(value.find(',', at), value.size());
+                options.scale.push_back(
+                    std::max(1, std::atoi(value.substr(at, comma - at).c_str())));
+                at = comma + 1;
+            }
+        } else if (option == "--only" && value == "tags")
             options.tagsOnly = true;
         else if (option == "--quality")
             options.quality = std::clamp(std::atoi(value.c_str()), 0, 10);
@@ -721,8 +734,15 @@ int main(int argc, char** argv)
         return childBuild(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]),
                           std::atoi(argv[6]), std::string(argv[7]) == "full");
 
+    // One build at scale alone, for a profiler: SOURCES/ GALLERY/ JOBS full|rebuild.
+    if (argc == 6 && std::string(argv[1]) == "--child-scale")
+        return bench::scaleChildBuild(argv[2], argv[3], std::atoi(argv[4]),
+                                      std::string(argv[5]) == "full");
+
     const Options options = parse(argc, argv);
     const int jobs = gallery::buildJobs({options.jobs});
+    if (!options.scale.empty())
+        return bench::measureScale(options.scale, options.work, jobs);
     const gallery::GallerySettings defaults;
     double load[1] = {0};
     if (::getloadavg(load, 1) == 1)
