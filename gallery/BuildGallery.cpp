@@ -192,8 +192,11 @@ BuildRecord recordBeforeWriting(const GallerySettings& settings, const PictureLi
             std::error_code error;
             if (file.starts_with(std::string(kRawFolder) + '/') &&
                 std::filesystem::exists(
-                    std::filesystem::symlink_status(settings.outputFolder + file, error)))
+                    std::filesystem::symlink_status(settings.outputFolder + file, error))) {
                 record.addFile(file);
+                if (const files::FileFingerprint* content = earlier->fileContent(file))
+                    record.setFileContent(file, *content);
+            }
         }
     }
     return record;
@@ -214,8 +217,12 @@ BuildRecord recordWhileReplacing(const BuildRecord& record, const std::vector<st
         if (!files::isScratchName(file.substr(file.find('/') + 1)))
             whole.addFile(file);
     }
-    if (earlier)
+    if (earlier) {
         whole.pictures = earlier->pictures;
+        for (const std::string& file : whole.files())
+            if (const files::FileFingerprint* content = earlier->fileContent(file))
+                whole.setFileContent(file, *content);
+    }
     return whole;
 }
 
@@ -353,6 +360,12 @@ BuildReport build(const GallerySettings& settings, const PictureList& pictures, 
         }
     };
     writeRecord(recordWhileReplacing(record, atRisk, earlierRecord));
+    // A copy whose name this build copies to again goes whatever it holds
+    // (the new copy would replace it): its content need not be read.
+    if (removable) {
+        for (const std::string& file : record.files())
+            removable->clearFileContent(file);
+    }
     std::vector<std::string> kept =
         removeEarlierOutput(settings.outputFolder, removable ? &*removable : nullptr, raw);
     hold.lockForm(host);

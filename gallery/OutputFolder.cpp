@@ -1,5 +1,6 @@
 #include "gallery/OutputFolder.h"
 
+#include "files/ContentHash.h"
 #include "files/DirectoryListing.h"
 #include "files/FileOperations.h"
 #include "files/FileStatus.h"
@@ -62,6 +63,23 @@ bool isOwn(const BuildRecord* record, std::string_view folder, const std::string
         return true;
     return record ? record->hasFile(std::string(folder) + '/' + name)
                   : isGalleryFileName(folder, name);
+}
+
+// Whether an own file still holds what the build wrote, where the record
+// knows that (the copies in "roh"): one the user replaced is theirs now.
+// The size tells most replacements without reading the file.
+bool holdsWhatWasWritten(const BuildRecord* record, std::string_view folder,
+                         const std::string& name, const std::string& path)
+{
+    const files::FileFingerprint* written =
+        record ? record->fileContent(std::string(folder) + '/' + name) : nullptr;
+    if (!written)
+        return true;
+    std::error_code error;
+    if (fs::file_size(path, error) != written->size || error)
+        return false;
+    const Result<files::FileFingerprint> now = files::fingerprintFile(path);
+    return now && *now == *written;
 }
 
 } // namespace
@@ -179,8 +197,10 @@ std::vector<std::string> removeEarlierOutput(const std::string& outputFolder,
             const bool readOnly =
                 fs::is_regular_file(status) &&
                 (status.permissions() & fs::perms::owner_write) == fs::perms::none;
-            if (isOwn(record, name, entry) && !fs::is_directory(status) && !readOnly &&
-                fs::remove(path, error))
+            const bool own =
+                isOwn(record, name, entry) && !fs::is_directory(status) && !readOnly &&
+                (!fs::is_regular_file(status) || holdsWhatWasWritten(record, name, entry, path));
+            if (own && fs::remove(path, error))
                 continue;
             kept.push_back(fs::is_directory(status) ? path + '/' : path);
         }

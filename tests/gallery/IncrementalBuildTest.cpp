@@ -377,5 +377,102 @@ TEST_F(IncrementalBuildTest, UnchangedFilesAreNotWrittenAgain)
                                                    "html/vorsch1.html"}));
 }
 
+// A copy in "roh" the user replaced by a file of their own is theirs: a later
+// build that no longer copies to that name keeps it and names it, however
+// many builds later; a copy as the build wrote it goes.
+TEST_F(IncrementalBuildTest, ACopyTheUserReplacedIsKeptAndNamed)
+{
+    struct Case {
+        const char* reason;
+        std::function<void(const std::string& folder)> afterFirstBuild;
+        std::vector<Gallery> laterBuilds; // the last one's report is looked at
+        std::vector<std::string> roh;     // what "roh" holds in the end
+        bool replacedCopyKept;            // roh/b.png the user's, in keptFiles
+    };
+    const auto replace = [](const std::string& folder) {
+        testing::writeFile(folder + "roh/b.png",
+                           {'b', 'e', 'a', 'r', 'b', 'e', 'i', 't', 'e', 't'});
+    };
+    const auto replaceKeepingSize = [](const std::string& folder) {
+        std::vector<std::uint8_t> bytes = testing::readFile(folder + "roh/b.png");
+        bytes.back() ^= 0xFF;
+        testing::writeFile(folder + "roh/b.png", bytes);
+    };
+    Gallery withoutB = start;
+    withoutB.sources = {"a.jpg", "c.bmp"};
+    Gallery noCopies = start;
+    noCopies.settings.includeRawData = false;
+    const Case cases[] = {
+        {"a replaced copy whose picture left the list",
+         replace,
+         {withoutB},
+         {"a.jpg", "b.png", "c.bmp"},
+         true},
+        {"the same with the size kept: the content tells",
+         replaceKeepingSize,
+         {withoutB},
+         {"a.jpg", "b.png", "c.bmp"},
+         true},
+        {"an untouched copy whose picture left the list goes",
+         [](const std::string&) {},
+         {withoutB},
+         {"a.jpg", "c.bmp"},
+         false},
+        {"a replaced copy, a build without copies, then its picture left the list",
+         replace,
+         {noCopies, withoutB},
+         {"a.jpg", "b.png", "c.bmp"},
+         true},
+        {"a replaced copy whose picture stays is copied anew",
+         replace,
+         {start},
+         {"a.jpg", "b.png", "c.bmp", "d.jpg"},
+         false},
+        {"a record of an older program knows no content: names are trusted",
+         [&](const std::string& folder) {
+             const std::string path = folder + std::string(kBuildRecordName);
+             std::vector<std::uint8_t> text = testing::readFile(path);
+             std::string lines(text.begin(), text.end()), kept;
+             for (std::size_t at = 0; at < lines.size();) {
+                 const std::size_t end = lines.find('\n', at) + 1;
+                 if (lines.compare(at, 8, "content ") != 0)
+                     kept += lines.substr(at, end - at);
+                 at = end;
+             }
+             testing::writeFile(path, {kept.begin(), kept.end()});
+             replace(folder);
+         },
+         {withoutB},
+         {"a.jpg", "c.bmp"},
+         false},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        const std::string folder = temp / ("roh" + std::to_string(round++) + "/");
+        RecordingHost first;
+        ASSERT_EQ(build(start, folder, first).outcome, BuildOutcome::Built);
+        c.afterFirstBuild(folder);
+        const std::vector<std::uint8_t> replaced = testing::readFile(folder + "roh/b.png");
+        BuildReport last;
+        for (const Gallery& later : c.laterBuilds) {
+            RecordingHost host;
+            last = build(later, folder, host);
+            ASSERT_EQ(last.outcome, BuildOutcome::Built);
+        }
+        std::vector<std::string> roh;
+        for (const auto& entry : fs::directory_iterator(folder + "roh"))
+            roh.push_back(entry.path().filename().string());
+        std::sort(roh.begin(), roh.end());
+        EXPECT_EQ(roh, c.roh);
+        EXPECT_EQ(last.keptFiles, c.replacedCopyKept
+                                      ? std::vector<std::string>{folder + "roh/b.png"}
+                                      : std::vector<std::string>{});
+        if (c.replacedCopyKept) {
+            EXPECT_EQ(testing::readFile(folder + "roh/b.png"), replaced);
+        }
+    }
+}
+
 } // namespace
 } // namespace pf::gallery
