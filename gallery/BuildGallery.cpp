@@ -29,6 +29,7 @@
 #include <optional>
 #include <set>
 #include <thread>
+#include <unordered_set>
 
 namespace pf::gallery {
 
@@ -246,7 +247,11 @@ std::vector<std::string> filesAtRisk(const std::string& outputFolder, const Buil
                                      RawFolder raw, const BuildRecord& record)
 {
     std::vector<std::string> files = earlierOwnFiles(outputFolder, earlier, raw);
-    files.insert(files.end(), record.files().begin(), record.files().end());
+    // Most files of a rebuild are in both lists: each is looked at once.
+    const std::unordered_set<std::string> earlierOwn(files.begin(), files.end());
+    for (const std::string& file : record.files())
+        if (!earlierOwn.contains(file))
+            files.push_back(file);
     return files;
 }
 
@@ -403,8 +408,9 @@ BuildReport build(const GallerySettings& settings, const PictureList& pictures, 
     const std::vector<int> toMake = reuse.toMake();
     const bool allMade = makePictures(settings, pictures, toMake, host, jobs, fingerprints, report);
     // Now with what the next build needs to keep the pictures made, those of
-    // a cancelled build too.
-    writeRecord(withPictures(record, fingerprints));
+    // a cancelled build too (with none made, the record says it already).
+    if (!toMake.empty())
+        writeRecord(withPictures(record, fingerprints));
     if (!allMade)
         return ended(BuildOutcome::Cancelled);
 
