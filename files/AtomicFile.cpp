@@ -3,6 +3,7 @@
 #include "common/Reasons.h"
 #include "files/DiskSteps.h"
 #include "files/ScratchName.h"
+#include "files/WriteAll.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -141,14 +142,9 @@ Status replaceAtomically(const std::string& path, std::span<const std::uint8_t> 
             ::fchown(descriptor, current.st_uid, current.st_gid) != 0)
             return abandon(describe(Reason::CannotKeepOwner, path));
     }
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(descriptor, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return abandon(describe(Reason::CannotWrite, temporary));
-        written += static_cast<std::size_t>(n);
+    if (const int error = writeAll(descriptor, bytes)) {
+        errno = error;
+        return abandon(describe(Reason::CannotWrite, temporary));
     }
     noteDiskStep(DiskStep::Write, temporary);
     // After fchown and the writes, which may clear the set-user-ID and

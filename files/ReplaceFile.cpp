@@ -3,6 +3,7 @@
 #include "common/Reasons.h"
 #include "files/DiskSteps.h"
 #include "files/ScratchName.h"
+#include "files/WriteAll.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -88,20 +89,6 @@ Status putInPlace(const std::string& scratch, const std::string& path)
     return {};
 }
 
-Status writeAll(int descriptor, std::span<const std::uint8_t> bytes, const std::string& scratch)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t wrote = ::write(descriptor, bytes.data() + done, bytes.size() - done);
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0)
-            return fail(describe(Reason::CannotWrite, scratch, errno));
-        done += static_cast<std::size_t>(wrote);
-    }
-    return {};
-}
-
 } // namespace
 
 Status replaceFileByRename(const std::string& path, std::span<const std::uint8_t> bytes)
@@ -120,7 +107,9 @@ Status replaceFileByRename(const std::string& path, std::span<const std::uint8_t
     }
     if (descriptor < 0)
         return fail(describe(Reason::CannotCreateTemporaryBeside, path, errno));
-    Status written = writeAll(descriptor, bytes, scratch);
+    Status written;
+    if (const int error = writeAll(descriptor, bytes))
+        written = fail(describe(Reason::CannotWrite, scratch, error));
     if (written && exists && ::fchmod(descriptor, mode) != 0)
         written = fail(describe(Reason::CannotSetPermissions, scratch, errno));
     // A file system may report a failed write only when the file is closed.

@@ -1,6 +1,6 @@
 #include "files/ReplaceFile.h"
 
-#include "files/DiskSteps.h"
+#include "StepLog.h"
 #include "files/ScratchName.h"
 #include "tests/support/TempFolder.h"
 
@@ -15,6 +15,7 @@
 namespace pf::files {
 namespace {
 
+using testing::StepLog;
 using testing::TempFolder;
 namespace fs = std::filesystem;
 
@@ -39,19 +40,6 @@ mode_t modeOf(const std::string& path)
     ::lstat(path.c_str(), &info);
     return info.st_mode & 07777;
 }
-
-class StepLog : public DiskStepObserver {
-public:
-    StepLog() : m_before(watchDiskSteps(this)) {}
-    ~StepLog() override { watchDiskSteps(m_before); }
-    StepLog(const StepLog&) = delete;
-    StepLog& operator=(const StepLog&) = delete;
-    void onDiskStep(DiskStep step, const std::string&) override { steps.push_back(step); }
-    std::vector<DiskStep> steps;
-
-private:
-    DiskStepObserver* m_before;
-};
 
 // The old file is never written: a second link to it keeps the old bytes,
 // the name gets the new ones and the old file's permission bits, and nothing
