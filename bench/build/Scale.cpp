@@ -1,5 +1,6 @@
 #include "Scale.h"
 
+#include "FolderBuild.h"
 #include "PhotoLike.h"
 #include "gallery/BuildGallery.h"
 #include "gallery/OutputTree.h"
@@ -26,26 +27,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kSmallWidth = 320;
 constexpr int kSmallHeight = 240;
 constexpr int kSmallQuality = 7;
-
-class QuietHost final : public gallery::BuildHost {
-public:
-    gallery::Answer askYesNo(gallery::Question question, std::string_view,
-                             std::string_view) override
-    {
-        return question == gallery::Question::ReplaceOutput ? gallery::Answer::Yes
-                                                            : gallery::Answer::No;
-    }
-    void showMessage(gallery::Notice, std::string_view title, std::string_view text) override
-    {
-        std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(title.size()), title.data(),
-                     static_cast<int>(text.size()), text.data());
-    }
-    void lockForm() override {}
-    void restoreForm() override {}
-    void beginPictures(int) override {}
-    void pictureDone(int) override {}
-    bool cancelRequested() override { return false; }
-};
 
 std::string pictureName(int picture)
 {
@@ -109,7 +90,8 @@ Measured timedBuild(const std::string& sources, const std::string& gallery, int 
     const Clock::time_point start = Clock::now();
     const pid_t child = ::fork();
     if (child == 0)
-        ::_exit(scaleChildBuild(sources, gallery, jobs, full));
+        ::_exit(buildFolderGallery(sources, gallery, SIZE_MAX, jobs,
+                                   gallery::GallerySettings().quality, full));
     int status = 0;
     struct rusage usage {};
     ::wait4(child, &status, 0, &usage);
@@ -166,30 +148,6 @@ void measureOnePicturePerPage(int count)
 }
 
 } // namespace
-
-int scaleChildBuild(const std::string& sourceFolder, const std::string& output, int jobs, bool full)
-{
-    gallery::PictureList list;
-    list.sourceFolder = sourceFolder;
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(sourceFolder)) {
-        if (entry.path().extension() == ".jpg")
-            names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    for (const std::string& name : names)
-        list.rows.push_back({name, "", "", ""});
-    gallery::GallerySettings settings;
-    settings.outputFolder = output;
-    QuietHost host;
-    gallery::BuildOptions options;
-    options.jobs = jobs;
-    options.fullBuild = full;
-    const gallery::BuildReport report = gallery::buildGallery(settings, list, host, options);
-    const bool clean = report.outcome == gallery::BuildOutcome::Built &&
-                       report.unreadable.empty() && report.unwritten.empty();
-    return clean ? 0 : 1;
-}
 
 int measureScale(const std::vector<int>& sizes, const std::string& work, int jobs)
 {

@@ -14,10 +14,4 @@ namespace pf::bench {
 // picture a page. Prints the figures and the goals; returns 0.
 int measureScale(const std::vector<int>& sizes, const std::string& work, int jobs);
 
-// The child process of one measured build: a gallery of every ".jpg" of
-// sourceFolder (ending with "/") in output, full or reusing. Returns 0 when
-// it was built without problems.
-int scaleChildBuild(const std::string& sourceFolder, const std::string& output, int jobs,
-                    bool full);
-
 } // namespace pf::bench
