@@ -356,7 +356,12 @@ BuildReport build(const GallerySettings& settings, const PictureList& pictures, 
         removable->removeFiles([&](const std::string& file) { return spared.contains(file); });
     }
     bool recordUnwritten = false;
+    std::string recordWritten; // its text: the same again is not flushed again
     const auto writeRecord = [&](const BuildRecord& current) {
+        std::string text = formatBuildRecord(current);
+        if (text == recordWritten)
+            return;
+        recordWritten = std::move(text);
         Status written = writeBuildRecord(settings.outputFolder, current);
         if (!written && !recordUnwritten) {
             recordUnwritten = true;
@@ -408,9 +413,8 @@ BuildReport build(const GallerySettings& settings, const PictureList& pictures, 
     const std::vector<int> toMake = reuse.toMake();
     const bool allMade = makePictures(settings, pictures, toMake, host, jobs, fingerprints, report);
     // Now with what the next build needs to keep the pictures made, those of
-    // a cancelled build too (with none made, the record says it already).
-    if (!toMake.empty())
-        writeRecord(withPictures(record, fingerprints));
+    // a cancelled build too.
+    writeRecord(withPictures(record, fingerprints));
     if (!allMade)
         return ended(BuildOutcome::Cancelled);
 
