@@ -179,6 +179,16 @@ TEST_F(IncrementalBuildTest, RebuildEqualsAFreshBuildAfterEachChange)
         write(name, testing::bmpFile(testing::samplePicture(40, 30, seed)));
         fs::last_write_time(path, time);
     };
+    // The gallery with one more picture in front, so that every earlier one
+    // moves; with Made::All its pictures are made anew (another quality).
+    enum class Made { New, All };
+    const auto morePictures = [](const Gallery& g, Made made) {
+        Gallery more = g;
+        more.sources.insert(more.sources.begin(), "e.jpg");
+        if (made == Made::All)
+            more.settings.quality = 2;
+        return more;
+    };
     const Case cases[] = {
         {"nothing changed", [](Gallery&, const std::string&) {}, 0},
         {"a picture added at the end",
@@ -254,38 +264,29 @@ TEST_F(IncrementalBuildTest, RebuildEqualsAFreshBuildAfterEachChange)
          4},
         {"a full build asked for", [](Gallery&, const std::string&) {}, 4, true},
         {"a cancelled build of more pictures, then one of fewer",
-         [this](Gallery& g, const std::string& folder) {
-             Gallery more = g;
-             more.sources.insert(more.sources.begin(), "e.jpg");
-             more.settings.quality = 2; // every picture to be made
+         [&](Gallery& g, const std::string& folder) {
              RecordingHost cancelling;
              cancelling.cancelBeforePicture = 2;
-             ASSERT_EQ(build(more, folder, cancelling).outcome, BuildOutcome::Cancelled);
+             ASSERT_EQ(build(morePictures(g, Made::All), folder, cancelling).outcome,
+                       BuildOutcome::Cancelled);
              g.sources = {"a.jpg", "b.png"};
          },
          2},
         {"a build killed before its first picture, its pictures moved, then one of fewer",
-         [this](Gallery& g, const std::string& folder) {
-             Gallery more = g;
-             more.sources.insert(more.sources.begin(), "e.jpg");
-             killedBuild(more, folder, {.cancelCheck = 0});
+         [&](Gallery& g, const std::string& folder) {
+             killedBuild(morePictures(g, Made::New), folder, {.cancelCheck = 0});
              g.sources = {"a.jpg", "b.png"};
          },
          0},
         {"a build killed as it first writes its record, then one of fewer",
-         [this](Gallery& g, const std::string& folder) {
-             Gallery more = g;
-             more.sources.insert(more.sources.begin(), "e.jpg");
-             killedBuild(more, folder, {.recordWrite = 0});
+         [&](Gallery& g, const std::string& folder) {
+             killedBuild(morePictures(g, Made::New), folder, {.recordWrite = 0});
              g.sources = {"a.jpg", "b.png"};
          },
          0},
         {"a build killed among its pictures, then one of fewer",
-         [this](Gallery& g, const std::string& folder) {
-             Gallery more = g;
-             more.sources.insert(more.sources.begin(), "e.jpg");
-             more.settings.quality = 2;
-             killedBuild(more, folder, {.cancelCheck = 2});
+         [&](Gallery& g, const std::string& folder) {
+             killedBuild(morePictures(g, Made::All), folder, {.cancelCheck = 2});
              g.sources = {"a.jpg", "b.png"};
          },
          2},
