@@ -43,6 +43,7 @@ constexpr ReasonEntry kReasons[] = {
     {Reason::NoWritePermission, "Keine Schreibberechtigung für „{1}“: {2}"},
     {Reason::CannotKeepOwner,
      "Besitzer und Gruppe von „{1}“ können beim Ersetzen nicht erhalten werden: {2}"},
+    {Reason::CopyOntoItself, "„{1}“ kann nicht auf sich selbst kopiert werden"},
 
     // imaging/: pictures in general
     {Reason::EmptyFile, "Die Datei ist leer"},

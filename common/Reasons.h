@@ -50,6 +50,7 @@ enum class Reason {
     NotAContentHash,
     NoWritePermission,
     CannotKeepOwner,
+    CopyOntoItself,
 
     // imaging/: pictures in general
     EmptyFile,

@@ -2,6 +2,8 @@
 
 #include "common/Reasons.h"
 #include "files/DiskSteps.h"
+#include "files/ScratchName.h"
+#include "files/WriteAll.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -44,18 +46,6 @@ Place placeOf(const std::string& path)
     return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
-constexpr std::string_view kTemporaryMark = ".pictureforge-";
-constexpr std::size_t kRandomCharacters = 6; // mkostemp's XXXXXX
-constexpr std::size_t kLongestName = 255;    // NAME_MAX of Linux file systems
-
-// ".name.pictureforge-": what the temporary files of one target begin with.
-// A very long name is cut so that the temporary name still fits.
-std::string temporaryStem(std::string_view name)
-{
-    const std::size_t room = kLongestName - 1 - kTemporaryMark.size() - kRandomCharacters;
-    return "." + std::string(name.substr(0, room)) + std::string(kTemporaryMark);
-}
-
 // Removes the temporary files of this target that no running replacement
 // holds: a killed run leaves its file unlocked. Whatever cannot be opened,
 // is not a regular file or is locked stays.
@@ -67,7 +57,7 @@ void removeLeftovers(const Place& place, const std::string& stem)
     const int folderDescriptor = ::dirfd(folder);
     while (const dirent* entry = ::readdir(folder)) {
         const std::string_view name(entry->d_name);
-        if (name.size() != stem.size() + kRandomCharacters || !name.starts_with(stem))
+        if (name.size() != stem.size() + kScratchRandomCharacters || !name.starts_with(stem))
             continue;
         const int descriptor = ::openat(folderDescriptor, entry->d_name,
                                         O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
@@ -128,10 +118,10 @@ Status replaceAtomically(const std::string& path, std::span<const std::uint8_t> 
         mode = current.st_mode & 07777;
 
     const Place place = placeOf(path);
-    const std::string stem = temporaryStem(place.name);
+    const std::string stem = scratchStem(place.name);
     removeLeftovers(place, stem);
     std::string temporary = (place.folder == "/" ? "" : place.folder) + "/" + stem +
-                            std::string(kRandomCharacters, 'X');
+                            std::string(kScratchRandomCharacters, 'X');
     const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (descriptor < 0)
         return fail(describe(Reason::CannotCreateTemporaryBeside, path));
@@ -152,14 +142,9 @@ Status replaceAtomically(const std::string& path, std::span<const std::uint8_t> 
             ::fchown(descriptor, current.st_uid, current.st_gid) != 0)
             return abandon(describe(Reason::CannotKeepOwner, path));
     }
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(descriptor, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return abandon(describe(Reason::CannotWrite, temporary));
-        written += static_cast<std::size_t>(n);
+    if (const int error = writeAll(descriptor, bytes)) {
+        errno = error;
+        return abandon(describe(Reason::CannotWrite, temporary));
     }
     noteDiskStep(DiskStep::Write, temporary);
     // After fchown and the writes, which may clear the set-user-ID and

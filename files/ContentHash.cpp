@@ -5,6 +5,7 @@
 
 #include <xxhash.h>
 
+#include <charconv>
 #include <memory>
 #include <vector>
 
@@ -78,6 +79,24 @@ Result<ContentHash> hashFromHex(std::string_view text)
         hash = (hash << 4) | static_cast<ContentHash>(value);
     }
     return hash;
+}
+
+std::string fingerprintToText(const FileFingerprint& fingerprint)
+{
+    return hashToHex(fingerprint.hash) + '-' + std::to_string(fingerprint.size);
+}
+
+std::optional<FileFingerprint> fingerprintFromText(std::string_view text)
+{
+    if (text.size() < 18 || text[16] != '-')
+        return std::nullopt;
+    const Result<ContentHash> hash = hashFromHex(text.substr(0, 16));
+    std::uint64_t size = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data() + 17, end, size);
+    if (!hash || error != std::errc() || stop != end)
+        return std::nullopt;
+    return FileFingerprint{*hash, size};
 }
 
 } // namespace pf::files

@@ -7,6 +7,7 @@
 #include "common/Result.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,5 +33,10 @@ Result<FileFingerprint> fingerprintFile(const std::string& path);
 // that is not exactly 16 lower-case hex digits).
 std::string hashToHex(ContentHash hash);
 Result<ContentHash> hashFromHex(std::string_view text);
+
+// A fingerprint as "<hash>-<bytes>" (the hash as hashToHex writes it, the
+// size in decimal), and back (nullopt for anything else).
+std::string fingerprintToText(const FileFingerprint& fingerprint);
+std::optional<FileFingerprint> fingerprintFromText(std::string_view text);
 
 } // namespace pf::files

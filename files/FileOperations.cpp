@@ -3,14 +3,12 @@
 #include "common/Reasons.h"
 #include "files/DirectoryListing.h"
 #include "files/FileStatus.h"
+#include "files/WriteAll.h"
 
 #include <cerrno>
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace fs = std::filesystem;
 
 namespace pf::files {
 
@@ -82,37 +80,14 @@ Status writeFileInPlace(const std::string& path, std::span<const std::uint8_t> b
     const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (descriptor < 0)
         return fail(Reason::CannotCreate, path, systemErrorText(errno));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t wrote = ::write(descriptor, bytes.data() + done, bytes.size() - done);
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote < 0) {
-            const int error = errno;
-            ::close(descriptor);
-            return fail(Reason::CannotWrite, path, systemErrorText(error));
-        }
-        done += static_cast<std::size_t>(wrote);
+    if (const int error = writeAll(descriptor, bytes)) {
+        ::close(descriptor);
+        return fail(Reason::CannotWrite, path, systemErrorText(error));
     }
     // A file system may report a failed write only when the file is closed.
     if (::close(descriptor) != 0)
         return fail(Reason::CannotWrite, path, systemErrorText(errno));
     return {};
-}
-
-int copyFileReplacing(const std::string& source, const std::string& target)
-{
-    std::error_code error;
-    if (fs::is_directory(target, error) || fs::equivalent(source, target, error))
-        return 0;
-    error.clear();
-    if (!fs::copy_file(source, target, fs::copy_options::overwrite_existing, error) || error)
-        return 0;
-    // Keep the source's modification time, as a file copy on the desktop does.
-    const auto modified = fs::last_write_time(source, error);
-    if (!error)
-        fs::last_write_time(target, modified, error);
-    return 1;
 }
 
 } // namespace pf::files

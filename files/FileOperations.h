@@ -1,6 +1,6 @@
 #pragma once
 // Whole-file and folder operations: sizes, making one folder, whether a
-// folder takes new files, writing or copying one file in place.
+// folder takes new files, writing one file in place.
 // Paths use "/"; none is rewritten beyond removing a trailing "/".
 
 #include "common/Result.h"
@@ -39,9 +39,5 @@ int makeDirectory(const std::string& path);
 // meanwhile, so writeFileAtomically is for files that must never be seen
 // half. Fails with a reason naming the path.
 Status writeFileInPlace(const std::string& path, std::span<const std::uint8_t> bytes);
-
-// Copies one file over target (replacing it), keeping the source's
-// permissions and modification time. Returns non-zero on success.
-int copyFileReplacing(const std::string& source, const std::string& target);
 
 } // namespace pf::files

@@ -4,6 +4,7 @@
 #include "files/AtomicFile.h"
 #include "files/FolderLock.h"
 #include "files/InputFile.h"
+#include "files/ScratchName.h"
 #include "gallery/Assets.h"
 #include "gallery/BuildRecord.h"
 #include "gallery/KeptPictureMemory.h"
@@ -28,6 +29,7 @@
 #include <optional>
 #include <set>
 #include <thread>
+#include <unordered_set>
 
 namespace pf::gallery {
 
@@ -187,15 +189,42 @@ BuildRecord recordBeforeWriting(const GallerySettings& settings, const PictureLi
     for (std::string& file : galleryFiles(settings, static_cast<int>(pictures.size()), copyNames))
         record.addFile(std::move(file));
     if (earlier && !settings.includeRawData) {
-        for (const std::string& file : earlier->files) {
+        for (const std::string& file : earlier->files()) {
             std::error_code error;
             if (file.starts_with(std::string(kRawFolder) + '/') &&
                 std::filesystem::exists(
-                    std::filesystem::symlink_status(settings.outputFolder + file, error)))
+                    std::filesystem::symlink_status(settings.outputFolder + file, error))) {
                 record.addFile(file);
+                if (const files::FileFingerprint* content = earlier->fileContent(file))
+                    record.setFileContent(file, *content);
+            }
         }
     }
     return record;
+}
+
+// The record while the earlier output goes and the taken pictures move:
+// every file of this build, and every earlier one still there that this
+// build may remove or rename (atRisk), with the earlier build's pictures.
+// A build killed in between leaves no file its record does not name. A
+// picture line whose files moved meanwhile does no harm: reuse checks the
+// files against it and passes them over.
+BuildRecord recordWhileReplacing(const BuildRecord& record, const std::vector<std::string>& atRisk,
+                                 const BuildRecord* earlier)
+{
+    BuildRecord whole = record;
+    for (const std::string& file : atRisk) {
+        // Scratch files are removed by their form; no record names them.
+        if (!files::isScratchName(file.substr(file.find('/') + 1)))
+            whole.addFile(file);
+    }
+    if (earlier) {
+        whole.pictures = earlier->pictures;
+        for (const std::string& file : whole.files())
+            if (const files::FileFingerprint* content = earlier->fileContent(file))
+                whole.setFileContent(file, *content);
+    }
+    return whole;
 }
 
 // Every file the build reads as a picture: the list's, and with source-file
@@ -218,7 +247,11 @@ std::vector<std::string> filesAtRisk(const std::string& outputFolder, const Buil
                                      RawFolder raw, const BuildRecord& record)
 {
     std::vector<std::string> files = earlierOwnFiles(outputFolder, earlier, raw);
-    files.insert(files.end(), record.files.begin(), record.files.end());
+    // Most files of a rebuild are in both lists: each is looked at once.
+    const std::unordered_set<std::string> earlierOwn(files.begin(), files.end());
+    for (const std::string& file : record.files())
+        if (!earlierOwn.contains(file))
+            files.push_back(file);
     return files;
 }
 
@@ -272,9 +305,10 @@ BuildReport build(const GallerySettings& settings, const PictureList& pictures, 
     const BuildRecord record = recordBeforeWriting(settings, pictures, rawNames, earlierRecord);
     const int count = static_cast<int>(pictures.size());
     const int jobs = buildJobs(options);
-    if (const std::optional<SameFile> same =
-            sourceAmongOutputs(sourcePaths(settings, pictures, rawNames), settings.outputFolder,
-                               filesAtRisk(settings.outputFolder, earlierRecord, raw, record))) {
+    const std::vector<std::string> atRisk =
+        filesAtRisk(settings.outputFolder, earlierRecord, raw, record);
+    if (const std::optional<SameFile> same = sourceAmongOutputs(
+            sourcePaths(settings, pictures, rawNames), settings.outputFolder, atRisk)) {
         return refuse(host, std::string(texts::kSourceIsOutputText) + "\r" + same->source + "\r" +
                                 same->output + "\r" +
                                 std::string(texts::kSourceInsideOutputAdvice));
@@ -314,13 +348,33 @@ BuildReport build(const GallerySettings& settings, const PictureList& pictures, 
     if (incremental) {
         reuse = planPictureReuse(settings, pictures, *earlier, jobs, [&] { host.keepAlive(); });
         // Copies of the sources are made anew each time: those go as before.
-        for (const std::string& file : record.files)
+        for (const std::string& file : record.files())
             if (!file.starts_with(std::string(kRawFolder) + '/'))
                 spared.insert(file);
         for (std::string& file : reuse.takenFiles())
             spared.insert(std::move(file));
-        std::erase_if(removable->files,
-                      [&](const std::string& file) { return spared.contains(file); });
+        removable->removeFiles([&](const std::string& file) { return spared.contains(file); });
+    }
+    bool recordUnwritten = false;
+    std::string recordWritten; // its text: the same again is not flushed again
+    const auto writeRecord = [&](const BuildRecord& current) {
+        std::string text = formatBuildRecord(current);
+        if (text == recordWritten)
+            return;
+        recordWritten = std::move(text);
+        Status written = writeBuildRecord(settings.outputFolder, current);
+        if (!written && !recordUnwritten) {
+            recordUnwritten = true;
+            report.unwritten.push_back(buildRecordPath(settings.outputFolder) + " (" +
+                                       written.error() + ")");
+        }
+    };
+    writeRecord(recordWhileReplacing(record, atRisk, earlierRecord));
+    // A copy whose name this build copies to again goes whatever it holds
+    // (the new copy would replace it): its content need not be read.
+    if (removable) {
+        for (const std::string& file : record.files())
+            removable->clearFileContent(file);
     }
     std::vector<std::string> kept =
         removeEarlierOutput(settings.outputFolder, removable ? &*removable : nullptr, raw);
@@ -346,16 +400,7 @@ BuildReport build(const GallerySettings& settings, const PictureList& pictures, 
         }
     }
 
-    bool recordUnwritten = false;
-    const auto writeRecord = [&](const std::vector<std::optional<PictureFingerprint>>& known) {
-        Status written = writeBuildRecord(settings.outputFolder, withPictures(record, known));
-        if (!written && !recordUnwritten) {
-            recordUnwritten = true;
-            report.unwritten.push_back(buildRecordPath(settings.outputFolder) + " (" +
-                                       written.error() + ")");
-        }
-    };
-    writeRecord(reuse.fingerprints);
+    writeRecord(withPictures(record, reuse.fingerprints));
     // A kept entry that bears the name of a new file is replaced by it; the
     // earlier files a rebuild spared are its own.
     std::erase_if(kept, [&](const std::string& path) {
@@ -366,10 +411,12 @@ BuildReport build(const GallerySettings& settings, const PictureList& pictures, 
 
     std::vector<std::optional<PictureFingerprint>> fingerprints = reuse.fingerprints;
     const std::vector<int> toMake = reuse.toMake();
-    if (!makePictures(settings, pictures, toMake, host, jobs, fingerprints, report))
+    const bool allMade = makePictures(settings, pictures, toMake, host, jobs, fingerprints, report);
+    // Now with what the next build needs to keep the pictures made, those of
+    // a cancelled build too.
+    writeRecord(withPictures(record, fingerprints));
+    if (!allMade)
         return ended(BuildOutcome::Cancelled);
-    // Now with what the next build needs to keep the pictures made.
-    writeRecord(fingerprints);
 
     writePageNumberPictures(settings, pageCount(settings, count), host, jobs, report);
     writePages(settings, pictures, rawNames, host, report);
@@ -381,7 +428,7 @@ BuildReport build(const GallerySettings& settings, const PictureList& pictures, 
     report.picturesMade = static_cast<int>(toMake.size());
     report.picturesReused = count - report.picturesMade;
     report.keptFiles = std::move(kept);
-    report.galleryFiles = record.files;
+    report.galleryFiles = record.files();
     report.hold = std::move(hold);
     return report;
 }

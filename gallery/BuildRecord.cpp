@@ -124,13 +124,43 @@ void PictureRecord::setField(std::string_view key, std::string value)
 
 void BuildRecord::addFile(std::string relativePath)
 {
-    if (!hasFile(relativePath))
-        files.push_back(std::move(relativePath));
+    if (m_named.insert(relativePath).second)
+        m_files.push_back(std::move(relativePath));
 }
 
 bool BuildRecord::hasFile(std::string_view relativePath) const
 {
-    return std::find(files.begin(), files.end(), relativePath) != files.end();
+    return m_named.find(relativePath) != m_named.end();
+}
+
+void BuildRecord::removeFiles(const std::function<bool(const std::string&)>& drop)
+{
+    std::erase_if(m_files, [&](const std::string& file) {
+        if (!drop(file))
+            return false;
+        m_named.erase(file);
+        m_contents.erase(file);
+        return true;
+    });
+}
+
+const files::FileFingerprint* BuildRecord::fileContent(std::string_view relativePath) const
+{
+    const auto found = m_contents.find(relativePath);
+    return found == m_contents.end() ? nullptr : &found->second;
+}
+
+void BuildRecord::setFileContent(std::string_view relativePath,
+                                 const files::FileFingerprint& content)
+{
+    if (hasFile(relativePath))
+        m_contents.insert_or_assign(std::string(relativePath), content);
+}
+
+void BuildRecord::clearFileContent(std::string_view relativePath)
+{
+    if (const auto found = m_contents.find(relativePath); found != m_contents.end())
+        m_contents.erase(found);
 }
 
 bool isRecordablePath(std::string_view relativePath)
@@ -150,8 +180,16 @@ std::string formatBuildRecord(const BuildRecord& record)
 {
     std::string text;
     text.append(kMagic).append(" ").append(std::to_string(kBuildRecordVersion)).append("\n");
-    for (const std::string& file : record.files)
+    for (const std::string& file : record.files())
         text.append("file ").append(escapeField(file)).append("\n");
+    for (const std::string& file : record.files()) {
+        if (const files::FileFingerprint* content = record.fileContent(file))
+            text.append("content ")
+                .append(escapeField(file))
+                .append(" ")
+                .append(files::fingerprintToText(*content))
+                .append("\n");
+    }
     for (const PictureRecord& picture : record.pictures) {
         text.append("picture ").append(std::to_string(picture.index));
         for (const auto& [key, value] : picture.fields)
@@ -194,6 +232,16 @@ Result<BuildRecord> parseBuildRecord(std::string_view text)
             if (!path || !isRecordablePath(*path))
                 return damaged();
             record.addFile(std::move(*path));
+        } else if (words[0] == "content") {
+            // After the file lines: the file it names must be listed.
+            if (words.size() != 3)
+                return damaged();
+            const std::optional<std::string> path = unescapeField(words[1]);
+            const std::optional<files::FileFingerprint> content =
+                files::fingerprintFromText(words[2]);
+            if (!path || !content || !record.hasFile(*path))
+                return damaged();
+            record.setFileContent(*path, *content);
         } else if (words[0] == "picture") {
             if (words.size() < 2)
                 return damaged();

@@ -15,6 +15,15 @@
 //                                         "roh", "/", a plain name
 //   picture 0 source=/a/b.jpg size=123    per picture (list index): key=value
 //                                         fields, the value escaped
+//   content roh/a.jpg 0123456789abcdef-5  what a listed file held when the
+//                                         build wrote it: hash and bytes
+//                                         (files::fingerprintToText)
+//
+// Content lines name the files a user may take for their own and replace
+// (the copies in "roh"): a recorded file whose content changed since is no
+// longer the build's. A record of an older program has none, and its files
+// are trusted by name as that program trusted them; an older program reads
+// a newer record and skips the content lines as a kind it does not know.
 //
 // A reader skips lines of a kind it does not know, so a new kind of line
 // that older readers may safely ignore needs no new version. A record of a
@@ -22,10 +31,14 @@
 // folders, a malformed line), counts as foreign: it is not trusted at all.
 
 #include "common/Result.h"
+#include "files/ContentHash.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -46,15 +59,41 @@ struct PictureRecord {
     void setField(std::string_view key, std::string value);
 };
 
-struct BuildRecord {
-    // Files the build wrote, relative to the save folder ("bilder/img0.jpg"),
-    // each at most once, in the order added.
-    std::vector<std::string> files;
+class BuildRecord {
+public:
     std::vector<PictureRecord> pictures;
 
-    // Adds a file unless it is listed already.
+    // Files the build wrote, relative to the save folder ("bilder/img0.jpg"),
+    // each at most once, in the order added.
+    const std::vector<std::string>& files() const { return m_files; }
+    // Adds a file unless it is listed already. Both take constant time on
+    // average: a record may name hundreds of thousands of files.
     void addFile(std::string relativePath);
     bool hasFile(std::string_view relativePath) const;
+    // Drops the files for which drop returns true; the others keep their order.
+    void removeFiles(const std::function<bool(const std::string&)>& drop);
+
+    // What a listed file held when the build wrote it; nullptr when that is
+    // not recorded (a file whose name alone is trusted).
+    const files::FileFingerprint* fileContent(std::string_view relativePath) const;
+    // Records it for a listed file; ignored for a file the record does not list.
+    void setFileContent(std::string_view relativePath, const files::FileFingerprint& content);
+    // Forgets it: the file's name alone is trusted again.
+    void clearFileContent(std::string_view relativePath);
+
+private:
+    // Hashes std::string and std::string_view alike, so that a view is
+    // looked up without a copy.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const
+        {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
+    std::vector<std::string> m_files;
+    std::unordered_set<std::string, NameHash, std::equal_to<>> m_named; // m_files, for lookups
+    std::unordered_map<std::string, files::FileFingerprint, NameHash, std::equal_to<>> m_contents;
 };
 
 // True for "bilder/<name>", "html/<name>" and "roh/<name>" where name is a

@@ -1,31 +1,21 @@
 #include "gallery/OutputFile.h"
 
 #include "files/CompareContent.h"
-#include "files/FileSlots.h"
+#include "files/ReplaceFile.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <span>
 
 namespace pf::gallery {
 
 bool writeOutputFile(const std::string& path, std::string_view bytes)
 {
-    // A link where an output file goes may lead out of the gallery: it is
-    // not written through.
-    std::error_code error;
-    if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, error)))
-        return false;
-    if (files::holdsExactly(
-            path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())))
+    const std::span content(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    // holdsExactly never follows a link, and the replacement refuses one: a
+    // link where an output file goes may lead out of the gallery.
+    if (files::holdsExactly(path, content))
         return true;
-    files::FileSlotTable slots;
-    constexpr int kSlot = 0;
-    if (slots.createFileSlot(kSlot, path) == 0)
-        return false;
-    const bool written = bytes.empty() || slots.writeBytes(bytes.data(), bytes.size()) != 0;
-    slots.closeFileSlot(kSlot);
-    return written;
+    return files::replaceFileByRename(path, content).ok();
 }
 
 } // namespace pf::gallery

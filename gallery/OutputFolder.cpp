@@ -1,12 +1,15 @@
 #include "gallery/OutputFolder.h"
 
+#include "files/ContentHash.h"
 #include "files/DirectoryListing.h"
 #include "files/FileOperations.h"
 #include "files/FileStatus.h"
+#include "files/ScratchName.h"
 #include "gallery/OutputTree.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 namespace fs = std::filesystem;
 
@@ -51,10 +54,32 @@ std::vector<std::string> entryNames(const std::string& folder)
     return names;
 }
 
+// A scratch file (files/ScratchName.h) is the leftover of a build killed
+// while it wrote: the folder lock keeps every other build out, so none is
+// being written now, and no record can name one beforehand.
 bool isOwn(const BuildRecord* record, std::string_view folder, const std::string& name)
 {
+    if (files::isScratchName(name))
+        return true;
     return record ? record->hasFile(std::string(folder) + '/' + name)
                   : isGalleryFileName(folder, name);
+}
+
+// Whether an own file still holds what the build wrote, where the record
+// knows that (the copies in "roh"): one the user replaced is theirs now.
+// The size tells most replacements without reading the file.
+bool holdsWhatWasWritten(const BuildRecord* record, std::string_view folder,
+                         const std::string& name, const std::string& path)
+{
+    const files::FileFingerprint* written =
+        record ? record->fileContent(std::string(folder) + '/' + name) : nullptr;
+    if (!written)
+        return true;
+    std::error_code error;
+    if (fs::file_size(path, error) != written->size || error)
+        return false;
+    const Result<files::FileFingerprint> now = files::fingerprintFile(path);
+    return now && *now == *written;
 }
 
 } // namespace
@@ -130,15 +155,16 @@ std::optional<SameFile> sourceAmongOutputs(const std::vector<std::string>& sourc
                                            const std::vector<std::string>& outputs,
                                            const StatusOf& statusOf)
 {
-    struct Identity {
-        files::FileIdentity file;
-        std::size_t source;
+    // The sources by identity: a gallery of many pictures has as many
+    // sources and twice as many outputs, too many to compare pairwise.
+    const auto key = [](const files::FileIdentity& identity) {
+        return std::pair(identity.device, identity.inode);
     };
-    std::vector<Identity> identities;
+    std::map<std::pair<std::uint64_t, std::uint64_t>, std::size_t> identities;
     for (std::size_t i = 0; i < sources.size(); ++i) {
         if (const std::optional<files::FileStatus> status =
                 statusOf(sources[i], files::FollowLinks::Yes))
-            identities.push_back({status->identity, i});
+            identities.try_emplace(key(status->identity), i);
     }
     std::string base = outputFolder;
     if (base.empty() || base.back() != '/')
@@ -148,10 +174,8 @@ std::optional<SameFile> sourceAmongOutputs(const std::vector<std::string>& sourc
         const std::optional<files::FileStatus> status = statusOf(path, files::FollowLinks::No);
         if (!status || status->kind == files::FileKind::SymbolicLink)
             continue;
-        for (const Identity& identity : identities) {
-            if (identity.file == status->identity)
-                return SameFile{sources[identity.source], path};
-        }
+        if (const auto same = identities.find(key(status->identity)); same != identities.end())
+            return SameFile{sources[same->second], path};
     }
     return std::nullopt;
 }
@@ -173,8 +197,10 @@ std::vector<std::string> removeEarlierOutput(const std::string& outputFolder,
             const bool readOnly =
                 fs::is_regular_file(status) &&
                 (status.permissions() & fs::perms::owner_write) == fs::perms::none;
-            if (isOwn(record, name, entry) && !fs::is_directory(status) && !readOnly &&
-                fs::remove(path, error))
+            const bool own =
+                isOwn(record, name, entry) && !fs::is_directory(status) && !readOnly &&
+                (!fs::is_regular_file(status) || holdsWhatWasWritten(record, name, entry, path));
+            if (own && fs::remove(path, error))
                 continue;
             kept.push_back(fs::is_directory(status) ? path + '/' : path);
         }

@@ -62,10 +62,13 @@ std::optional<SameFile> sourceAmongOutputs(const std::vector<std::string>& sourc
 // Removes an earlier gallery's own files from "html", "bilder" and, when
 // raw is Replaced, "roh", in this order: the files the record names, or,
 // without a record, the names of the gallery's own forms (isGalleryFileName;
-// nothing in "roh"). Everything else stays: other files, sub-folders, and
-// own files that are read-only (their owner may not write them). A symbolic
-// link is removed itself, never what it points to. A folder left empty is
-// removed too. Missing folders are no error.
+// nothing in "roh"); with or without a record, the scratch files a killed
+// build left (files::isScratchName). Everything else stays: other files,
+// sub-folders, own files that are read-only (their owner may not write
+// them), and recorded files whose content the record knows and that hold
+// something else now (the user replaced them). A symbolic link is removed
+// itself, never what it points to. A folder left empty is removed too.
+// Missing folders are no error.
 //
 // Returns the entries that stay in the folders it went through, as paths
 // below outputFolder, sorted; a folder's path ends with "/".

@@ -1,29 +1,14 @@
 #include "gallery/PictureFingerprint.h"
 
-#include <charconv>
-
 namespace pf::gallery {
 
 namespace {
 
-std::string fileField(const files::FileFingerprint& file)
+std::optional<files::FileFingerprint> fileFingerprintField(const PictureRecord& record,
+                                                           std::string_view key)
 {
-    return files::hashToHex(file.hash) + '-' + std::to_string(file.size);
-}
-
-std::optional<files::FileFingerprint> parseFileField(const std::string* text)
-{
-    if (!text || text->size() < 18 || (*text)[16] != '-')
-        return std::nullopt;
-    const Result<files::ContentHash> hash =
-        files::hashFromHex(std::string_view(*text).substr(0, 16));
-    std::uint64_t size = 0;
-    const char* begin = text->data() + 17;
-    const char* end = text->data() + text->size();
-    const auto [stop, error] = std::from_chars(begin, end, size);
-    if (!hash || error != std::errc() || stop != end)
-        return std::nullopt;
-    return files::FileFingerprint{*hash, size};
+    const std::string* text = record.field(key);
+    return text ? files::fingerprintFromText(*text) : std::nullopt;
 }
 
 } // namespace
@@ -40,17 +25,17 @@ files::ContentHash pictureShape(const GallerySettings& settings)
 
 void storeFingerprint(PictureRecord& record, const PictureFingerprint& fingerprint)
 {
-    record.setField("source", fileField(fingerprint.source));
+    record.setField("source", files::fingerprintToText(fingerprint.source));
     record.setField("shape", files::hashToHex(fingerprint.shape));
-    record.setField("view", fileField(fingerprint.view));
-    record.setField("thumbnail", fileField(fingerprint.thumbnail));
+    record.setField("view", files::fingerprintToText(fingerprint.view));
+    record.setField("thumbnail", files::fingerprintToText(fingerprint.thumbnail));
 }
 
 std::optional<PictureFingerprint> loadFingerprint(const PictureRecord& record)
 {
-    const auto source = parseFileField(record.field("source"));
-    const auto view = parseFileField(record.field("view"));
-    const auto thumbnail = parseFileField(record.field("thumbnail"));
+    const auto source = fileFingerprintField(record, "source");
+    const auto view = fileFingerprintField(record, "view");
+    const auto thumbnail = fileFingerprintField(record, "thumbnail");
     const std::string* shapeText = record.field("shape");
     if (!source || !view || !thumbnail || !shapeText)
         return std::nullopt;

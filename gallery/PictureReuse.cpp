@@ -1,8 +1,10 @@
 #include "gallery/PictureReuse.h"
 
+#include "files/ScratchName.h"
 #include "gallery/OrderedWork.h"
 #include "gallery/OutputTree.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -20,14 +22,21 @@ std::string pictureFile(std::string_view name)
     return std::string(kPictureFolder) + '/' + std::string(name);
 }
 
-// Runs one piece of work per number on `jobs` threads.
+// Runs one piece of work per number on `jobs` threads, handed out in runs
+// of numbers: a piece here is small (hashing one file or two), and handing
+// each out alone costs more in waking threads than the work itself.
 void inParallel(int count, int jobs, const std::function<void(int)>& run,
                 const std::function<void()>& keepAlive)
 {
+    constexpr int kRun = 64;
     OrderedWork work;
-    work.count = count;
+    work.count = (count + kRun - 1) / kRun;
     work.jobs = jobs;
-    work.run = run;
+    work.run = [&](int piece) {
+        const int end = std::min(count, (piece + 1) * kRun);
+        for (int number = piece * kRun; number < end; ++number)
+            run(number);
+    };
     work.keepAlive = keepAlive;
     (void)runInOrder(work);
 }
@@ -157,8 +166,12 @@ void moveTakenPictures(const std::string& outputFolder, PictureReuse& reuse)
     const auto names = [](int picture) {
         return std::array<std::string, 2>{viewPictureName(picture), thumbnailName(picture)};
     };
+    // A scratch name (files/ScratchName.h), so that what a killed build
+    // leaves parked here is known for its own by the next one.
     const auto temporary = [&](const std::string& name) {
-        return folder + name + ".pictureforge-move";
+        constexpr std::string_view kParked = "moving";
+        static_assert(kParked.size() == files::kScratchRandomCharacters);
+        return folder + files::scratchStem(name) + std::string(kParked);
     };
     const auto makeInstead = [&](int picture) {
         reuse.earlier[static_cast<std::size_t>(picture)] = -1;

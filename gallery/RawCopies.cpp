@@ -1,11 +1,14 @@
 #include "gallery/RawCopies.h"
 
+#include "files/ContentHash.h"
 #include "files/DirectoryListing.h"
 #include "files/FileOperations.h"
+#include "files/ReplaceFile.h"
+#include "gallery/BuildRecord.h"
 #include "gallery/OutputTree.h"
 #include "gallery/PictureSources.h"
 
-#include <filesystem>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -109,13 +112,21 @@ std::vector<std::string> copyRawData(const GallerySettings& settings, const Pict
         failed.push_back(target);
         return failed;
     }
+    // The build's record learns what each copy holds, so that a later build
+    // knows a copy the user replaced by their own file and leaves it.
+    std::optional<BuildRecord> record = readBuildRecord(settings.outputFolder);
     for (const RawCopy& copy : rawCopies(list, rawNames)) {
         const std::string targetPath = outputPath(settings.outputFolder, kRawFolder, copy.name);
-        std::error_code error;
-        if (std::filesystem::is_symlink(std::filesystem::symlink_status(targetPath, error)) ||
-            !files::copyFileReplacing(copy.source, targetPath))
+        if (!files::copyFileByRename(copy.source, targetPath)) {
             failed.push_back(targetPath);
+            continue;
+        }
+        const Result<files::FileFingerprint> content = files::fingerprintFile(targetPath);
+        if (record && content)
+            record->setFileContent(std::string(kRawFolder) + '/' + copy.name, *content);
     }
+    if (record && !writeBuildRecord(settings.outputFolder, *record))
+        failed.push_back(buildRecordPath(settings.outputFolder));
     return failed;
 }
 

@@ -33,9 +33,12 @@ struct RawCopy {
 std::vector<RawCopy> rawCopies(const PictureList& list, const std::vector<std::string>& rawNames);
 
 // Copies the source files into outputFolder + "roh" (made when missing), as
-// rawCopies lists them. Existing copies are replaced (a symbolic link is not
-// written through but counts as a failure). Returns the paths that
-// could not be written, empty when everything was copied.
+// rawCopies lists them. Existing copies are replaced by new files renamed
+// over them, never written into (a symbolic link is not written through but
+// counts as a failure). The build's record, when there is one, then holds
+// each copy's content (BuildRecord::fileContent). Returns the paths that
+// could not be written (the record's among them), empty when everything was
+// copied.
 std::vector<std::string> copyRawData(const GallerySettings& settings, const PictureList& list,
                                      const std::vector<std::string>& rawNames);
 

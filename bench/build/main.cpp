@@ -30,10 +30,16 @@
 // process, against the goals of at most 0.1 x the first build unchanged and
 // at most that plus one picture's time after one change.
 //
+// With --scale SIZES (such as 1000,10000,100000) only the build at scale
+// instead: galleries of that many small generated pictures (Scale.h).
+//
 // Usage: bench_build [--pictures N] [--folder DIR] [--corpus DIR] [--work DIR]
 //                    [--jobs N] [--rounds N] [--quality 0..10] [--only tags]
+//                    [--scale N,N,...]
 
+#include "FolderBuild.h"
 #include "PhotoLike.h"
+#include "Scale.h"
 #include "gallery/BuildGallery.h"
 #include "gallery/PictureSizes.h"
 #include "gallery/TurnPictureFile.h"
@@ -80,7 +86,8 @@ struct Options {
     std::string corpus;
     int rounds = 3;
     int quality = 7;
-    bool tagsOnly = false; // --only tags: the cost of orientation and colour alone
+    bool tagsOnly = false;  // --only tags: the cost of orientation and colour alone
+    std::vector<int> scale; // --scale: the sizes of the build at scale
 };
 
 [[noreturn]] void die(const std::string& message)
@@ -89,54 +96,13 @@ struct Options {
     std::exit(2);
 }
 
-// A build host that replaces an earlier gallery and opens nothing.
-class QuietHost final : public gallery::BuildHost {
-public:
-    gallery::Answer askYesNo(gallery::Question question, std::string_view,
-                             std::string_view) override
-    {
-        return question == gallery::Question::ReplaceOutput ? gallery::Answer::Yes
-                                                            : gallery::Answer::No;
-    }
-    void showMessage(gallery::Notice, std::string_view title, std::string_view text) override
-    {
-        std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(title.size()), title.data(),
-                     static_cast<int>(text.size()), text.data());
-    }
-    void lockForm() override {}
-    void restoreForm() override {}
-    void beginPictures(int) override {}
-    void pictureDone(int) override {}
-    bool cancelRequested() override { return false; }
-};
-
 // The child process: builds a gallery of the first `count` pictures, every
 // file anew (full) or reusing what the earlier build there left.
 int childBuild(const std::string& folder, const std::string& output, int count, int jobs,
                int quality, bool full = true)
 {
-    gallery::PictureList list;
-    list.sourceFolder = folder;
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        if (entry.path().extension() == ".jpg")
-            names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    names.resize(std::min<std::size_t>(names.size(), static_cast<std::size_t>(count)));
-    for (const std::string& name : names)
-        list.rows.push_back({name, "", "", ""});
-    gallery::GallerySettings settings;
-    settings.outputFolder = output;
-    settings.quality = quality;
-    QuietHost host;
-    gallery::BuildOptions options;
-    options.jobs = jobs;
-    options.fullBuild = full;
-    const gallery::BuildReport report = gallery::buildGallery(settings, list, host, options);
-    const bool clean = report.outcome == gallery::BuildOutcome::Built &&
-                       report.unreadable.empty() && report.unwritten.empty();
-    return clean ? 0 : 1;
+    return bench::buildFolderGallery(folder, output, static_cast<std::size_t>(count), jobs, quality,
+                                     full);
 }
 
 struct Command {
@@ -314,7 +280,14 @@ Options parse(int argc, char** argv)
             options.jobs = std::atoi(value.c_str());
         else if (option == "--rounds")
             options.rounds = std::max(1, std::atoi(value.c_str()));
-        else if (option == "--only" && value == "tags")
+        else if (option == "--scale") {
+            for (std::size_t at = 0; at < value.size();) {
+                const std::size_t comma = std::min(value.find(',', at), value.size());
+                options.scale.push_back(
+                    std::max(1, std::atoi(value.substr(at, comma - at).c_str())));
+                at = comma + 1;
+            }
+        } else if (option == "--only" && value == "tags")
             options.tagsOnly = true;
         else if (option == "--quality")
             options.quality = std::clamp(std::atoi(value.c_str()), 0, 10);
@@ -721,8 +694,16 @@ int main(int argc, char** argv)
         return childBuild(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]),
                           std::atoi(argv[6]), std::string(argv[7]) == "full");
 
+    // One build at scale alone, for a profiler: SOURCES/ GALLERY/ JOBS full|rebuild.
+    if (argc == 6 && std::string(argv[1]) == "--child-scale")
+        return bench::buildFolderGallery(argv[2], argv[3], SIZE_MAX, std::atoi(argv[4]),
+                                         gallery::GallerySettings().quality,
+                                         std::string(argv[5]) == "full");
+
     const Options options = parse(argc, argv);
     const int jobs = gallery::buildJobs({options.jobs});
+    if (!options.scale.empty())
+        return bench::measureScale(options.scale, options.work, jobs);
     const gallery::GallerySettings defaults;
     double load[1] = {0};
     if (::getloadavg(load, 1) == 1)

@@ -1,4 +1,5 @@
 #include "files/AtomicFile.h"
+#include "StepLog.h"
 #include "files/DiskSteps.h"
 #include "files/InputFile.h"
 #include "tests/support/TempFolder.h"
@@ -12,6 +13,7 @@
 namespace pf::files {
 namespace {
 
+using testing::StepLog;
 using testing::TempFolder;
 
 TEST(AtomicFile, ReplacesWholeOrNothing)
@@ -49,27 +51,6 @@ TEST(AtomicFile, ReplacesWholeOrNothing)
                             std::filesystem::directory_iterator()),
               3);
 }
-
-// Records every disk step while it lives.
-class StepLog : public DiskStepObserver {
-public:
-    StepLog() : m_before(watchDiskSteps(this)) {}
-    ~StepLog() override { watchDiskSteps(m_before); }
-    StepLog(const StepLog&) = delete;
-    StepLog& operator=(const StepLog&) = delete;
-
-    void onDiskStep(DiskStep step, const std::string& path) override
-    {
-        steps.push_back(step);
-        paths.push_back(path);
-    }
-
-    std::vector<DiskStep> steps;
-    std::vector<std::string> paths;
-
-private:
-    DiskStepObserver* m_before;
-};
 
 // Without the file's flush before the rename a crash can leave an empty
 // target; without the folder's flush after it, the old content can return.

@@ -38,26 +38,13 @@ TEST(FileOperations, FileSizeByName)
     }
 }
 
-TEST(FileOperations, MakeDirectoryAndCopyFile)
+TEST(FileOperations, MakeDirectory)
 {
     TempFolder folder;
     EXPECT_NE(makeDirectory(folder / "html"), 0);
     EXPECT_EQ(makeDirectory(folder / "html"), 0); // exists
     EXPECT_EQ(makeDirectory(folder / "a/b"), 0);  // parent missing
     EXPECT_EQ(makeDirectory(""), 0);
-
-    folder.write("style.css", "body{}");
-    folder.write("html/style.css", "old old old");
-    std::filesystem::last_write_time(folder / "style.css",
-                                     std::filesystem::file_time_type::clock::now() -
-                                         std::chrono::hours(48));
-    EXPECT_NE(copyFileReplacing(folder / "style.css", folder / "html/style.css"), 0);
-    EXPECT_EQ(folder.read("html/style.css"), "body{}");
-    EXPECT_EQ(std::filesystem::last_write_time(folder / "html/style.css"),
-              std::filesystem::last_write_time(folder / "style.css"));
-    EXPECT_EQ(copyFileReplacing(folder / "style.css", folder / "style.css"), 0);
-    EXPECT_EQ(copyFileReplacing(folder / "missing.css", folder / "x.css"), 0);
-    EXPECT_EQ(copyFileReplacing(folder / "style.css", folder / "html"), 0);
 }
 
 TEST(FileOperations, CreateFolderSaysWhyNot)

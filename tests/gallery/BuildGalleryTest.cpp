@@ -255,9 +255,9 @@ TEST_F(BuildGalleryTest, TheRecordNamesExactlyTheFilesTheBuildWrote)
     for (const auto& [path, bytes] : outputFiles())
         written.insert(path);
     EXPECT_EQ(written.erase(std::string(kBuildRecordName)), 1u);
-    EXPECT_EQ(std::set<std::string>(record->files.begin(), record->files.end()), written);
-    EXPECT_EQ(report.galleryFiles, record->files);
-    EXPECT_EQ(record->files.size(), 3u * 3 + 2 * 2 + 1 + 4 + 4);
+    EXPECT_EQ(std::set<std::string>(record->files().begin(), record->files().end()), written);
+    EXPECT_EQ(report.galleryFiles, record->files());
+    EXPECT_EQ(record->files().size(), 3u * 3 + 2 * 2 + 1 + 4 + 4);
 }
 
 TEST_F(BuildGalleryTest, ALaterBuildRemovesOnlyItsOwnFilesAndNamesWhatItKept)

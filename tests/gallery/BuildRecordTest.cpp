@@ -19,6 +19,8 @@ TEST(BuildRecord, AnyFileNameAndFieldSurvivesWritingAndReading)
     record.addFile("roh/zeile\nzwei\r\x1b[2J\t.jpg");
     record.addFile("roh/Grüße=ä.png");
     record.addFile("bilder/img0.jpg"); // listed once
+    record.setFileContent("roh/zeile\nzwei\r\x1b[2J\t.jpg", {0x0123456789abcdefu, 5});
+    record.setFileContent("roh/nicht gelistet.jpg", {1, 1}); // names no listed file: ignored
     PictureRecord picture;
     picture.index = 3;
     picture.setField("source", "/home/u/Bilder/a b%.jpg");
@@ -30,17 +32,24 @@ TEST(BuildRecord, AnyFileNameAndFieldSurvivesWritingAndReading)
     ASSERT_TRUE(writeBuildRecord(temp.path(), record).ok());
     const std::optional<BuildRecord> read = readBuildRecord(temp.path());
     ASSERT_TRUE(read);
-    EXPECT_EQ(read->files,
+    EXPECT_EQ(read->files(),
               (std::vector<std::string>{"bilder/img0.jpg", "roh/Urlaub am See 100%.jpg",
                                         "roh/zeile\nzwei\r\x1b[2J\t.jpg", "roh/Grüße=ä.png"}));
     ASSERT_EQ(read->pictures.size(), 1u);
     EXPECT_EQ(read->pictures[0].index, 3);
     EXPECT_EQ(read->pictures[0].fields, picture.fields);
+    ASSERT_NE(read->fileContent("roh/zeile\nzwei\r\x1b[2J\t.jpg"), nullptr);
+    EXPECT_EQ(*read->fileContent("roh/zeile\nzwei\r\x1b[2J\t.jpg"),
+              (files::FileFingerprint{0x0123456789abcdefu, 5}));
+    EXPECT_EQ(read->fileContent("roh/Grüße=ä.png"), nullptr); // trusted by name
 
     // Every entry is one line of printable words.
     const std::string text = temp.read(std::string(kBuildRecordName));
     EXPECT_TRUE(text.starts_with("pictureforge-record 1\nfile bilder/img0.jpg\n")) << text;
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 6);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 7);
+    EXPECT_NE(text.find("\ncontent roh/zeile%0Azwei%0D%1B[2J%09.jpg 0123456789abcdef-5\n"),
+              std::string::npos)
+        << text;
 }
 
 TEST(BuildRecord, ForeignOrDamagedTextIsNotTrusted)
@@ -52,6 +61,14 @@ TEST(BuildRecord, ForeignOrDamagedTextIsNotTrusted)
     };
     const Case cases[] = {
         {"the simplest record", "pictureforge-record 1\nfile html/vorsch0.html\n", true},
+        {"a record of an older program, without content lines",
+         "pictureforge-record 1\nfile roh/a.jpg\npicture 0 source=x\n", true},
+        {"a content line of a listed file",
+         "pictureforge-record 1\nfile roh/a.jpg\ncontent roh/a.jpg 0123456789abcdef-5\n", true},
+        {"a content line of a file not listed",
+         "pictureforge-record 1\nfile roh/a.jpg\ncontent roh/b.jpg 0123456789abcdef-5\n", false},
+        {"a content line with a malformed fingerprint",
+         "pictureforge-record 1\nfile roh/a.jpg\ncontent roh/a.jpg 0123-5\n", false},
         {"a kind of line from a later version is skipped",
          "pictureforge-record 1\nupload ftp://x a b\nfile html/style.css\n", true},
         {"empty", "", false},

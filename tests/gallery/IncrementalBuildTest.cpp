@@ -3,6 +3,8 @@
 #include "BuildWithCopies.h"
 #include "RecordingHost.h"
 #include "SourcePictures.h"
+#include "files/DiskSteps.h"
+#include "files/ScratchName.h"
 #include "gallery/BuildRecord.h"
 #include "gallery/PictureSources.h"
 #include "gallery/TurnPictureFile.h"
@@ -13,6 +15,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace pf::gallery {
 namespace {
@@ -35,6 +39,20 @@ Tree treeOf(const std::string& folder)
             found[path] = testing::readFile(entry.path().string());
     }
     return found;
+}
+
+// A snapshot of folder as "cp -al" makes one: the same tree of folders in
+// snapshot, each file a hard link to the gallery's own.
+void snapshotByHardLinks(const std::string& folder, const std::string& snapshot)
+{
+    fs::create_directories(snapshot);
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const fs::path copy = snapshot / fs::relative(entry.path(), folder);
+        if (entry.is_directory() && !entry.is_symlink())
+            fs::create_directories(copy);
+        else if (entry.is_regular_file() && !entry.is_symlink())
+            fs::create_hard_link(entry.path(), copy);
+    }
 }
 
 // The state a build starts from: source files, their order, the settings.
@@ -66,8 +84,8 @@ protected:
     }
 
     // Builds gallery into folder; the host's calls tell what was done.
-    BuildOutcome build(const Gallery& gallery, const std::string& folder, RecordingHost& host,
-                       bool full = false)
+    BuildReport build(const Gallery& gallery, const std::string& folder, RecordingHost& host,
+                      bool full = false)
     {
         std::vector<std::string> paths;
         for (const std::string& name : gallery.sources)
@@ -77,16 +95,74 @@ protected:
         BuildOptions options;
         options.jobs = 2;
         options.fullBuild = full;
-        return testing::buildWithCopies(settings, pictureListFromFiles(paths), host, options)
-            .outcome;
+        return testing::buildWithCopies(settings, pictureListFromFiles(paths), host, options);
     }
+
+    // The moment a killed build dies: when it asks for a cancel for the time
+    // with this number (0: before its first picture), or when it writes its
+    // record for the time with this number (0: the first).
+    struct KillAt {
+        int cancelCheck = -1;
+        int recordWrite = -1;
+    };
+
+    // Builds gallery into folder in a child process that dies at once, as
+    // from SIGKILL, at the moment killAt: nothing is cleaned up, and a worker
+    // may be in the middle of a file.
+    void killedBuild(const Gallery& gallery, const std::string& folder, KillAt killAt)
+    {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            KillingHost host;
+            host.killAt = killAt.cancelCheck;
+            RecordWriteKiller killer(killAt.recordWrite);
+            (void)build(gallery, folder, host);
+            ::_exit(1); // the build ended before it was killed
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "not killed in the build";
+    }
+
+    struct KillingHost : RecordingHost {
+        int killAt = -1;
+        int asked = 0;
+        bool cancelRequested() override
+        {
+            if (asked++ == killAt)
+                ::_exit(0);
+            return false;
+        }
+    };
+
+    class RecordWriteKiller : public files::DiskStepObserver {
+    public:
+        explicit RecordWriteKiller(int killAt) : m_killAt(killAt), m_before(watchDiskSteps(this)) {}
+        ~RecordWriteKiller() override { files::watchDiskSteps(m_before); }
+        RecordWriteKiller(const RecordWriteKiller&) = delete;
+        RecordWriteKiller& operator=(const RecordWriteKiller&) = delete;
+        void onDiskStep(files::DiskStep step, const std::string& path) override
+        {
+            if (step == files::DiskStep::Write &&
+                path.find(kBuildRecordName) != std::string::npos && m_written++ == m_killAt)
+                ::_exit(0);
+        }
+
+    private:
+        int m_killAt;
+        int m_written = 0;
+        files::DiskStepObserver* m_before;
+    };
 
     TempFolder temp;
     Gallery start;
 };
 
 // A rebuild after each change gives byte for byte what a fresh build of the
-// changed gallery gives, and makes only the pictures it must.
+// changed gallery gives, and makes only the pictures it must. It never
+// writes into a file it replaces: a hard-link snapshot taken before it
+// keeps every byte.
 TEST_F(IncrementalBuildTest, RebuildEqualsAFreshBuildAfterEachChange)
 {
     struct Case {
@@ -102,6 +178,16 @@ TEST_F(IncrementalBuildTest, RebuildEqualsAFreshBuildAfterEachChange)
         const auto time = fs::last_write_time(path);
         write(name, testing::bmpFile(testing::samplePicture(40, 30, seed)));
         fs::last_write_time(path, time);
+    };
+    // The gallery with one more picture in front, so that every earlier one
+    // moves; with Made::All its pictures are made anew (another quality).
+    enum class Made { New, All };
+    const auto morePictures = [](const Gallery& g, Made made) {
+        Gallery more = g;
+        more.sources.insert(more.sources.begin(), "e.jpg");
+        if (made == Made::All)
+            more.settings.quality = 2;
+        return more;
     };
     const Case cases[] = {
         {"nothing changed", [](Gallery&, const std::string&) {}, 0},
@@ -148,6 +234,12 @@ TEST_F(IncrementalBuildTest, RebuildEqualsAFreshBuildAfterEachChange)
         {"keep small pictures",
          [](Gallery& g, const std::string&) { g.settings.keepSmallPictures = false; }, 4},
         {"quality", [](Gallery& g, const std::string&) { g.settings.quality = 3; }, 4},
+        {"quality and title: every picture and every page changes",
+         [](Gallery& g, const std::string&) {
+             g.settings.quality = 2;
+             g.settings.title = "Neu";
+         },
+         4},
         {"title, colours, border, layout: pages only",
          [](Gallery& g, const std::string&) {
              g.settings.title = "Urlaub";
@@ -171,6 +263,42 @@ TEST_F(IncrementalBuildTest, RebuildEqualsAFreshBuildAfterEachChange)
          },
          4},
         {"a full build asked for", [](Gallery&, const std::string&) {}, 4, true},
+        {"a cancelled build of more pictures, then one of fewer",
+         [&](Gallery& g, const std::string& folder) {
+             RecordingHost cancelling;
+             cancelling.cancelBeforePicture = 2;
+             ASSERT_EQ(build(morePictures(g, Made::All), folder, cancelling).outcome,
+                       BuildOutcome::Cancelled);
+             g.sources = {"a.jpg", "b.png"};
+         },
+         2},
+        {"a build killed before its first picture, its pictures moved, then one of fewer",
+         [&](Gallery& g, const std::string& folder) {
+             killedBuild(morePictures(g, Made::New), folder, {.cancelCheck = 0});
+             g.sources = {"a.jpg", "b.png"};
+         },
+         0},
+        {"a build killed as it first writes its record, then one of fewer",
+         [&](Gallery& g, const std::string& folder) {
+             killedBuild(morePictures(g, Made::New), folder, {.recordWrite = 0});
+             g.sources = {"a.jpg", "b.png"};
+         },
+         0},
+        {"a build killed among its pictures, then one of fewer",
+         [&](Gallery& g, const std::string& folder) {
+             killedBuild(morePictures(g, Made::All), folder, {.cancelCheck = 2});
+             g.sources = {"a.jpg", "b.png"};
+         },
+         2},
+        {"scratch files of a killed build's writes and moves",
+         [](Gallery&, const std::string& folder) {
+             testing::writeFile(folder + "bilder/" + files::scratchStem("img1.jpg") + "Ab12Cd",
+                                {1, 2});
+             testing::writeFile(folder + "html/" + files::scratchStem("vorsch0.html") + "moving",
+                                {3});
+             testing::writeFile(folder + "roh/" + files::scratchStem("a.jpg") + "x0x0x0", {4});
+         },
+         0},
     };
     int round = 0;
     for (const Case& c : cases) {
@@ -180,11 +308,17 @@ TEST_F(IncrementalBuildTest, RebuildEqualsAFreshBuildAfterEachChange)
         ++round;
         Gallery gallery = start;
         RecordingHost first;
-        ASSERT_NE(build(gallery, folder, first), BuildOutcome::Refused);
+        ASSERT_NE(build(gallery, folder, first).outcome, BuildOutcome::Refused);
 
         c.change(gallery, folder);
+        const std::string snapshot = temp / ("schnappschuss" + std::to_string(round));
+        snapshotByHardLinks(folder, snapshot);
+        const Tree beforeRebuild = treeOf(snapshot);
         RecordingHost again;
-        (void)build(gallery, folder, again, c.full);
+        const BuildReport report = build(gallery, folder, again, c.full);
+        EXPECT_EQ(treeOf(snapshot), beforeRebuild) << "the snapshot changed with the gallery";
+        // Nothing of the gallery's own is taken for the user's.
+        EXPECT_EQ(report.keptFiles, std::vector<std::string>{});
         RecordingHost reference;
         (void)build(gallery, fresh, reference, true);
 
@@ -224,7 +358,7 @@ TEST_F(IncrementalBuildTest, UnchangedFilesAreNotWrittenAgain)
     const std::string folder = temp / "galerie/";
     start.settings.includeRawData = false; // copies of the sources are made each time
     RecordingHost first;
-    ASSERT_EQ(build(start, folder, first), BuildOutcome::Built);
+    ASSERT_EQ(build(start, folder, first).outcome, BuildOutcome::Built);
     const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
     std::map<std::string, fs::file_time_type> times;
     for (const auto& [path, bytes] : treeOf(folder)) {
@@ -234,7 +368,7 @@ TEST_F(IncrementalBuildTest, UnchangedFilesAreNotWrittenAgain)
     Gallery changed = start;
     changed.settings.title = "Neu"; // the overview pages change, nothing else
     RecordingHost again;
-    ASSERT_EQ(build(changed, folder, again), BuildOutcome::Built);
+    ASSERT_EQ(build(changed, folder, again).outcome, BuildOutcome::Built);
     std::vector<std::string> rewritten;
     for (const auto& [path, time] : times)
         if (fs::exists(folder + path) && fs::last_write_time(folder + path) != time)
@@ -242,6 +376,103 @@ TEST_F(IncrementalBuildTest, UnchangedFilesAreNotWrittenAgain)
     std::sort(rewritten.begin(), rewritten.end());
     EXPECT_EQ(rewritten, (std::vector<std::string>{".pictureforge-record", "html/vorsch0.html",
                                                    "html/vorsch1.html"}));
+}
+
+// A copy in "roh" the user replaced by a file of their own is theirs: a later
+// build that no longer copies to that name keeps it and names it, however
+// many builds later; a copy as the build wrote it goes.
+TEST_F(IncrementalBuildTest, ACopyTheUserReplacedIsKeptAndNamed)
+{
+    struct Case {
+        const char* reason;
+        std::function<void(const std::string& folder)> afterFirstBuild;
+        std::vector<Gallery> laterBuilds; // the last one's report is looked at
+        std::vector<std::string> roh;     // what "roh" holds in the end
+        bool replacedCopyKept;            // roh/b.png the user's, in keptFiles
+    };
+    const auto replace = [](const std::string& folder) {
+        testing::writeFile(folder + "roh/b.png",
+                           {'b', 'e', 'a', 'r', 'b', 'e', 'i', 't', 'e', 't'});
+    };
+    const auto replaceKeepingSize = [](const std::string& folder) {
+        std::vector<std::uint8_t> bytes = testing::readFile(folder + "roh/b.png");
+        bytes.back() ^= 0xFF;
+        testing::writeFile(folder + "roh/b.png", bytes);
+    };
+    Gallery withoutB = start;
+    withoutB.sources = {"a.jpg", "c.bmp"};
+    Gallery noCopies = start;
+    noCopies.settings.includeRawData = false;
+    const Case cases[] = {
+        {"a replaced copy whose picture left the list",
+         replace,
+         {withoutB},
+         {"a.jpg", "b.png", "c.bmp"},
+         true},
+        {"the same with the size kept: the content tells",
+         replaceKeepingSize,
+         {withoutB},
+         {"a.jpg", "b.png", "c.bmp"},
+         true},
+        {"an untouched copy whose picture left the list goes",
+         [](const std::string&) {},
+         {withoutB},
+         {"a.jpg", "c.bmp"},
+         false},
+        {"a replaced copy, a build without copies, then its picture left the list",
+         replace,
+         {noCopies, withoutB},
+         {"a.jpg", "b.png", "c.bmp"},
+         true},
+        {"a replaced copy whose picture stays is copied anew",
+         replace,
+         {start},
+         {"a.jpg", "b.png", "c.bmp", "d.jpg"},
+         false},
+        {"a record of an older program knows no content: names are trusted",
+         [&](const std::string& folder) {
+             const std::string path = folder + std::string(kBuildRecordName);
+             std::vector<std::uint8_t> text = testing::readFile(path);
+             std::string lines(text.begin(), text.end()), kept;
+             for (std::size_t at = 0; at < lines.size();) {
+                 const std::size_t end = lines.find('\n', at) + 1;
+                 if (lines.compare(at, 8, "content ") != 0)
+                     kept += lines.substr(at, end - at);
+                 at = end;
+             }
+             testing::writeFile(path, {kept.begin(), kept.end()});
+             replace(folder);
+         },
+         {withoutB},
+         {"a.jpg", "c.bmp"},
+         false},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        const std::string folder = temp / ("roh" + std::to_string(round++) + "/");
+        RecordingHost first;
+        ASSERT_EQ(build(start, folder, first).outcome, BuildOutcome::Built);
+        c.afterFirstBuild(folder);
+        const std::vector<std::uint8_t> replaced = testing::readFile(folder + "roh/b.png");
+        BuildReport last;
+        for (const Gallery& later : c.laterBuilds) {
+            RecordingHost host;
+            last = build(later, folder, host);
+            ASSERT_EQ(last.outcome, BuildOutcome::Built);
+        }
+        std::vector<std::string> roh;
+        for (const auto& entry : fs::directory_iterator(folder + "roh"))
+            roh.push_back(entry.path().filename().string());
+        std::sort(roh.begin(), roh.end());
+        EXPECT_EQ(roh, c.roh);
+        EXPECT_EQ(last.keptFiles, c.replacedCopyKept
+                                      ? std::vector<std::string>{folder + "roh/b.png"}
+                                      : std::vector<std::string>{});
+        if (c.replacedCopyKept) {
+            EXPECT_EQ(testing::readFile(folder + "roh/b.png"), replaced);
+        }
+    }
 }
 
 } // namespace
