@@ -268,23 +268,34 @@ BuildReport refuse(BuildHost& host, std::string text)
     return ended(BuildOutcome::Refused);
 }
 
-BuildReport build(const GallerySettings& settings, const PictureList& pictures, BuildHost& host,
-                  const BuildOptions& options)
+// Step 1, before the save folder is touched: why the build must not start,
+// or nothing when it may.
+std::optional<std::string> refusalBeforeLocking(const GallerySettings& settings,
+                                                const PictureList& pictures, RawFolder raw)
 {
     if (Status usable = checkGallerySettings(settings); !usable)
-        return refuse(host, std::string(texts::kUnusableSettingsText) + "\r" + usable.error());
+        return std::string(texts::kUnusableSettingsText) + "\r" + usable.error();
     if (pictures.empty())
-        return refuse(host, std::string(texts::kNoPicturesText));
-    const RawFolder raw = settings.includeRawData ? RawFolder::Replaced : RawFolder::Untouched;
+        return std::string(texts::kNoPicturesText);
     if (const std::optional<std::string> folder = linkedOutputFolder(settings.outputFolder, raw)) {
-        return refuse(host, std::string(texts::kLinkedFolderText) + "\r" + *folder + "\r" +
-                                std::string(texts::kLinkedFolderAdvice));
+        return std::string(texts::kLinkedFolderText) + "\r" + *folder + "\r" +
+               std::string(texts::kLinkedFolderAdvice);
     }
     if (const std::optional<std::string> folder =
             sourceFolderInsideOutput(settings.outputFolder, pictures, raw)) {
-        return refuse(host, std::string(texts::kSourceInsideOutputText) + "\r" + *folder + "\r" +
-                                std::string(texts::kSourceInsideOutputAdvice));
+        return std::string(texts::kSourceInsideOutputText) + "\r" + *folder + "\r" +
+               std::string(texts::kSourceInsideOutputAdvice);
     }
+    return std::nullopt;
+}
+
+BuildReport build(const GallerySettings& settings, const PictureList& pictures, BuildHost& host,
+                  const BuildOptions& options)
+{
+    // Step 1.
+    const RawFolder raw = settings.includeRawData ? RawFolder::Replaced : RawFolder::Untouched;
+    if (std::optional<std::string> refusal = refusalBeforeLocking(settings, pictures, raw))
+        return refuse(host, std::move(*refusal));
 
     // One build per save folder: the lock lasts until the build returns. A
     // folder that cannot be made is reported once the form is locked.
@@ -314,14 +325,15 @@ BuildReport build(const GallerySettings& settings, const PictureList& pictures, 
                                 std::string(texts::kSourceInsideOutputAdvice));
     }
 
+    // Step 2.
     if (hasEarlierOutput(settings.outputFolder) &&
         host.askYesNo(Question::ReplaceOutput, texts::kReplaceOutputTitle,
                       texts::kReplaceOutputText) == Answer::No) {
         return ended(BuildOutcome::Declined);
     }
 
+    // Step 3. The style sheet may lie inside the tree about to be emptied.
     BuildReport report;
-    // The style sheet may lie inside the tree about to be emptied.
     std::optional<std::string> styleSheet;
     if (settings.useStyleSheet) {
         Result<std::vector<std::uint8_t>> bytes = files::readWholeFile(settings.styleSheetPath);
@@ -409,6 +421,7 @@ BuildReport build(const GallerySettings& settings, const PictureList& pictures, 
         return record.hasFile(relative) || spared.contains(std::string(relative));
     });
 
+    // Step 4.
     std::vector<std::optional<PictureFingerprint>> fingerprints = reuse.fingerprints;
     const std::vector<int> toMake = reuse.toMake();
     const bool allMade = makePictures(settings, pictures, toMake, host, jobs, fingerprints, report);
@@ -418,12 +431,14 @@ BuildReport build(const GallerySettings& settings, const PictureList& pictures, 
     if (!allMade)
         return ended(BuildOutcome::Cancelled);
 
+    // Step 5.
     writePageNumberPictures(settings, pageCount(settings, count), host, jobs, report);
     writePages(settings, pictures, rawNames, host, report);
     for (std::string& path :
          writeStyleSheetAndAssets(settings.outputFolder, styleSheet ? &*styleSheet : nullptr))
         report.unwritten.push_back(std::move(path));
 
+    // Step 6.
     report.outcome = BuildOutcome::Built;
     report.picturesMade = static_cast<int>(toMake.size());
     report.picturesReused = count - report.picturesMade;

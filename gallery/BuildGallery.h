@@ -15,12 +15,14 @@
 //      overwrite;
 //   2. ask before replacing an earlier gallery (exact names "bilder", "html",
 //      "roh"); No ends here;
-//   3. read the chosen style sheet (it may lie inside the old tree), remove
-//      the earlier gallery's own files (those its record names, see
-//      BuildRecord.h), lock the form, make the "bilder" and "html" folders,
-//      and write the record of the files this build is about to write;
+//   3. read the chosen style sheet (it may lie inside the old tree), write
+//      the record of every file this build may remove, rename or write
+//      (see BuildRecord.h), remove the earlier gallery's own files that this
+//      build does not keep, lock the form, make the "bilder" and "html"
+//      folders, give kept pictures their new numbers, and record them;
 //   4. view pictures and thumbnails, in parallel on `jobs` workers, a cancel
-//      checked before each picture is started; progress in list order;
+//      checked before each picture is started; progress in list order; the
+//      record then names the pictures made, a cancelled build's too;
 //   5. overview pages with their page-number pictures (each rendered once),
 //      view pages, style sheet copy and the carried pictures;
 //   6. the report: what was made and reused, the pictures that could not be
