@@ -16,13 +16,15 @@
 
 namespace pf::files {
 
-enum class DiskStep { Write, FlushFile, Rename, FlushFolder };
+// Open: a file was opened for reading (InputFile), which lets a test see
+// what a quick check spared from being read.
+enum class DiskStep { Write, FlushFile, Rename, FlushFolder, Open };
 
 class DiskStepObserver {
 public:
     virtual ~DiskStepObserver() = default;
     // Called after the step succeeded, on the thread that took it. path is
-    // the file written or flushed, the rename's target, or the folder.
+    // the file written, flushed or opened, the rename's target, or the folder.
     virtual void onDiskStep(DiskStep step, const std::string& path) = 0;
 };
 

@@ -1,6 +1,9 @@
 #include "files/FileStatus.h"
 
+#include <charconv>
+#include <ctime>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 
 namespace pf::files {
 
@@ -30,7 +33,73 @@ std::optional<FileStatus> fileStatus(const std::string& path, FollowLinks links)
         kindOf(info.st_mode),
         {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)},
         static_cast<std::uint64_t>(info.st_size),
-        static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+        static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+        static_cast<std::int64_t>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
+}
+
+std::optional<FileStamp> fileStamp(const std::string& path, FollowLinks links)
+{
+    const std::optional<FileStatus> status = fileStatus(path, links);
+    if (!status || status->kind != FileKind::Regular)
+        return std::nullopt;
+    return FileStamp{status->identity, status->size, status->modified, status->changed};
+}
+
+std::optional<FileStamp> settledFileStamp(const std::string& path, FollowLinks links)
+{
+    // FAT and exFAT: what the system shows as change time is the
+    // modification time, which a program may set back.
+    constexpr unsigned long kFatMagic = 0x4d44;
+    constexpr unsigned long kExfatMagic = 0x2011BAB0;
+    constexpr std::int64_t kSettledAfter = 1000000000; // nanoseconds
+    const std::optional<FileStamp> stamp = fileStamp(path, links);
+    if (!stamp)
+        return std::nullopt;
+    struct statfs system {};
+    if (::statfs(path.c_str(), &system) != 0)
+        return std::nullopt;
+    const auto type = static_cast<unsigned long>(system.f_type);
+    if (type == kFatMagic || type == kExfatMagic)
+        return std::nullopt;
+    struct timespec now {};
+    if (::clock_gettime(CLOCK_REALTIME, &now) != 0)
+        return std::nullopt;
+    const std::int64_t nowNanoseconds =
+        static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+    if (stamp->changed > nowNanoseconds - kSettledAfter)
+        return std::nullopt;
+    return stamp;
+}
+
+std::string fileStampToText(const FileStamp& stamp)
+{
+    return std::to_string(stamp.identity.device) + ':' + std::to_string(stamp.identity.inode) +
+           ':' + std::to_string(stamp.size) + ':' + std::to_string(stamp.modified) + ':' +
+           std::to_string(stamp.changed);
+}
+
+std::optional<FileStamp> fileStampFromText(std::string_view text)
+{
+    std::uint64_t unsignedParts[3] = {};
+    std::int64_t signedParts[2] = {};
+    const char* at = text.data();
+    const char* const end = text.data() + text.size();
+    for (int part = 0; part < 5; ++part) {
+        if (part > 0) {
+            if (at == end || *at != ':')
+                return std::nullopt;
+            ++at;
+        }
+        const auto [next, error] = part < 3 ? std::from_chars(at, end, unsignedParts[part])
+                                            : std::from_chars(at, end, signedParts[part - 3]);
+        if (error != std::errc() || next == at)
+            return std::nullopt;
+        at = next;
+    }
+    if (at != end)
+        return std::nullopt;
+    return FileStamp{
+        {unsignedParts[0], unsignedParts[1]}, unsignedParts[2], signedParts[0], signedParts[1]};
 }
 
 } // namespace pf::files

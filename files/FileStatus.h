@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace pf::files {
 
@@ -27,7 +28,42 @@ struct FileStatus {
     FileIdentity identity;
     std::uint64_t size = 0;    // bytes
     std::int64_t modified = 0; // nanoseconds since 1970-01-01 UTC
+    // When the file itself last changed (its content, name or permissions),
+    // in nanoseconds: set by the system on every write and rename, and never
+    // to a time a program asks for (unlike modified, which touch -r and
+    // copies that keep times set back).
+    std::int64_t changed = 0;
 };
+
+// What a quick check compares instead of the content: a file whose stamp is
+// as recorded has not been written, replaced (another inode) or renamed
+// over since, so its content is what it was when the stamp was taken.
+struct FileStamp {
+    FileIdentity identity;
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;
+    std::int64_t changed = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of a regular file at path; nullopt for anything else, or when
+// the system will not tell.
+std::optional<FileStamp> fileStamp(const std::string& path, FollowLinks links = FollowLinks::Yes);
+
+// The stamp of a regular file at path when it can stand for the file's
+// content later on; nullopt when it cannot, so that the file is read:
+// - on a file system that keeps no change time of its own (FAT, exFAT),
+//   where a rewrite with its time set back would keep the stamp;
+// - while the change time is not yet a second old: the system sets it from
+//   a clock that moves in ticks of several milliseconds, so a write in the
+//   same tick after the stamp was taken would keep it too.
+std::optional<FileStamp> settledFileStamp(const std::string& path,
+                                          FollowLinks links = FollowLinks::Yes);
+
+// "<device>:<inode>:<size>:<modified>:<changed>" in decimal, and back
+// (nullopt for any other text).
+std::string fileStampToText(const FileStamp& stamp);
+std::optional<FileStamp> fileStampFromText(std::string_view text);
 
 // The status of the file at path; nullopt when nothing is there (a link
 // followed to nothing included) or the system will not tell.

@@ -1,6 +1,7 @@
 #include "files/InputFile.h"
 
 #include "common/Reasons.h"
+#include "files/DiskSteps.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -42,6 +43,7 @@ InputFile::InputFile(const std::string& path, FollowLinks links)
     else if (!S_ISREG(info.st_mode))
         m_failure = {NotOpened::NotRegular};
     else {
+        noteDiskStep(DiskStep::Open, path);
         m_descriptor = descriptor;
         m_size = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
         return;

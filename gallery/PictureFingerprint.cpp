@@ -29,6 +29,13 @@ void storeFingerprint(PictureRecord& record, const PictureFingerprint& fingerpri
     record.setField("shape", files::hashToHex(fingerprint.shape));
     record.setField("view", files::fingerprintToText(fingerprint.view));
     record.setField("thumbnail", files::fingerprintToText(fingerprint.thumbnail));
+    const auto stamp = [&](std::string_view key, const std::optional<files::FileStamp>& value) {
+        if (value)
+            record.setField(key, files::fileStampToText(*value));
+    };
+    stamp("source-stamp", fingerprint.sourceStamp);
+    stamp("view-stamp", fingerprint.viewStamp);
+    stamp("thumbnail-stamp", fingerprint.thumbnailStamp);
 }
 
 std::optional<PictureFingerprint> loadFingerprint(const PictureRecord& record)
@@ -42,7 +49,18 @@ std::optional<PictureFingerprint> loadFingerprint(const PictureRecord& record)
     const Result<files::ContentHash> shape = files::hashFromHex(*shapeText);
     if (!shape)
         return std::nullopt;
-    return PictureFingerprint{*source, *shape, *view, *thumbnail};
+    // A stamp that is missing or unreadable only means reading the file.
+    const auto stamp = [&](std::string_view key) -> std::optional<files::FileStamp> {
+        const std::string* text = record.field(key);
+        return text ? files::fileStampFromText(*text) : std::nullopt;
+    };
+    return PictureFingerprint{*source,
+                              *shape,
+                              *view,
+                              *thumbnail,
+                              stamp("source-stamp"),
+                              stamp("view-stamp"),
+                              stamp("thumbnail-stamp")};
 }
 
 } // namespace pf::gallery

@@ -8,8 +8,14 @@
 //   source=<hash>-<bytes>  shape=<hash>  view=<hash>-<bytes>  thumbnail=<hash>-<bytes>
 // (hashes as 16 hex digits). view and thumbnail fingerprint the files as
 // written, so a file changed or replaced since is noticed and made again.
+// Beside each, the file's stamp when its hash was taken (files/FileStatus.h):
+//   source-stamp=<stamp>  view-stamp=<stamp>  thumbnail-stamp=<stamp>
+// A file whose stamp is unchanged is taken to hold the content hashed then,
+// without reading it; a record without stamps (or a stamp that differs)
+// means reading and hashing as before.
 
 #include "files/ContentHash.h"
+#include "files/FileStatus.h"
 #include "gallery/BuildRecord.h"
 #include "gallery/GallerySettings.h"
 
@@ -33,6 +39,10 @@ struct PictureFingerprint {
     files::ContentHash shape = 0;
     files::FileFingerprint view;
     files::FileFingerprint thumbnail;
+    // The files' stamps when their hashes were taken; unset when unknown.
+    std::optional<files::FileStamp> sourceStamp;
+    std::optional<files::FileStamp> viewStamp;
+    std::optional<files::FileStamp> thumbnailStamp;
     bool operator==(const PictureFingerprint&) const = default;
 };
 

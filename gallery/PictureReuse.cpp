@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <tuple>
 #include <utility>
 
 namespace pf::gallery {
@@ -16,6 +17,44 @@ namespace pf::gallery {
 namespace {
 
 using SourceKey = std::pair<files::ContentHash, std::uint64_t>;
+
+// A stamp as a key: which file, and its size and times.
+using StampKey =
+    std::tuple<std::uint64_t, std::uint64_t, std::uint64_t, std::int64_t, std::int64_t>;
+
+StampKey stampKey(const files::FileStamp& stamp)
+{
+    return {stamp.identity.device, stamp.identity.inode, stamp.size, stamp.modified, stamp.changed};
+}
+
+// The fingerprint of the file at path as it is now, and the stamp to record
+// with it: taken from known (the content recorded with this very stamp)
+// without reading the file when its stamp is there, else read and hashed.
+// A recorded stamp was settled when taken (files/FileStatus.h), so a file
+// that still shows it has not changed since. A file that is read gets the
+// stamp it had before the reading, if that is settled, so a change while
+// it is read is seen next time.
+struct StampedFingerprint {
+    std::optional<files::FileFingerprint> fingerprint;
+    std::optional<files::FileStamp> stamp;
+};
+StampedFingerprint fingerprintNow(const std::string& path, files::FollowLinks links,
+                                  const std::map<StampKey, files::FileFingerprint>& known)
+{
+    StampedFingerprint now;
+    const std::optional<files::FileStamp> stamp = files::fileStamp(path, links);
+    if (!stamp)
+        return now; // not a regular file (or nothing there): nothing to read
+    if (const auto found = known.find(stampKey(*stamp)); found != known.end()) {
+        now.fingerprint = found->second;
+        now.stamp = stamp;
+        return now;
+    }
+    now.stamp = files::settledFileStamp(path, links);
+    if (Result<files::FileFingerprint> read = files::fingerprintFile(path))
+        now.fingerprint = *read;
+    return now;
+}
 
 std::string pictureFile(std::string_view name)
 {
@@ -87,13 +126,21 @@ PictureReuse planPictureReuse(const GallerySettings& settings, const PictureList
     if (candidates.empty())
         return reuse; // nothing to compare with: no source needs reading
 
+    // A source whose stamp the earlier build recorded is not read again.
+    std::map<StampKey, files::FileFingerprint> knownSources;
+    for (const auto& [index, fingerprint] : candidates)
+        if (fingerprint.sourceStamp)
+            knownSources.emplace(stampKey(*fingerprint.sourceStamp), fingerprint.source);
     std::vector<std::optional<files::FileFingerprint>> sources(pictures.size());
+    std::vector<std::optional<files::FileStamp>> sourceStamps(pictures.size());
     inParallel(
         count, jobs,
         [&](int picture) {
-            if (Result<files::FileFingerprint> source =
-                    files::fingerprintFile(entryPath(pictures, static_cast<std::size_t>(picture))))
-                sources[static_cast<std::size_t>(picture)] = *source;
+            const auto row = static_cast<std::size_t>(picture);
+            StampedFingerprint now =
+                fingerprintNow(entryPath(pictures, row), files::FollowLinks::Yes, knownSources);
+            sources[row] = now.fingerprint;
+            sourceStamps[row] = now.stamp;
         },
         keepAlive);
 
@@ -111,35 +158,45 @@ PictureReuse planPictureReuse(const GallerySettings& settings, const PictureList
     inParallel(
         static_cast<int>(checks.size()), jobs,
         [&](int check) {
-            const auto& [index, fingerprint] = checks[static_cast<std::size_t>(check)];
+            auto& [index, fingerprint] = checks[static_cast<std::size_t>(check)];
             const std::string folder = outputSubfolder(settings.outputFolder, kPictureFolder) + '/';
-            // Only the build's own regular files: a link put in their place
-            // would carry whatever it points to into the gallery.
-            const auto own = [&](const std::string& name, const files::FileFingerprint& expected) {
-                std::error_code error;
-                if (!std::filesystem::is_regular_file(
-                        std::filesystem::symlink_status(folder + name, error)))
-                    return false;
-                const Result<files::FileFingerprint> found = files::fingerprintFile(folder + name);
-                return found && *found == expected;
+            // Only the build's own regular files, not followed through a link:
+            // a link put in their place would carry whatever it points to into
+            // the gallery. One whose stamp is as recorded is not read.
+            const auto own = [&](const std::string& name, const files::FileFingerprint& expected,
+                                 std::optional<files::FileStamp>& stamp) {
+                std::map<StampKey, files::FileFingerprint> known;
+                if (stamp)
+                    known.emplace(stampKey(*stamp), expected);
+                StampedFingerprint now =
+                    fingerprintNow(folder + name, files::FollowLinks::No, known);
+                stamp = now.stamp;
+                return now.fingerprint && *now.fingerprint == expected;
             };
             intact[static_cast<std::size_t>(check)] =
-                own(viewPictureName(index), fingerprint.view) &&
-                own(thumbnailName(index), fingerprint.thumbnail);
+                own(viewPictureName(index), fingerprint.view, fingerprint.viewStamp) &&
+                own(thumbnailName(index), fingerprint.thumbnail, fingerprint.thumbnailStamp);
         },
         keepAlive);
 
-    std::multimap<SourceKey, int> available; // by source: earlier pictures with intact files
+    // by source: earlier pictures with intact files, and their fingerprints
+    // with the stamps their files have now
+    std::multimap<SourceKey, int> available;
+    std::map<int, const PictureFingerprint*> checked;
     for (std::size_t check = 0; check < checks.size(); ++check) {
         if (intact[check]) {
             const PictureFingerprint& fingerprint = checks[check].second;
             available.emplace(SourceKey{fingerprint.source.hash, fingerprint.source.size},
                               checks[check].first);
+            checked.emplace(checks[check].first, &fingerprint);
         }
     }
     const auto take = [&](int picture, auto found) {
-        reuse.earlier[static_cast<std::size_t>(picture)] = found->second;
-        reuse.fingerprints[static_cast<std::size_t>(picture)] = candidates.at(found->second);
+        const auto row = static_cast<std::size_t>(picture);
+        reuse.earlier[row] = found->second;
+        PictureFingerprint taken = *checked.at(found->second);
+        taken.sourceStamp = sourceStamps[row];
+        reuse.fingerprints[row] = std::move(taken);
         available.erase(found);
     };
     // First the pictures that kept their number, then the others in order.
@@ -202,8 +259,15 @@ void moveTakenPictures(const std::string& outputFolder, PictureReuse& reuse)
         bool placed = true;
         for (const std::string& name : to)
             placed = placed && std::rename(temporary(name).c_str(), (folder + name).c_str()) == 0;
-        if (!placed)
+        if (!placed) {
             makeInstead(picture);
+            continue;
+        }
+        // A rename moves a file's change time: the stamps are taken anew.
+        if (auto& fingerprint = reuse.fingerprints[static_cast<std::size_t>(picture)]) {
+            fingerprint->viewStamp = files::fileStamp(folder + to[0], files::FollowLinks::No);
+            fingerprint->thumbnailStamp = files::fileStamp(folder + to[1], files::FollowLinks::No);
+        }
     }
     // Whatever is left over (a failed move) is not a gallery file.
     for (const int picture : moving) {

@@ -121,6 +121,9 @@ PictureReport writeViewAndThumbnail(const std::string& sourcePath, int picture,
     PictureReport report;
     Result<ViewAndThumbnail> made = fail("");
     files::FileFingerprint sourceFingerprint;
+    // Taken before the source is read: a change while it is read moves its
+    // change time past this stamp, so the next build reads it again.
+    const std::optional<files::FileStamp> sourceStamp = files::settledFileStamp(sourcePath);
     try {
         files::InputFile source(sourcePath);
         if (!source.isOpen()) {
@@ -166,7 +169,10 @@ PictureReport writeViewAndThumbnail(const std::string& sourcePath, int picture,
             PictureFingerprint{sourceFingerprint,
                                pictureShape(settings),
                                {files::hashBytes(made->view), made->view.size()},
-                               {files::hashBytes(made->thumbnail), made->thumbnail.size()}};
+                               {files::hashBytes(made->thumbnail), made->thumbnail.size()},
+                               sourceStamp,
+                               files::fileStamp(viewPath, files::FollowLinks::No),
+                               files::fileStamp(thumbnailPath, files::FollowLinks::No)};
     }
     return report;
 }

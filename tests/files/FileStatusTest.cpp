@@ -68,5 +68,30 @@ TEST(FileStatus, SameIdentityExactlyForTheSameFile)
     EXPECT_NE(fileStatus(folder / "kopie.jpg")->identity, original);
 }
 
+// A stamp moves with every write, even one whose modification time is set
+// back afterwards, and with a replacement by another file; its text form
+// reads back exactly and refuses anything else.
+TEST(FileStamp, MovesWithEveryChangeAndReadsBackFromText)
+{
+    TempFolder folder;
+    folder.write("bild.jpg", "abc");
+    const std::string path = folder / "bild.jpg";
+    const FileStamp first = fileStamp(path).value();
+    EXPECT_EQ(fileStamp(path), first) << "nothing changed";
+    const auto time = std::filesystem::last_write_time(path);
+    folder.write("bild.jpg", "abd");
+    std::filesystem::last_write_time(path, time);
+    const FileStamp rewritten = fileStamp(path).value();
+    EXPECT_EQ(rewritten.size, first.size);
+    EXPECT_EQ(rewritten.modified, first.modified);
+    EXPECT_NE(rewritten, first) << "the change time moved with the write";
+    EXPECT_FALSE(fileStamp(folder.path())) << "a folder has no stamp";
+
+    EXPECT_EQ(fileStampFromText(fileStampToText(rewritten)), rewritten);
+    for (const char* text : {"", "1:2:3:4", "1:2:3:4:5:6", "1:2:x:4:5", "1:2:3:4:5 ", "-1:2:3:4:5"})
+        EXPECT_FALSE(fileStampFromText(text)) << text;
+    EXPECT_EQ(fileStampFromText("1:2:3:-4:5"), (FileStamp{{1, 2}, 3, -4, 5}));
+}
+
 } // namespace
 } // namespace pf::files

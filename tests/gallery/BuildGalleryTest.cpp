@@ -1,6 +1,7 @@
 #include "gallery/BuildGallery.h"
 
 #include "BuildWithCopies.h"
+#include "RecordBytes.h"
 #include "RecordingHost.h"
 #include "SourcePictures.h"
 #include "common/Reasons.h"
@@ -69,8 +70,9 @@ protected:
         std::map<std::string, std::vector<std::uint8_t>> found;
         for (const auto& entry : fs::recursive_directory_iterator(settings.outputFolder)) {
             if (entry.is_regular_file()) {
-                found[fs::relative(entry.path(), settings.outputFolder).string()] =
-                    testing::readFile(entry.path().string());
+                const std::string path = fs::relative(entry.path(), settings.outputFolder).string();
+                std::vector<std::uint8_t> bytes = testing::readFile(entry.path().string());
+                found[path] = path == kBuildRecordName ? testing::withoutStamps(bytes) : bytes;
             }
         }
         return found;

@@ -1,6 +1,7 @@
 #include "gallery/BuildGallery.h"
 
 #include "BuildWithCopies.h"
+#include "RecordBytes.h"
 #include "RecordingHost.h"
 #include "SourcePictures.h"
 #include "files/DiskSteps.h"
@@ -12,10 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace pf::gallery {
@@ -35,6 +39,8 @@ Tree treeOf(const std::string& folder)
         const std::string path = fs::relative(entry.path(), folder).string();
         if (entry.is_symlink())
             found[path] = {'l', 'i', 'n', 'k'}; // never the same as a file
+        else if (entry.is_regular_file() && path == kBuildRecordName)
+            found[path] = testing::withoutStamps(testing::readFile(entry.path().string()));
         else if (entry.is_regular_file())
             found[path] = testing::readFile(entry.path().string());
     }
@@ -209,6 +215,26 @@ TEST_F(IncrementalBuildTest, RebuildEqualsAFreshBuildAfterEachChange)
          1},
         {"new content with the same size and time",
          [&](Gallery&, const std::string&) { sameSizeAndTime("c.bmp", 33); }, 1},
+        {"a source replaced by another file of the same size and times",
+         [this](Gallery&, const std::string&) {
+             // As a copy that keeps times, renamed into place: another inode.
+             const std::string path = temp / "quelle/c.bmp";
+             const std::string other = temp / "anders.bmp";
+             testing::writeFile(other, testing::bmpFile(testing::samplePicture(40, 30, 34)));
+             fs::last_write_time(other, fs::last_write_time(path));
+             fs::rename(other, path);
+         },
+         1},
+        {"a view picture changed on disk, its size and time set back",
+         [](Gallery&, const std::string& folder) {
+             const std::string path = folder + "bilder/img2.jpg";
+             const auto time = fs::last_write_time(path);
+             std::vector<std::uint8_t> bytes = testing::readFile(path);
+             bytes[bytes.size() / 2] ^= 0x55;
+             testing::writeFile(path, bytes);
+             fs::last_write_time(path, time);
+         },
+         1},
         {"a source that became unreadable",
          [this](Gallery&, const std::string&) {
              write("b.png", {'n', 'o'});
@@ -353,6 +379,108 @@ TEST_F(IncrementalBuildTest, RebuildEqualsAFreshBuildAfterEachChange)
 
 // Unchanged pages, page-number pictures and fixed pictures are not written
 // again: their times stay.
+// The files a build opens for reading, from any thread.
+class OpenLog : public files::DiskStepObserver {
+public:
+    OpenLog() : m_before(files::watchDiskSteps(this)) {}
+    ~OpenLog() override { files::watchDiskSteps(m_before); }
+    OpenLog(const OpenLog&) = delete;
+    OpenLog& operator=(const OpenLog&) = delete;
+    void onDiskStep(files::DiskStep step, const std::string& path) override
+    {
+        const std::lock_guard lock(m_mutex);
+        if (step == files::DiskStep::Open)
+            m_opened.push_back(path);
+    }
+    // The opened paths that contain part.
+    std::vector<std::string> opened(std::string_view part) const
+    {
+        const std::lock_guard lock(m_mutex);
+        std::vector<std::string> found;
+        for (const std::string& path : m_opened)
+            if (path.find(part) != std::string::npos)
+                found.push_back(path);
+        return found;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_opened;
+    files::DiskStepObserver* m_before;
+};
+
+// A rebuild takes a source, view picture or thumbnail whose stamp (which
+// file, its size, its times) is as recorded for what it held, without
+// reading it. A record without stamps, as older builds wrote it, means
+// reading once; the rebuild after that reads nothing again.
+TEST_F(IncrementalBuildTest, AnUnchangedRebuildOpensNoPicture)
+{
+    // A stamp stands for a file's content only once its change time is a
+    // second old (a later write in the same clock tick would keep it).
+    const auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1100)); };
+    const std::string folder = temp / "galerie/";
+    RecordingHost first;
+    settle();
+    ASSERT_EQ(build(start, folder, first).outcome, BuildOutcome::Built);
+    settle();
+    const std::vector<std::uint8_t> record = testing::readFile(folder + ".pictureforge-record");
+    testing::writeFile(folder + ".pictureforge-record", testing::withoutStamps(record));
+
+    // Changes that keep a file's size and modification time: only the
+    // change time (and for a replacement the inode) tells them.
+    const auto setBack = [](const std::string& path, const std::vector<std::uint8_t>& bytes) {
+        const auto time = fs::last_write_time(path);
+        testing::writeFile(path, bytes);
+        fs::last_write_time(path, time);
+    };
+    const auto changedSource = [&] {
+        setBack(temp / "quelle/c.bmp", testing::bmpFile(testing::samplePicture(40, 30, 77)));
+    };
+    const auto replacedSource = [&] {
+        const std::string path = temp / "quelle/c.bmp";
+        testing::writeFile(temp / "anders.bmp",
+                           testing::bmpFile(testing::samplePicture(40, 30, 78)));
+        fs::last_write_time(temp / "anders.bmp", fs::last_write_time(path));
+        fs::rename(temp / "anders.bmp", path);
+    };
+    const auto changedView = [&] {
+        std::vector<std::uint8_t> bytes = testing::readFile(folder + "bilder/img1.jpg");
+        bytes[bytes.size() / 2] ^= 0x55;
+        setBack(folder + "bilder/img1.jpg", bytes);
+    };
+    struct Round {
+        const char* what;
+        std::function<void()> change;
+        int made;
+        std::size_t sourcesOpened;  // a changed one twice: hashed, then decoded
+        std::size_t picturesOpened; // view pictures and thumbnails
+    };
+    const Round rounds[] = {
+        {"a record without stamps: each source and picture is read once", {}, 0, 4, 8},
+        {"then nothing is read", {}, 0, 0, 0},
+        {"a source rewritten, its size and time set back", changedSource, 1, 2, 0},
+        {"a source replaced by another file of the same size and times", replacedSource, 1, 2, 0},
+        {"a view picture rewritten, its size and time set back", changedView, 1, 1, 1},
+        {"and then nothing again", {}, 0, 0, 0},
+    };
+    for (const Round& round : rounds) {
+        SCOPED_TRACE(round.what);
+        if (round.change) {
+            round.change();
+            settle();
+        }
+        RecordingHost again;
+        const OpenLog log;
+        ASSERT_EQ(build(start, folder, again).outcome, BuildOutcome::Built);
+        EXPECT_EQ(again.callsStartingWith("begin "),
+                  std::vector<std::string>{"begin " + std::to_string(round.made)});
+        EXPECT_EQ(log.opened("/quelle/").size(), round.sourcesOpened)
+            << ::testing::PrintToString(log.opened("/quelle/"));
+        EXPECT_EQ(log.opened("/bilder/img").size(), round.picturesOpened)
+            << ::testing::PrintToString(log.opened("/bilder/img"));
+    }
+}
+
 TEST_F(IncrementalBuildTest, UnchangedFilesAreNotWrittenAgain)
 {
     const std::string folder = temp / "galerie/";
