@@ -4,18 +4,30 @@
 // between any two folders and runs, so comparisons leave them out.
 
 #include <cstdint>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pf::gallery::testing {
 
+// The record without its " <name>-stamp=<value>" fields.
 inline std::vector<std::uint8_t> withoutStamps(const std::vector<std::uint8_t>& record)
 {
-    static const std::regex stamp(" [a-z]+-stamp=[0-9:]+");
-    const std::string text =
-        std::regex_replace(std::string(record.begin(), record.end()), stamp, "");
-    return {text.begin(), text.end()};
+    const std::string text(record.begin(), record.end());
+    std::string kept;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = text.find_first_of(" \n", at + 1);
+        const std::string_view field(text.data() + at,
+                                     (end == std::string::npos ? text.size() : end) - at);
+        const std::size_t equals = field.find('=');
+        const bool stamp = field.starts_with(' ') && equals != std::string_view::npos &&
+                           field.substr(0, equals).ends_with("-stamp");
+        if (!stamp)
+            kept.append(field);
+        at = end == std::string::npos ? text.size() : end;
+    }
+    return {kept.begin(), kept.end()};
 }
 
 } // namespace pf::gallery::testing
