@@ -1,5 +1,7 @@
 #include "files/AppendFile.h"
 
+#include "files/WriteAll.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -35,18 +37,14 @@ bool AppendFile::append(std::string_view line)
 {
     // With O_APPEND each write lands at the end as one piece; only a write
     // cut short (a full disk, a crash) leaves the line torn.
-    std::size_t done = 0;
-    while (isOpen() && done < line.size()) {
-        const ssize_t n = ::write(m_descriptor, line.data() + done, line.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            close();
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
+    if (!isOpen())
+        return false;
+    if (writeAll(m_descriptor, {reinterpret_cast<const std::uint8_t*>(line.data()), line.size()}) !=
+        0) {
+        close();
+        return false;
     }
-    return isOpen();
+    return true;
 }
 
 void AppendFile::close()

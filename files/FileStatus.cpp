@@ -45,16 +45,13 @@ std::optional<FileStamp> fileStamp(const std::string& path, FollowLinks links)
     return FileStamp{status->identity, status->size, status->modified, status->changed};
 }
 
-std::optional<FileStamp> settledFileStamp(const std::string& path, FollowLinks links)
+std::optional<FileStamp> settledStamp(const std::string& path, const FileStamp& stamp)
 {
     // FAT and exFAT: what the system shows as change time is the
     // modification time, which a program may set back.
     constexpr unsigned long kFatMagic = 0x4d44;
     constexpr unsigned long kExfatMagic = 0x2011BAB0;
     constexpr std::int64_t kSettledAfter = 1000000000; // nanoseconds
-    const std::optional<FileStamp> stamp = fileStamp(path, links);
-    if (!stamp)
-        return std::nullopt;
     struct statfs system {};
     if (::statfs(path.c_str(), &system) != 0)
         return std::nullopt;
@@ -66,9 +63,15 @@ std::optional<FileStamp> settledFileStamp(const std::string& path, FollowLinks l
         return std::nullopt;
     const std::int64_t nowNanoseconds =
         static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
-    if (stamp->changed > nowNanoseconds - kSettledAfter)
+    if (stamp.changed > nowNanoseconds - kSettledAfter)
         return std::nullopt;
     return stamp;
+}
+
+std::optional<FileStamp> settledFileStamp(const std::string& path, FollowLinks links)
+{
+    const std::optional<FileStamp> stamp = fileStamp(path, links);
+    return stamp ? settledStamp(path, *stamp) : std::nullopt;
 }
 
 std::string fileStampToText(const FileStamp& stamp)

@@ -59,6 +59,8 @@ std::optional<FileStamp> fileStamp(const std::string& path, FollowLinks links = 
 //   same tick after the stamp was taken would keep it too.
 std::optional<FileStamp> settledFileStamp(const std::string& path,
                                           FollowLinks links = FollowLinks::Yes);
+// The same for a stamp just taken of the file at path.
+std::optional<FileStamp> settledStamp(const std::string& path, const FileStamp& stamp);
 
 // "<device>:<inode>:<size>:<modified>:<changed>" in decimal, and back
 // (nullopt for any other text).

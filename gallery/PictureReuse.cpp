@@ -28,8 +28,8 @@ StampKey stampKey(const files::FileStamp& stamp)
 }
 
 // The fingerprint of the file at path as it is now, and the stamp to record
-// with it: taken from known (the content recorded with this very stamp)
-// without reading the file when its stamp is there, else read and hashed.
+// with it: known(stamp) gives the content recorded with this very stamp, or
+// nullptr; with it the file is not read, else it is read and hashed.
 // A recorded stamp was settled when taken (files/FileStatus.h), so a file
 // that still shows it has not changed since. A file that is read gets the
 // stamp it had before the reading, if that is settled, so a change while
@@ -38,19 +38,20 @@ struct StampedFingerprint {
     std::optional<files::FileFingerprint> fingerprint;
     std::optional<files::FileStamp> stamp;
 };
+template <typename Known>
 StampedFingerprint fingerprintNow(const std::string& path, files::FollowLinks links,
-                                  const std::map<StampKey, files::FileFingerprint>& known)
+                                  const Known& known)
 {
     StampedFingerprint now;
     const std::optional<files::FileStamp> stamp = files::fileStamp(path, links);
     if (!stamp)
         return now; // not a regular file (or nothing there): nothing to read
-    if (const auto found = known.find(stampKey(*stamp)); found != known.end()) {
-        now.fingerprint = found->second;
+    if (const files::FileFingerprint* recorded = known(*stamp)) {
+        now.fingerprint = *recorded;
         now.stamp = stamp;
         return now;
     }
-    now.stamp = files::settledFileStamp(path, links);
+    now.stamp = files::settledStamp(path, *stamp);
     if (Result<files::FileFingerprint> read = files::fingerprintFile(path))
         now.fingerprint = *read;
     return now;
@@ -137,8 +138,12 @@ PictureReuse planPictureReuse(const GallerySettings& settings, const PictureList
         count, jobs,
         [&](int picture) {
             const auto row = static_cast<std::size_t>(picture);
+            const auto known = [&](const files::FileStamp& stamp) -> const files::FileFingerprint* {
+                const auto found = knownSources.find(stampKey(stamp));
+                return found == knownSources.end() ? nullptr : &found->second;
+            };
             StampedFingerprint now =
-                fingerprintNow(entryPath(pictures, row), files::FollowLinks::Yes, knownSources);
+                fingerprintNow(entryPath(pictures, row), files::FollowLinks::Yes, known);
             sources[row] = now.fingerprint;
             sourceStamps[row] = now.stamp;
         },
@@ -165,9 +170,9 @@ PictureReuse planPictureReuse(const GallerySettings& settings, const PictureList
             // the gallery. One whose stamp is as recorded is not read.
             const auto own = [&](const std::string& name, const files::FileFingerprint& expected,
                                  std::optional<files::FileStamp>& stamp) {
-                std::map<StampKey, files::FileFingerprint> known;
-                if (stamp)
-                    known.emplace(stampKey(*stamp), expected);
+                const auto known = [&](const files::FileStamp& current) {
+                    return stamp && *stamp == current ? &expected : nullptr;
+                };
                 StampedFingerprint now =
                     fingerprintNow(folder + name, files::FollowLinks::No, known);
                 stamp = now.stamp;

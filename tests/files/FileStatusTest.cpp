@@ -1,10 +1,12 @@
 #include "files/FileStatus.h"
 #include "tests/support/TempFolder.h"
 
+#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
 
 namespace pf::files {
 namespace {
@@ -91,6 +93,21 @@ TEST(FileStamp, MovesWithEveryChangeAndReadsBackFromText)
     for (const char* text : {"", "1:2:3:4", "1:2:3:4:5:6", "1:2:x:4:5", "1:2:3:4:5 ", "-1:2:3:4:5"})
         EXPECT_FALSE(fileStampFromText(text)) << text;
     EXPECT_EQ(fileStampFromText("1:2:3:-4:5"), (FileStamp{{1, 2}, 3, -4, 5}));
+}
+
+// A stamp stands for the content only once its change time is a second old:
+// a write in the same clock tick as the stamp would not move it.
+TEST(FileStamp, IsSettledOnlyOnceItsChangeTimeIsASecondOld)
+{
+    TempFolder folder;
+    folder.write("bild.jpg", "abc");
+    const std::string path = folder / "bild.jpg";
+    EXPECT_TRUE(fileStamp(path));
+    EXPECT_FALSE(settledFileStamp(path)) << "just written";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    EXPECT_EQ(settledFileStamp(path), fileStamp(path));
+    EXPECT_EQ(settledStamp(path, *fileStamp(path)), fileStamp(path));
+    EXPECT_FALSE(settledFileStamp(folder / "fehlt.jpg"));
 }
 
 } // namespace
