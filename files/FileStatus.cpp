@@ -34,7 +34,8 @@ std::optional<FileStatus> fileStatus(const std::string& path, FollowLinks links)
         {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)},
         static_cast<std::uint64_t>(info.st_size),
         static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
-        static_cast<std::int64_t>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
+        static_cast<std::int64_t>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec,
+        static_cast<std::uint64_t>(info.st_nlink)};
 }
 
 std::optional<FileStamp> fileStamp(const std::string& path, FollowLinks links)

@@ -33,6 +33,9 @@ struct FileStatus {
     // to a time a program asks for (unlike modified, which touch -r and
     // copies that keep times set back).
     std::int64_t changed = 0;
+    // How many names the file has: with one, no other path reaches it but
+    // through a linked folder.
+    std::uint64_t links = 1;
 };
 
 // What a quick check compares instead of the content: a file whose stamp is

@@ -389,7 +389,8 @@ BuildReport build(const GallerySettings& settings, const PictureList& pictures, 
             removable->clearFileContent(file);
     }
     std::vector<std::string> kept =
-        removeEarlierOutput(settings.outputFolder, removable ? &*removable : nullptr, raw);
+        removeEarlierOutput(settings.outputFolder, removable ? &*removable : nullptr, raw,
+                            [&](const std::string& file) { return spared.contains(file); });
     hold.lockForm(host);
     if (const std::vector<std::string> folders = makeOutputFolders(settings.outputFolder);
         !folders.empty()) {
@@ -426,8 +427,9 @@ BuildReport build(const GallerySettings& settings, const PictureList& pictures, 
     const std::vector<int> toMake = reuse.toMake();
     const bool allMade = makePictures(settings, pictures, toMake, host, jobs, fingerprints, report);
     // Now with what the next build needs to keep the pictures made, those of
-    // a cancelled build too.
-    writeRecord(withPictures(record, fingerprints));
+    // a cancelled build too. With nothing made it is the record just written.
+    if (!toMake.empty())
+        writeRecord(withPictures(record, fingerprints));
     if (!allMade)
         return ended(BuildOutcome::Cancelled);
 

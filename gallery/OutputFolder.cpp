@@ -54,6 +54,25 @@ std::vector<std::string> entryNames(const std::string& folder)
     return names;
 }
 
+// The entries of a folder, and which of them are folders themselves (not
+// links to one): the listing tells the kind on most file systems, so most
+// entries cost no status call.
+struct FolderEntry {
+    std::string name;
+    bool folder = false;
+};
+std::vector<FolderEntry> folderEntries(const std::string& folder)
+{
+    std::vector<FolderEntry> entries;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code kind;
+        const bool isFolder = !it->is_symlink(kind) && it->is_directory(kind);
+        entries.push_back({it->path().filename().string(), isFolder && !kind});
+    }
+    return entries;
+}
+
 // A scratch file (files/ScratchName.h) is the leftover of a build killed
 // while it wrote: the folder lock keeps every other build out, so none is
 // being written now, and no record can name one beforehand.
@@ -161,11 +180,23 @@ std::optional<SameFile> sourceAmongOutputs(const std::vector<std::string>& sourc
         return std::pair(identity.device, identity.inode);
     };
     std::map<std::pair<std::uint64_t, std::uint64_t>, std::size_t> identities;
+    // A source that is neither a link nor has a second name is reached by
+    // its own path alone, and a path into the emptied folders was refused
+    // before (sourceFolderInsideOutput): with only such sources no output
+    // needs looking at, which spares a rebuild a status call per file.
+    bool reachedOtherwise = false;
     for (std::size_t i = 0; i < sources.size(); ++i) {
-        if (const std::optional<files::FileStatus> status =
-                statusOf(sources[i], files::FollowLinks::Yes))
+        std::optional<files::FileStatus> status = statusOf(sources[i], files::FollowLinks::No);
+        if (status && (status->kind == files::FileKind::SymbolicLink || status->links > 1)) {
+            reachedOtherwise = true;
+            if (status->kind == files::FileKind::SymbolicLink)
+                status = statusOf(sources[i], files::FollowLinks::Yes);
+        }
+        if (status)
             identities.try_emplace(key(status->identity), i);
     }
+    if (!reachedOtherwise)
+        return std::nullopt;
     std::string base = outputFolder;
     if (base.empty() || base.back() != '/')
         base += '/';
@@ -181,15 +212,21 @@ std::optional<SameFile> sourceAmongOutputs(const std::vector<std::string>& sourc
 }
 
 std::vector<std::string> removeEarlierOutput(const std::string& outputFolder,
-                                             const BuildRecord* record, RawFolder raw)
+                                             const BuildRecord* record, RawFolder raw,
+                                             const PassOver& passOver)
 {
     std::vector<std::string> kept;
     for (const std::string_view name : touchedFolders(raw)) {
         const std::string folder = outputSubfolder(outputFolder, name);
         if (!isEnterableFolder(folder))
             continue; // missing, or a link the build never goes through
-        for (const std::string& entry : entryNames(folder)) {
+        for (const auto& [entry, isFolder] : folderEntries(folder)) {
             const std::string path = folder + '/' + entry;
+            if (passOver && passOver(std::string(name) + '/' + entry)) {
+                if (isFolder)
+                    kept.push_back(path + '/'); // where one of the files should go
+                continue;
+            }
             std::error_code error;
             const fs::file_status status = fs::symlink_status(path, error);
             if (error)

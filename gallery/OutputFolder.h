@@ -45,6 +45,9 @@ std::vector<std::string> earlierOwnFiles(const std::string& outputFolder, const 
 // A source picture that is the very file (same device and inode, links
 // followed) of an entry of outputs (relative to outputFolder; missing ones
 // and symbolic links, which are never written through, are passed over).
+// A source that is no link and has one name only can be an output only by
+// a path into the output's folders, which sourceFolderInsideOutput refuses
+// first: with only such sources the outputs are not looked at.
 struct SameFile {
     std::string source;
     std::string output; // full path
@@ -70,10 +73,16 @@ std::optional<SameFile> sourceAmongOutputs(const std::vector<std::string>& sourc
 // itself, never what it points to. A folder left empty is removed too.
 // Missing folders are no error.
 //
+// Entries for which passOver(relative path) is true are left alone and,
+// unless they are folders, not returned: a rebuild's files that it writes
+// again or keeps need no status call.
+//
 // Returns the entries that stay in the folders it went through, as paths
 // below outputFolder, sorted; a folder's path ends with "/".
+using PassOver = std::function<bool(const std::string&)>;
 std::vector<std::string> removeEarlierOutput(const std::string& outputFolder,
-                                             const BuildRecord* record, RawFolder raw);
+                                             const BuildRecord* record, RawFolder raw,
+                                             const PassOver& passOver = {});
 
 // Makes outputFolder with every missing parent, then its "bilder" and "html"
 // folders. Returns the folders that could not be made (empty on success).

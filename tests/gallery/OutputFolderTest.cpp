@@ -99,6 +99,7 @@ TEST(OutputFolder, ASourceIsAnOutputOnlyWithTheSameDeviceAndInode)
         const StatusOf statusOf = [&](const std::string& path, files::FollowLinks) {
             files::FileStatus status;
             status.kind = files::FileKind::Regular;
+            status.links = 2; // a hard link: the same file under two names
             status.identity = path == "/fotos/a.jpg" ? source : c.output;
             return std::optional<files::FileStatus>(status);
         };
