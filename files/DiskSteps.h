@@ -16,7 +16,7 @@
 
 namespace pf::files {
 
-// Open: a file was opened for reading (InputFile), which lets a test see
+// Open: a file was opened for reading (InputFile, or copied), which lets a test see
 // what a quick check spared from being read.
 enum class DiskStep { Write, FlushFile, Rename, FlushFolder, Open };
 

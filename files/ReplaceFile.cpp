@@ -134,6 +134,7 @@ Status copyFileByRename(const std::string& source, const std::string& target)
         return fail(Reason::CopyOntoItself, target);
     std::string scratch;
     bool copied = false;
+    noteDiskStep(DiskStep::Open, source);
     for (int attempt = 0; attempt < kNameAttempts && !copied; ++attempt) {
         scratch = scratchPath(target);
         error.clear();

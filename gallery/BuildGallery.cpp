@@ -177,17 +177,20 @@ void writePages(const GallerySettings& settings, const PictureList& pictures,
 // about to write, and the source-file copies of an earlier build that stay
 // because this one leaves "roh" alone.
 BuildRecord recordBeforeWriting(const GallerySettings& settings, const PictureList& pictures,
-                                const std::vector<std::string>& rawNames,
-                                const BuildRecord* earlier)
+                                const std::vector<RawCopy>& copies, const BuildRecord* earlier,
+                                const std::set<std::string>& currentCopies)
 {
     std::vector<std::string> copyNames;
-    if (settings.includeRawData) {
-        for (RawCopy& copy : rawCopies(pictures, rawNames))
-            copyNames.push_back(std::move(copy.name));
-    }
+    for (const RawCopy& copy : copies)
+        copyNames.push_back(copy.name);
     BuildRecord record;
     for (std::string& file : galleryFiles(settings, static_cast<int>(pictures.size()), copyNames))
         record.addFile(std::move(file));
+    // A current copy stays as it is, and so does what is known of it.
+    for (const std::string& file : currentCopies) {
+        record.setFileContent(file, *earlier->fileContent(file));
+        record.setCopyStamps(file, *earlier->copyStamps(file));
+    }
     if (earlier && !settings.includeRawData) {
         for (const std::string& file : earlier->files()) {
             std::error_code error;
@@ -229,17 +232,27 @@ BuildRecord recordWhileReplacing(const BuildRecord& record, const std::vector<st
 
 // Every file the build reads as a picture: the list's, and with source-file
 // copies the files copied.
-std::vector<std::string> sourcePaths(const GallerySettings& settings, const PictureList& pictures,
-                                     const std::vector<std::string>& rawNames)
+std::vector<std::string> sourcePaths(const PictureList& pictures,
+                                     const std::vector<RawCopy>& copies)
 {
     std::vector<std::string> paths;
     for (std::size_t row = 0; row < pictures.size(); ++row)
         paths.push_back(entryPath(pictures, row));
-    if (settings.includeRawData) {
-        for (RawCopy& copy : rawCopies(pictures, rawNames))
-            paths.push_back(std::move(copy.source));
-    }
+    for (const RawCopy& copy : copies)
+        paths.push_back(copy.source);
     return paths;
+}
+
+// The copies in "roh" an incremental build keeps as they are, relative to
+// the save folder: those its earlier record shows current.
+std::set<std::string> currentCopies(const std::string& outputFolder,
+                                    const std::vector<RawCopy>& copies, const BuildRecord& earlier)
+{
+    std::set<std::string> current;
+    for (const RawCopy& copy : copies)
+        if (copyIsCurrent(earlier, outputFolder, copy))
+            current.insert(std::string(kRawFolder) + '/' + copy.name);
+    return current;
 }
 
 // Every file the build may remove or overwrite, relative to the save folder.
@@ -313,13 +326,21 @@ BuildReport build(const GallerySettings& settings, const PictureList& pictures, 
     const std::optional<BuildRecord> earlier = readBuildRecord(settings.outputFolder);
     const BuildRecord* const earlierRecord = earlier ? &*earlier : nullptr;
     const std::vector<std::string> rawNames = rawCopyNames(pictures);
-    const BuildRecord record = recordBeforeWriting(settings, pictures, rawNames, earlierRecord);
+    const std::vector<RawCopy> copies =
+        settings.includeRawData ? rawCopies(pictures, rawNames) : std::vector<RawCopy>();
+    // Without a record, or with fullBuild, everything is made anew.
+    const bool incremental = earlier && !options.fullBuild;
+    const std::set<std::string> keptCopies =
+        incremental ? currentCopies(settings.outputFolder, copies, *earlier)
+                    : std::set<std::string>();
+    const BuildRecord record =
+        recordBeforeWriting(settings, pictures, copies, earlierRecord, keptCopies);
     const int count = static_cast<int>(pictures.size());
     const int jobs = buildJobs(options);
     const std::vector<std::string> atRisk =
         filesAtRisk(settings.outputFolder, earlierRecord, raw, record);
-    if (const std::optional<SameFile> same = sourceAmongOutputs(
-            sourcePaths(settings, pictures, rawNames), settings.outputFolder, atRisk)) {
+    if (const std::optional<SameFile> same =
+            sourceAmongOutputs(sourcePaths(pictures, copies), settings.outputFolder, atRisk)) {
         return refuse(host, std::string(texts::kSourceIsOutputText) + "\r" + same->source + "\r" +
                                 same->output + "\r" +
                                 std::string(texts::kSourceInsideOutputAdvice));
@@ -349,9 +370,7 @@ BuildReport build(const GallerySettings& settings, const PictureList& pictures, 
     // A rebuild keeps the pictures that are still right and leaves the
     // files it writes again in place until then (they stay as they are when
     // their bytes do not change); the earlier output removed is only what
-    // this build does not make. Without a record, or with fullBuild,
-    // everything is made anew.
-    const bool incremental = earlier && !options.fullBuild;
+    // this build does not make.
     PictureReuse reuse;
     reuse.earlier.assign(pictures.size(), -1);
     reuse.fingerprints.resize(pictures.size());
@@ -359,9 +378,9 @@ BuildReport build(const GallerySettings& settings, const PictureList& pictures, 
     std::set<std::string> spared;
     if (incremental) {
         reuse = planPictureReuse(settings, pictures, *earlier, jobs, [&] { host.keepAlive(); });
-        // Copies of the sources are made anew each time: those go as before.
+        // Copies of the sources are made anew unless they are current.
         for (const std::string& file : record.files())
-            if (!file.starts_with(std::string(kRawFolder) + '/'))
+            if (!file.starts_with(std::string(kRawFolder) + '/') || keptCopies.contains(file))
                 spared.insert(file);
         for (std::string& file : reuse.takenFiles())
             spared.insert(std::move(file));

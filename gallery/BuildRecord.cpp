@@ -100,6 +100,24 @@ bool isKey(std::string_view key)
     });
 }
 
+// The key=value fields of a line from words[from] on; nullopt when one is
+// malformed.
+std::optional<PictureRecord> keyValueFields(const std::vector<std::string_view>& words,
+                                            std::size_t from)
+{
+    PictureRecord fields;
+    for (std::size_t i = from; i < words.size(); ++i) {
+        const std::size_t equals = words[i].find('=');
+        if (equals == std::string_view::npos || !isKey(words[i].substr(0, equals)))
+            return std::nullopt;
+        std::optional<std::string> value = unescapeField(words[i].substr(equals + 1));
+        if (!value)
+            return std::nullopt;
+        fields.setField(words[i].substr(0, equals), std::move(*value));
+    }
+    return fields;
+}
+
 } // namespace
 
 const std::string* PictureRecord::field(std::string_view key) const
@@ -140,6 +158,7 @@ void BuildRecord::removeFiles(const std::function<bool(const std::string&)>& dro
             return false;
         m_named.erase(file);
         m_contents.erase(file);
+        m_copyStamps.erase(file);
         return true;
     });
 }
@@ -161,6 +180,20 @@ void BuildRecord::clearFileContent(std::string_view relativePath)
 {
     if (const auto found = m_contents.find(relativePath); found != m_contents.end())
         m_contents.erase(found);
+    if (const auto found = m_copyStamps.find(relativePath); found != m_copyStamps.end())
+        m_copyStamps.erase(found);
+}
+
+const CopyStamps* BuildRecord::copyStamps(std::string_view relativePath) const
+{
+    const auto found = m_copyStamps.find(relativePath);
+    return found == m_copyStamps.end() ? nullptr : &found->second;
+}
+
+void BuildRecord::setCopyStamps(std::string_view relativePath, const CopyStamps& stamps)
+{
+    if (fileContent(relativePath))
+        m_copyStamps.insert_or_assign(std::string(relativePath), stamps);
 }
 
 bool isRecordablePath(std::string_view relativePath)
@@ -188,6 +221,16 @@ std::string formatBuildRecord(const BuildRecord& record)
                 .append(escapeField(file))
                 .append(" ")
                 .append(files::fingerprintToText(*content))
+                .append("\n");
+    }
+    for (const std::string& file : record.files()) {
+        if (const CopyStamps* stamps = record.copyStamps(file))
+            text.append("copied ")
+                .append(escapeField(file))
+                .append(" source-stamp=")
+                .append(files::fileStampToText(stamps->source))
+                .append(" copy-stamp=")
+                .append(files::fileStampToText(stamps->copy))
                 .append("\n");
     }
     for (const PictureRecord& picture : record.pictures) {
@@ -242,24 +285,36 @@ Result<BuildRecord> parseBuildRecord(std::string_view text)
             if (!path || !content || !record.hasFile(*path))
                 return damaged();
             record.setFileContent(*path, *content);
+        } else if (words[0] == "copied") {
+            // After the content lines. A line without both stamps (or with
+            // stamps of a form this reader does not know) only costs a copy.
+            if (words.size() < 2)
+                return damaged();
+            const std::optional<std::string> path = unescapeField(words[1]);
+            if (!path || !record.hasFile(*path))
+                return damaged();
+            std::optional<PictureRecord> fields = keyValueFields(words, 2);
+            if (!fields)
+                return damaged();
+            const std::string* source = fields->field("source-stamp");
+            const std::string* copy = fields->field("copy-stamp");
+            const std::optional<files::FileStamp> sourceStamp =
+                source ? files::fileStampFromText(*source) : std::nullopt;
+            const std::optional<files::FileStamp> copyStamp =
+                copy ? files::fileStampFromText(*copy) : std::nullopt;
+            if (sourceStamp && copyStamp)
+                record.setCopyStamps(*path, {*sourceStamp, *copyStamp});
         } else if (words[0] == "picture") {
             if (words.size() < 2)
                 return damaged();
             const std::optional<int> index = parseIndex(words[1]);
             if (!index)
                 return damaged();
-            PictureRecord picture;
-            picture.index = *index;
-            for (std::size_t i = 2; i < words.size(); ++i) {
-                const std::size_t equals = words[i].find('=');
-                if (equals == std::string_view::npos || !isKey(words[i].substr(0, equals)))
-                    return damaged();
-                std::optional<std::string> value = unescapeField(words[i].substr(equals + 1));
-                if (!value)
-                    return damaged();
-                picture.setField(words[i].substr(0, equals), std::move(*value));
-            }
-            record.pictures.push_back(std::move(picture));
+            std::optional<PictureRecord> picture = keyValueFields(words, 2);
+            if (!picture)
+                return damaged();
+            picture->index = *index;
+            record.pictures.push_back(std::move(*picture));
         }
         // Lines of other kinds belong to later versions of this format.
     }

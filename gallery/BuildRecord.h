@@ -18,11 +18,17 @@
 //   content roh/a.jpg 0123456789abcdef-5  what a listed file held when the
 //                                         build wrote it: hash and bytes
 //                                         (files::fingerprintToText)
+//   copied roh/a.jpg source-stamp=S copy-stamp=C
+//                                         for a copy with a content line: the
+//                                         stamps of its source when copied
+//                                         and of the copy once written
+//                                         (files::fileStampToText)
 //
 // Content lines name the files a user may take for their own and replace
 // (the copies in "roh"): a recorded file whose content changed since is no
-// longer the build's. A record of an older program has none, and its files
-// are trusted by name as that program trusted them; an older program reads
+// longer the build's. The stamps of a copied line let a later build keep a
+// copy whose source and copy both show them, without reading either. A record of an older program
+// has none, and its files are trusted by name as that program trusted them; an older program reads
 // a newer record and skips the content lines as a kind it does not know.
 //
 // A reader skips lines of a kind it does not know, so a new kind of line
@@ -32,6 +38,7 @@
 
 #include "common/Result.h"
 #include "files/ContentHash.h"
+#include "files/FileStatus.h"
 
 #include <functional>
 #include <optional>
@@ -59,6 +66,14 @@ struct PictureRecord {
     void setField(std::string_view key, std::string value);
 };
 
+// A copy's stamps: its source's when it was copied (settled, see
+// files::settledStamp) and its own once written.
+struct CopyStamps {
+    files::FileStamp source;
+    files::FileStamp copy;
+    bool operator==(const CopyStamps&) const = default;
+};
+
 class BuildRecord {
 public:
     std::vector<PictureRecord> pictures;
@@ -78,8 +93,13 @@ public:
     const files::FileFingerprint* fileContent(std::string_view relativePath) const;
     // Records it for a listed file; ignored for a file the record does not list.
     void setFileContent(std::string_view relativePath, const files::FileFingerprint& content);
-    // Forgets it: the file's name alone is trusted again.
+    // Forgets it, and the file's copy stamps: its name alone is trusted again.
     void clearFileContent(std::string_view relativePath);
+
+    // A copy's stamps; nullptr when not recorded. Set only for a file whose
+    // content is recorded (ignored otherwise).
+    const CopyStamps* copyStamps(std::string_view relativePath) const;
+    void setCopyStamps(std::string_view relativePath, const CopyStamps& stamps);
 
 private:
     // Hashes std::string and std::string_view alike, so that a view is
@@ -94,6 +114,7 @@ private:
     std::vector<std::string> m_files;
     std::unordered_set<std::string, NameHash, std::equal_to<>> m_named; // m_files, for lookups
     std::unordered_map<std::string, files::FileFingerprint, NameHash, std::equal_to<>> m_contents;
+    std::unordered_map<std::string, CopyStamps, NameHash, std::equal_to<>> m_copyStamps;
 };
 
 // True for "bilder/<name>", "html/<name>" and "roh/<name>" where name is a

@@ -3,6 +3,7 @@
 #include "files/ContentHash.h"
 #include "files/DirectoryListing.h"
 #include "files/FileOperations.h"
+#include "files/FileStatus.h"
 #include "files/ReplaceFile.h"
 #include "gallery/BuildRecord.h"
 #include "gallery/OutputTree.h"
@@ -115,19 +116,43 @@ std::vector<std::string> copyRawData(const GallerySettings& settings, const Pict
     // The build's record learns what each copy holds, so that a later build
     // knows a copy the user replaced by their own file and leaves it.
     std::optional<BuildRecord> record = readBuildRecord(settings.outputFolder);
+    bool copied = false;
     for (const RawCopy& copy : rawCopies(list, rawNames)) {
+        if (record && copyIsCurrent(*record, settings.outputFolder, copy))
+            continue;
+        copied = true;
         const std::string targetPath = outputPath(settings.outputFolder, kRawFolder, copy.name);
+        // Taken before the copy: a source that changes while it is copied
+        // shows another stamp next time and is copied again then.
+        const std::optional<files::FileStamp> sourceStamp = files::settledFileStamp(copy.source);
         if (!files::copyFileByRename(copy.source, targetPath)) {
             failed.push_back(targetPath);
             continue;
         }
+        const std::string relative = std::string(kRawFolder) + '/' + copy.name;
         const Result<files::FileFingerprint> content = files::fingerprintFile(targetPath);
-        if (record && content)
-            record->setFileContent(std::string(kRawFolder) + '/' + copy.name, *content);
+        if (!record || !content)
+            continue;
+        record->setFileContent(relative, *content);
+        const std::optional<files::FileStamp> copyStamp =
+            files::fileStamp(targetPath, files::FollowLinks::No);
+        if (sourceStamp && copyStamp)
+            record->setCopyStamps(relative, {*sourceStamp, *copyStamp});
     }
-    if (record && !writeBuildRecord(settings.outputFolder, *record))
+    if (record && copied && !writeBuildRecord(settings.outputFolder, *record))
         failed.push_back(buildRecordPath(settings.outputFolder));
     return failed;
+}
+
+bool copyIsCurrent(const BuildRecord& record, const std::string& outputFolder, const RawCopy& copy)
+{
+    const std::string relative = std::string(kRawFolder) + '/' + copy.name;
+    const CopyStamps* stamps = record.copyStamps(relative);
+    if (!stamps || !record.fileContent(relative))
+        return false;
+    return files::fileStamp(copy.source) == stamps->source &&
+           files::fileStamp(outputPath(outputFolder, kRawFolder, copy.name),
+                            files::FollowLinks::No) == stamps->copy;
 }
 
 } // namespace pf::gallery

@@ -32,13 +32,22 @@ struct RawCopy {
 // each listed file once, under its name from rawNames.
 std::vector<RawCopy> rawCopies(const PictureList& list, const std::vector<std::string>& rawNames);
 
+class BuildRecord;
+
+// Whether the copy in outputFolder + "roh" is the one record describes and
+// still current: the record knows its content and copy stamps, and the copy
+// (not followed through a link) and its source both still show them. Neither
+// file is read.
+bool copyIsCurrent(const BuildRecord& record, const std::string& outputFolder, const RawCopy& copy);
+
 // Copies the source files into outputFolder + "roh" (made when missing), as
-// rawCopies lists them. Existing copies are replaced by new files renamed
-// over them, never written into (a symbolic link is not written through but
+// rawCopies lists them, except those the build's record shows current
+// (copyIsCurrent). Existing copies are replaced by new files renamed over
+// them, never written into (a symbolic link is not written through but
 // counts as a failure). The build's record, when there is one, then holds
-// each copy's content (BuildRecord::fileContent). Returns the paths that
-// could not be written (the record's among them), empty when everything was
-// copied.
+// each copy's content (BuildRecord::fileContent) and stamps. Returns the
+// paths that could not be written (the record's among them), empty when
+// everything was copied.
 std::vector<std::string> copyRawData(const GallerySettings& settings, const PictureList& list,
                                      const std::vector<std::string>& rawNames);
 

@@ -21,6 +21,9 @@ TEST(BuildRecord, AnyFileNameAndFieldSurvivesWritingAndReading)
     record.addFile("bilder/img0.jpg"); // listed once
     record.setFileContent("roh/zeile\nzwei\r\x1b[2J\t.jpg", {0x0123456789abcdefu, 5});
     record.setFileContent("roh/nicht gelistet.jpg", {1, 1}); // names no listed file: ignored
+    const CopyStamps stamps{{{2049, 77}, 5, 1700000000123456789, -1}, {{2049, 78}, 5, 3, 4}};
+    record.setCopyStamps("roh/zeile\nzwei\r\x1b[2J\t.jpg", stamps);
+    record.setCopyStamps("roh/Grüße=ä.png", stamps); // no content known: ignored
     PictureRecord picture;
     picture.index = 3;
     picture.setField("source", "/home/u/Bilder/a b%.jpg");
@@ -42,11 +45,14 @@ TEST(BuildRecord, AnyFileNameAndFieldSurvivesWritingAndReading)
     EXPECT_EQ(*read->fileContent("roh/zeile\nzwei\r\x1b[2J\t.jpg"),
               (files::FileFingerprint{0x0123456789abcdefu, 5}));
     EXPECT_EQ(read->fileContent("roh/Grüße=ä.png"), nullptr); // trusted by name
+    ASSERT_NE(read->copyStamps("roh/zeile\nzwei\r\x1b[2J\t.jpg"), nullptr);
+    EXPECT_EQ(*read->copyStamps("roh/zeile\nzwei\r\x1b[2J\t.jpg"), stamps);
+    EXPECT_EQ(read->copyStamps("roh/Grüße=ä.png"), nullptr);
 
     // Every entry is one line of printable words.
     const std::string text = temp.read(std::string(kBuildRecordName));
     EXPECT_TRUE(text.starts_with("pictureforge-record 1\nfile bilder/img0.jpg\n")) << text;
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 7);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 8);
     EXPECT_NE(text.find("\ncontent roh/zeile%0Azwei%0D%1B[2J%09.jpg 0123456789abcdef-5\n"),
               std::string::npos)
         << text;
@@ -69,6 +75,12 @@ TEST(BuildRecord, ForeignOrDamagedTextIsNotTrusted)
          "pictureforge-record 1\nfile roh/a.jpg\ncontent roh/b.jpg 0123456789abcdef-5\n", false},
         {"a content line with a malformed fingerprint",
          "pictureforge-record 1\nfile roh/a.jpg\ncontent roh/a.jpg 0123-5\n", false},
+        {"a copy's stamps, known or not, cost at most a copy",
+         "pictureforge-record 1\nfile roh/a.jpg\ncontent roh/a.jpg 0123456789abcdef-5\n"
+         "copied roh/a.jpg source-stamp=1:2:3:4:5 copy-stamp=x\ncopied roh/a.jpg\n",
+         true},
+        {"stamps of a copy not listed", "pictureforge-record 1\nfile roh/a.jpg\ncopied roh/b.jpg\n",
+         false},
         {"a kind of line from a later version is skipped",
          "pictureforge-record 1\nupload ftp://x a b\nfile html/style.css\n", true},
         {"empty", "", false},

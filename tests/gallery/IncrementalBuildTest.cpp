@@ -452,14 +452,19 @@ TEST_F(IncrementalBuildTest, AnUnchangedRebuildOpensNoPicture)
         const char* what;
         std::function<void()> change;
         int made;
-        std::size_t sourcesOpened;  // a changed one twice: hashed, then decoded
+        // a changed one three times: hashed, decoded, copied into "roh"
+        std::size_t sourcesOpened;
         std::size_t picturesOpened; // view pictures and thumbnails
     };
     const Round rounds[] = {
-        {"a record without stamps: each source and picture is read once", {}, 0, 4, 8},
+        {"a record without stamps: each source is read and copied, each picture read once",
+         {},
+         0,
+         8,
+         8},
         {"then nothing is read", {}, 0, 0, 0},
-        {"a source rewritten, its size and time set back", changedSource, 1, 2, 0},
-        {"a source replaced by another file of the same size and times", replacedSource, 1, 2, 0},
+        {"a source rewritten, its size and time set back", changedSource, 1, 3, 0},
+        {"a source replaced by another file of the same size and times", replacedSource, 1, 3, 0},
         {"a view picture rewritten, its size and time set back", changedView, 1, 1, 1},
         {"and then nothing again", {}, 0, 0, 0},
     };
