@@ -387,7 +387,9 @@ BuildReport build(const GallerySettings& settings, const PictureList& pictures, 
         removable->removeFiles([&](const std::string& file) { return spared.contains(file); });
     }
     bool recordUnwritten = false;
-    std::string recordWritten; // its text: the same again is not flushed again
+    // Its text: the same again is not written again. A rebuild that changes
+    // nothing leaves the earlier record as it is, and so writes nothing.
+    std::string recordWritten = incremental ? formatBuildRecord(*earlier) : std::string();
     const auto writeRecord = [&](const BuildRecord& current) {
         std::string text = formatBuildRecord(current);
         if (text == recordWritten)

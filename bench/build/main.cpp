@@ -28,15 +28,19 @@
 // unchanged, and again after one picture was turned (the sources are hard
 // links, so the turn replaces the link, never the original), each a fresh
 // process, against the goals of at most 0.1 x the first build unchanged and
-// at most that plus one picture's time after one change.
+// at most that plus one picture's time after one change. Last, that
+// unchanged rebuild once more from a cold page cache (ColdRebuild.h; as root).
+// With --only rebuild, the rebuild alone (of --folder, or of the corpus's
+// photos, or of generated pictures).
 //
 // With --scale SIZES (such as 1000,10000,100000) only the build at scale
 // instead: galleries of that many small generated pictures (Scale.h).
 //
 // Usage: bench_build [--pictures N] [--folder DIR] [--corpus DIR] [--work DIR]
-//                    [--jobs N] [--rounds N] [--quality 0..10] [--only tags]
+//                    [--jobs N] [--rounds N] [--quality 0..10] [--only tags|rebuild]
 //                    [--scale N,N,...]
 
+#include "ColdRebuild.h"
 #include "FolderBuild.h"
 #include "PhotoLike.h"
 #include "Scale.h"
@@ -86,8 +90,9 @@ struct Options {
     std::string corpus;
     int rounds = 3;
     int quality = 7;
-    bool tagsOnly = false;  // --only tags: the cost of orientation and colour alone
-    std::vector<int> scale; // --scale: the sizes of the build at scale
+    bool tagsOnly = false;    // --only tags: the cost of orientation and colour alone
+    bool rebuildOnly = false; // --only rebuild: the rebuild alone
+    std::vector<int> scale;   // --scale: the sizes of the build at scale
 };
 
 [[noreturn]] void die(const std::string& message)
@@ -168,6 +173,7 @@ struct Measured {
     // Processor time of all the processes (user and system): other work on
     // a shared machine stretches it far less than the wall-clock time.
     double cpuSeconds = 0;
+    std::uint64_t bytesRead = 0; // from disk by all the processes
 };
 
 // Runs the commands, `jobs` at a time, and measures the whole.
@@ -199,6 +205,7 @@ Measured runAll(const std::vector<Command>& commands, int jobs)
         measured.peakMegabytes = std::max(measured.peakMegabytes, usage.ru_maxrss / 1024.0);
         measured.cpuSeconds += usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 +
                                usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+        measured.bytesRead += static_cast<std::uint64_t>(usage.ru_inblock) * 512;
         for (const auto& [child, index] : owner) {
             if (child == pid && --remaining[static_cast<std::size_t>(index)] == 0)
                 --inFlight;
@@ -289,6 +296,8 @@ Options parse(int argc, char** argv)
             }
         } else if (option == "--only" && value == "tags")
             options.tagsOnly = true;
+        else if (option == "--only" && value == "rebuild")
+            options.rebuildOnly = true;
         else if (option == "--quality")
             options.quality = std::clamp(std::atoi(value.c_str()), 0, 10);
         else
@@ -641,11 +650,14 @@ void measureRebuild(const SetResult& set, const Options& options, int jobs)
             fs::copy_file(picture, link);
     }
     const std::string self = fs::canonical("/proc/self/exe").string();
-    const auto run = [&](const std::string& from, const std::string& to, int count) {
+    const auto measure = [&](const std::string& from, const std::string& to, int count) {
         const Command build{{{self, "--child-build", from, to, std::to_string(count),
                               std::to_string(jobs), std::to_string(options.quality), "rebuild"}},
                             {}};
-        return runAll({build}, 1).seconds;
+        return runAll({build}, 1);
+    };
+    const auto run = [&](const std::string& from, const std::string& to, int count) {
+        return measure(from, to, count).seconds;
     };
     std::vector<double> first, unchanged, oneTurned, onePicture;
     for (int round = 0; round < options.rounds; ++round) {
@@ -675,6 +687,17 @@ void measureRebuild(const SetResult& set, const Options& options, int jobs)
     verdict("rebuild unchanged / first build", unchangedTime / firstTime, 0.1);
     verdict("rebuild after one turn / (0.1 x first + one picture)",
             median(oneTurned) / (0.1 * firstTime + median(onePicture)), 1.0);
+    // A stamp is recorded once a file's change time is a second old: after
+    // this the turned picture's is, as every other source's.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    (void)run(sources, gallery, set.count);
+    const std::string single = work + "/single/";
+    bench::measureColdRebuild(
+        sources, [&] { (void)run(single + "source/", single + "gallery/", 1); },
+        [&] {
+            const Measured cold = measure(sources, gallery, set.count);
+            return bench::ColdRun{cold.seconds, cold.bytesRead};
+        });
     fs::remove_all(work);
 }
 
@@ -714,13 +737,22 @@ int main(int argc, char** argv)
                 gallery::viewWidth(defaults.viewSize), gallery::thumbWidth(defaults.thumbSize),
                 options.quality, options.quality * 10, jobs, options.rounds);
 
-    if (options.tagsOnly) {
+    if (options.tagsOnly || options.rebuildOnly) {
         SetResult set;
         set.name = options.folder.empty() ? "generated" : "folder";
-        set.folder = options.folder.empty()
-                         ? fs::path(makePictures(options).front()).parent_path().string()
-                         : options.folder;
+        if (!options.folder.empty()) {
+            set.folder = options.folder;
+        } else if (options.rebuildOnly && !options.corpus.empty()) {
+            set.name = "photos";
+            set.folder = options.corpus + "/photos";
+        } else {
+            set.folder = fs::path(makePictures(options).front()).parent_path().string();
+        }
         set.count = static_cast<int>(picturesOf(set.folder).size());
+        if (options.rebuildOnly) {
+            measureRebuild(set, options, jobs);
+            return 0;
+        }
         const double cost = measureTagCost(set, options, jobs);
         if (cost >= 0)
             verdict("orientation 6 + Adobe RGB profile: extra build time", cost * 100, 5, " %");
