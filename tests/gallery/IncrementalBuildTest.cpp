@@ -391,6 +391,13 @@ public:
         const std::lock_guard lock(m_mutex);
         if (step == files::DiskStep::Open)
             m_opened.push_back(path);
+        else if (step == files::DiskStep::Write)
+            m_written.push_back(path);
+    }
+    std::vector<std::string> written() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_written;
     }
     // The opened paths that contain part.
     std::vector<std::string> opened(std::string_view part) const
@@ -406,13 +413,15 @@ public:
 private:
     mutable std::mutex m_mutex;
     std::vector<std::string> m_opened;
+    std::vector<std::string> m_written;
     files::DiskStepObserver* m_before;
 };
 
 // A rebuild takes a source, view picture or thumbnail whose stamp (which
 // file, its size, its times) is as recorded for what it held, without
 // reading it. A record without stamps, as older builds wrote it, means
-// reading once; the rebuild after that reads nothing again.
+// reading once; the rebuild after that reads nothing again, and writes
+// nothing: not even its record.
 TEST_F(IncrementalBuildTest, AnUnchangedRebuildOpensNoPicture)
 {
     // A stamp stands for a file's content only once its change time is a
@@ -483,6 +492,9 @@ TEST_F(IncrementalBuildTest, AnUnchangedRebuildOpensNoPicture)
             << ::testing::PrintToString(log.opened("/quelle/"));
         EXPECT_EQ(log.opened("/bilder/img").size(), round.picturesOpened)
             << ::testing::PrintToString(log.opened("/bilder/img"));
+        if (!round.change && round.sourcesOpened == 0) {
+            EXPECT_EQ(log.written(), std::vector<std::string>{});
+        }
     }
 }
 
