@@ -387,15 +387,17 @@ BuildReport build(const GallerySettings& settings, const PictureList& pictures, 
         removable->removeFiles([&](const std::string& file) { return spared.contains(file); });
     }
     bool recordUnwritten = false;
-    // Its text: the same again is not written again. A rebuild that changes
-    // nothing leaves the earlier record as it is, and so writes nothing.
-    std::string recordWritten = incremental ? formatBuildRecord(*earlier) : std::string();
-    const auto writeRecord = [&](const BuildRecord& current) {
-        std::string text = formatBuildRecord(current);
-        if (text == recordWritten)
+    // The same record again is not written again (comparing costs less than
+    // formatting one of many pictures). A rebuild that changes nothing
+    // leaves the earlier record as it is, and so writes nothing.
+    std::optional<BuildRecord> recordWritten;
+    const auto writeRecord = [&](BuildRecord current) {
+        const BuildRecord* onDisk =
+            recordWritten ? &*recordWritten : (incremental ? earlierRecord : nullptr);
+        if (onDisk && *onDisk == current)
             return;
-        recordWritten = std::move(text);
         Status written = writeBuildRecord(settings.outputFolder, current);
+        recordWritten = std::move(current);
         if (!written && !recordUnwritten) {
             recordUnwritten = true;
             report.unwritten.push_back(buildRecordPath(settings.outputFolder) + " (" +

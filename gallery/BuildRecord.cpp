@@ -22,11 +22,11 @@ bool needsEscape(unsigned char byte)
     return byte <= 0x20 || byte == 0x7F || byte == '%';
 }
 
-std::string escapeField(std::string_view text)
+// Appends text escaped to out: a record of many pictures is made of
+// hundreds of thousands of fields, each appended in place.
+void appendEscaped(std::string& out, std::string_view text)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (needsEscape(byte)) {
@@ -37,7 +37,13 @@ std::string escapeField(std::string_view text)
             out += c;
         }
     }
-    return out;
+}
+
+// "<kind> <escaped file>"
+void appendLineStart(std::string& out, std::string_view kind, std::string_view file)
+{
+    out.append(kind).append(" ");
+    appendEscaped(out, file);
 }
 
 int hexValue(char c)
@@ -165,6 +171,8 @@ void BuildRecord::removeFiles(const std::function<bool(const std::string&)>& dro
 
 const files::FileFingerprint* BuildRecord::fileContent(std::string_view relativePath) const
 {
+    if (m_contents.empty())
+        return nullptr; // spares hashing the name
     const auto found = m_contents.find(relativePath);
     return found == m_contents.end() ? nullptr : &found->second;
 }
@@ -186,6 +194,8 @@ void BuildRecord::clearFileContent(std::string_view relativePath)
 
 const CopyStamps* BuildRecord::copyStamps(std::string_view relativePath) const
 {
+    if (m_copyStamps.empty())
+        return nullptr; // spares hashing the name
     const auto found = m_copyStamps.find(relativePath);
     return found == m_copyStamps.end() ? nullptr : &found->second;
 }
@@ -194,6 +204,13 @@ void BuildRecord::setCopyStamps(std::string_view relativePath, const CopyStamps&
 {
     if (fileContent(relativePath))
         m_copyStamps.insert_or_assign(std::string(relativePath), stamps);
+}
+
+bool BuildRecord::operator==(const BuildRecord& other) const
+{
+    // m_named is m_files as a set.
+    return m_files == other.m_files && pictures == other.pictures &&
+           m_contents == other.m_contents && m_copyStamps == other.m_copyStamps;
 }
 
 bool isRecordablePath(std::string_view relativePath)
@@ -213,30 +230,32 @@ std::string formatBuildRecord(const BuildRecord& record)
 {
     std::string text;
     text.append(kMagic).append(" ").append(std::to_string(kBuildRecordVersion)).append("\n");
-    for (const std::string& file : record.files())
-        text.append("file ").append(escapeField(file)).append("\n");
     for (const std::string& file : record.files()) {
-        if (const files::FileFingerprint* content = record.fileContent(file))
-            text.append("content ")
-                .append(escapeField(file))
-                .append(" ")
-                .append(files::fingerprintToText(*content))
-                .append("\n");
+        appendLineStart(text, "file", file);
+        text.append("\n");
     }
     for (const std::string& file : record.files()) {
-        if (const CopyStamps* stamps = record.copyStamps(file))
-            text.append("copied ")
-                .append(escapeField(file))
-                .append(" source-stamp=")
+        if (const files::FileFingerprint* content = record.fileContent(file)) {
+            appendLineStart(text, "content", file);
+            text.append(" ").append(files::fingerprintToText(*content)).append("\n");
+        }
+    }
+    for (const std::string& file : record.files()) {
+        if (const CopyStamps* stamps = record.copyStamps(file)) {
+            appendLineStart(text, "copied", file);
+            text.append(" source-stamp=")
                 .append(files::fileStampToText(stamps->source))
                 .append(" copy-stamp=")
                 .append(files::fileStampToText(stamps->copy))
                 .append("\n");
+        }
     }
     for (const PictureRecord& picture : record.pictures) {
         text.append("picture ").append(std::to_string(picture.index));
-        for (const auto& [key, value] : picture.fields)
-            text.append(" ").append(key).append("=").append(escapeField(value));
+        for (const auto& [key, value] : picture.fields) {
+            text.append(" ").append(key).append("=");
+            appendEscaped(text, value);
+        }
         text.append("\n");
     }
     return text;

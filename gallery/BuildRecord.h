@@ -60,6 +60,8 @@ struct PictureRecord {
     int index = 0; // the picture's row in the list, 0-based
     std::vector<std::pair<std::string, std::string>> fields;
 
+    bool operator==(const PictureRecord&) const = default;
+
     // The value of key, or nullptr.
     const std::string* field(std::string_view key) const;
     // Sets key to value, replacing an earlier value of that key.
@@ -100,6 +102,9 @@ public:
     // content is recorded (ignored otherwise).
     const CopyStamps* copyStamps(std::string_view relativePath) const;
     void setCopyStamps(std::string_view relativePath, const CopyStamps& stamps);
+
+    // Whether both would be written as the same text.
+    bool operator==(const BuildRecord& other) const;
 
 private:
     // Hashes std::string and std::string_view alike, so that a view is
