@@ -469,6 +469,16 @@ BuildReport build(const GallerySettings& settings, const PictureList& pictures, 
     report.picturesReused = count - report.picturesMade;
     report.keptFiles = std::move(kept);
     report.galleryFiles = record.files();
+    for (std::size_t picture = 0; picture < fingerprints.size(); ++picture) {
+        const std::optional<PictureFingerprint>& made = fingerprints[picture];
+        const int number = static_cast<int>(picture);
+        const std::string folder = std::string(kPictureFolder) + '/';
+        if (made && made->viewStamp)
+            report.knownContents[folder + viewPictureName(number)] = {made->view, *made->viewStamp};
+        if (made && made->thumbnailStamp)
+            report.knownContents[folder + thumbnailName(number)] = {made->thumbnail,
+                                                                    *made->thumbnailStamp};
+    }
     report.hold = std::move(hold);
     return report;
 }

@@ -5,6 +5,7 @@
 // everything else it found is listed here.
 
 #include "files/FolderLock.h"
+#include "files/KnownContent.h"
 #include "gallery/BuildHost.h"
 
 #include <optional>
@@ -63,6 +64,10 @@ struct BuildReport {
     // "roh/a.jpg"). What publishing may send is among these; nothing else
     // in the gallery's folders is the gallery's.
     std::vector<std::string> galleryFiles;
+    // Of those, the view pictures and thumbnails whose content the build
+    // knows with the stamp that vouches for it, by the same names: what
+    // follows the build need not read them to learn whether they changed.
+    files::KnownContents knownContents;
     // "<source>: <reason>" for each picture made with its colours taken as
     // sRGB because its profile could not be used.
     std::vector<std::string> unusableProfiles;

@@ -38,8 +38,9 @@ JobOutcome runJob(const gallery::GallerySettings& settings, const gallery::Pictu
         return unfinished(report.outcome);
 
     // Step 2.
-    const bool published = !settings.publish || publishGallery(settings.outputFolder,
-                                                               report.galleryFiles, host, options);
+    const bool published =
+        !settings.publish || publishGallery(settings.outputFolder, report.galleryFiles,
+                                            report.knownContents, host, options);
 
     // Step 3.
     if (settings.includeRawData) {

@@ -32,7 +32,8 @@ std::string uploadIncompleteText(const publish::UploadReport& report)
 }
 
 bool publishGallery(const std::string& outputFolder, const std::vector<std::string>& galleryFiles,
-                    JobHost& host, const JobOptions& options)
+                    const files::KnownContents& knownContents, JobHost& host,
+                    const JobOptions& options)
 {
     const UploadLogin login = host.uploadLogin();
     const publish::ConnectionSettings connection{login.host, login.user, login.password};
@@ -41,6 +42,7 @@ bool publishGallery(const std::string& outputFolder, const std::vector<std::stri
     upload.fullUpload = options.fullUpload;
     upload.removeStale = options.removeStale;
     upload.files = galleryFiles;
+    upload.knownContents = knownContents;
     const publish::UploadReport report =
         publish::uploadGallery(connection, outputFolder, host, upload);
     // A failed login has been reported by the upload itself.

@@ -11,9 +11,10 @@ namespace pf::job {
 // True when everything asked for reached the server: the login worked, no
 // file failed and no stale file stayed that was to be deleted.
 // galleryFiles: the files the build named as the gallery's (BuildReport),
-// the only ones sent.
+// the only ones sent; knownContents: what the build knows some of them hold.
 bool publishGallery(const std::string& outputFolder, const std::vector<std::string>& galleryFiles,
-                    JobHost& host, const JobOptions& options);
+                    const files::KnownContents& knownContents, JobHost& host,
+                    const JobOptions& options);
 
 // The message for files that did not reach the server and for stale files
 // the server did not delete (removeStale); empty when there are none.

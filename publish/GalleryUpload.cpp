@@ -235,9 +235,12 @@ UploadReport uploadGallery(const ConnectionSettings& connection, const std::stri
             if (entry.isDirectory || !galleryFiles.contains(remoteName))
                 continue;
             // A file that cannot be read is left to the transfer, which
-            // reports it as it always has.
-            const Result<files::FileFingerprint> content =
-                files::fingerprintFile(localFolder + entry.name);
+            // reports it as it always has. One whose stamp still vouches for
+            // the content the build knows is not read to learn it.
+            const auto vouched = options.knownContents.find(remoteName);
+            const std::optional<files::FileFingerprint> content = files::contentOf(
+                localFolder + entry.name,
+                vouched == options.knownContents.end() ? nullptr : &vouched->second);
             if (record && content && !options.fullUpload) {
                 const auto known = record->sent().find(remoteName);
                 if (known != record->sent().end() && known->second == *content) {

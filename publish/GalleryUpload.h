@@ -45,6 +45,7 @@
 // callers that want to know.
 
 #include "common/Result.h"
+#include "files/KnownContent.h"
 #include "publish/ConnectionSettings.h"
 #include "publish/FtpClient.h"
 
@@ -94,6 +95,9 @@ struct UploadOptions {
     // is not the gallery's, so it is neither sent nor kept on the server by
     // removeStale.
     std::vector<std::string> files;
+    // What some of those files hold, vouched for by their stamps (by the
+    // same names): such a file is not read to learn whether it changed.
+    files::KnownContents knownContents;
 };
 
 struct UploadReport {

@@ -1,6 +1,7 @@
 #include "job/GalleryJob.h"
 
 #include "RecordingJobHost.h"
+#include "files/DiskSteps.h"
 #include "gallery/OutputTree.h"
 #include "imaging/Image.h"
 #include "imaging/jpeg/JpegCodec.h"
@@ -12,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <set>
 #include <sstream>
 
@@ -234,6 +236,46 @@ TEST_F(GalleryJobTest, APublishedGalleryArrivesThroughTheOneHost)
     EXPECT_EQ(calls[calls.size() - 3], "upload hidden");
     EXPECT_EQ(calls[calls.size() - 2], openQuestion());
     EXPECT_EQ(calls.back(), "restore");
+}
+
+// Republishing a gallery whose pictures did not change reads none of them:
+// the build vouches for their content by their stamps, so the upload learns
+// that they are as sent without opening them.
+TEST_F(GalleryJobTest, APublishedGalleryRepublishedUnchangedOpensNoPicture)
+{
+    class OpenLog : public files::DiskStepObserver {
+    public:
+        OpenLog() : m_before(files::watchDiskSteps(this)) {}
+        ~OpenLog() override { files::watchDiskSteps(m_before); }
+        OpenLog(const OpenLog&) = delete;
+        OpenLog& operator=(const OpenLog&) = delete;
+        void onDiskStep(files::DiskStep step, const std::string& path) override
+        {
+            const std::lock_guard lock(m_mutex);
+            if (step == files::DiskStep::Open && path.find("/bilder/img") != std::string::npos)
+                pictures.push_back(path);
+        }
+        std::vector<std::string> pictures;
+
+    private:
+        std::mutex m_mutex;
+        files::DiskStepObserver* m_before;
+    };
+    publish::testing::FtpTestServer server;
+    ASSERT_TRUE(server.started());
+    addPicture("a.jpg");
+    addPicture("b.jpg", 180);
+    settings.publish = true;
+    RecordingJobHost first;
+    first.login = {server.hostText(), server.user(), server.password(), "galerie"};
+    ASSERT_EQ(run(first), JobOutcome::Completed);
+
+    RecordingJobHost again;
+    again.login = first.login;
+    const OpenLog log;
+    EXPECT_EQ(run(again), JobOutcome::Completed);
+    EXPECT_EQ(log.pictures, std::vector<std::string>{});
+    EXPECT_EQ(again.callsStartingWith("status Upload :"), std::vector<std::string>{});
 }
 
 // The user's own files in the gallery's folders stay at home: the server
