@@ -22,8 +22,8 @@ struct ApplicationState {
     // The HTML font size of the description, as text; taken from kDescriptionSize when
     // a build starts.
     std::string descriptionFontSize = "1";
-    // The chosen style sheet; useStyleSheet is false after a cancelled choice
-    // even though kStyleSheetPath may still show an older path.
+    // The chosen style sheet, shown in kStyleSheetPath; off until one is
+    // chosen.
     std::string styleSheetPath;
     bool useStyleSheet = false;
     // Read from "ftp.dat" at start-up; seeds kHost, kUser and kPassword.

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace pf::app {
 
@@ -30,11 +31,13 @@ std::string startFolder()
 
 void chooseOutputFolder(Program& program)
 {
-    std::string chosen =
-        program.window.chooseFolder(kFolderChooserTitle, startFolder()).value_or("");
-    if (!chosen.empty() && chosen.back() != '/')
-        chosen += '/';
-    program.window.setText(kOutputFolder, chosen);
+    std::optional<std::string> chosen =
+        program.window.chooseFolder(kFolderChooserTitle, startFolder());
+    if (!chosen)
+        return; // a cancelled chooser keeps the folder the user had
+    if (chosen->empty() || chosen->back() != '/')
+        *chosen += '/';
+    program.window.setText(kOutputFolder, *chosen);
 }
 
 void chooseColour(Program& program, ColourTarget target)
@@ -57,10 +60,8 @@ void chooseStyleSheet(Program& program)
         program.state.styleSheetPath = *chosen;
         program.state.useStyleSheet = true;
         program.window.setText(kStyleSheetPath, *chosen);
-    } else {
-        program.state.styleSheetPath.clear();
-        program.state.useStyleSheet = false;
     }
+    // A cancelled chooser keeps the style sheet the user had.
 }
 
 void syncSpinText(Program& program, ui::ControlId spin)

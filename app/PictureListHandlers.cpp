@@ -5,6 +5,7 @@
 #include "app/PreviewHandlers.h"
 #include "gallery/PictureSources.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,12 +26,12 @@ void fillList(ui::Window& window, const gallery::PictureList& pictures)
 void scanPictureFolder(Program& program)
 {
     ui::Window& window = program.window;
-    program.state.sourceMode = gallery::SourceMode::Folder;
+    const std::optional<std::string> chosen =
+        window.chooseFolder(kFolderChooserTitle, startFolder());
+    if (!chosen)
+        return; // a cancelled chooser keeps the list the user had
     window.setVisible(kPreviewTooWide, false);
-    window.clearRows(kPictureList);
-
-    listPictureFolder(program,
-                      window.chooseFolder(kFolderChooserTitle, startFolder()).value_or(""));
+    listPictureFolder(program, *chosen);
 }
 
 void listPictureFolder(Program& program, std::string folder)
@@ -48,14 +49,13 @@ void listPictureFolder(Program& program, std::string folder)
 
 void addPictureFiles(Program& program)
 {
-    ui::Window& window = program.window;
-    program.state.sourceMode = gallery::SourceMode::SingleFiles;
-    window.clearRows(kPictureList);
-
     const ui::FileFilter filter{
         std::string(kPicturesFilterLabel),
         {std::begin(gallery::kPicturePatterns), std::end(gallery::kPicturePatterns)}};
-    listPictureFiles(program, window.chooseFiles(kPickPicturesTitle, filter));
+    const std::vector<std::string> chosen = program.window.chooseFiles(kPickPicturesTitle, filter);
+    if (chosen.empty())
+        return; // a cancelled chooser keeps the list the user had
+    listPictureFiles(program, chosen);
 }
 
 void listPictureFiles(Program& program, const std::vector<std::string>& files)

@@ -16,16 +16,16 @@ namespace pf::app {
 inline constexpr std::string_view kPickPicturesTitle = "Wählen Sie einige Dateien aus";
 inline constexpr std::string_view kPicturesFilterLabel = "Jpeg,Bitmap,Png,WebP und Heic";
 
-// kOpenFolder: Folder mode, kPreviewTooWide hidden, the list emptied, then the
-// folder chooser; the chosen folder's entries that match
-// gallery::kPicturePatterns fill the list with their sizes in KB. A cancelled
-// chooser leaves the list empty and sourceFolder empty.
+// kOpenFolder: the folder chooser; once a folder is chosen, Folder mode,
+// kPreviewTooWide hidden, and the folder's entries that match
+// gallery::kPicturePatterns replace the list, with their sizes in KB. A
+// cancelled chooser changes nothing: list, mode and folder stay.
 void scanPictureFolder(Program& program);
 
-// kAddPictures: SingleFiles mode, the list emptied, then a chooser for
-// several pictures, filtered by gallery::kPicturePatterns; each chosen file
-// becomes a row holding its full path and its size in KB, in the chooser's
-// order.
+// kAddPictures: a chooser for several pictures, filtered by
+// gallery::kPicturePatterns; the chosen files replace the list in SingleFiles
+// mode, each a row with its size in KB, in the chooser's order. A cancelled
+// chooser changes nothing.
 void addPictureFiles(Program& program);
 
 // What the two buttons do once their chooser has answered, also used for

@@ -65,23 +65,5 @@ TEST_F(AppTest, PickedFilesFillTheListWithFullPaths)
     EXPECT_EQ(gallery::entryPath(pictures, 1), temp / "eins.jpg");
 }
 
-TEST_F(AppTest, CancelledChooserLeavesAnEmptyList)
-{
-    start();
-    addRows(2);
-    window.answerFolder(std::nullopt);
-    window.click(6);
-    window.run([this](ui::ScriptedWindow& w) {
-        EXPECT_EQ(w.itemCount(4), 0);
-        EXPECT_EQ(program.state.sourceFolder, "");
-    });
-    addRows(1);
-    window.answerFiles({});
-    window.click(14);
-    runScript();
-    EXPECT_EQ(window.itemCount(4), 0);
-    EXPECT_EQ(program.state.sourceMode, gallery::SourceMode::SingleFiles);
-}
-
 } // namespace
 } // namespace pf::app::testing
