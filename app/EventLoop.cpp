@@ -83,7 +83,6 @@ bool handleEvent(Program& program, const ui::Event& event)
 
     if (event.type == ui::EventType::Control) {
         dispatchControlEvent(program, event.control);
-        clearFieldOnFocus(program);
         if (event.control == kPictureList && event.controlType == ui::ControlEventType::LeftClick)
             previewSelectedPicture(program);
     }

@@ -140,6 +140,9 @@ public:
     // The text shown when the mouse rests on the control; "" for none.
     virtual void setTooltip(ControlId id, std::string_view text) = 0;
     virtual std::string tooltip(ControlId id) const = 0;
+    // A field's grey hint (ControlSpec::hint); "" for none. text() never
+    // returns it.
+    virtual std::string hint(ControlId id) const = 0;
     // Controls start with the window's default font.
     virtual void setFont(ControlId id, const Font& font) = 0;
     virtual Font font(ControlId id) const = 0;

@@ -94,16 +94,15 @@ TEST_F(AppTest, SettingsComeFromTheOldFileUntilSavedInTheirOwnPlace)
     start();
     EXPECT_EQ(window.text(57), "alt.example.org");
     EXPECT_EQ(window.text(58), "anna");
-    EXPECT_EQ(window.text(59), "Kennwort");
+    EXPECT_EQ(window.text(59), ""); // the default word is the field's hint
 
     goToStep2With("/tmp/galerie/");
     window.click(53);
-    window.focus(57);
     window.type(57, "neu.example.org");
     window.click(60);
     runScript();
     EXPECT_EQ(temp.read("conf/pictureforge/ftp.dat"),
-              "ftphost = neu.example.org\r\nftpuser = anna\r\nftppass = Kennwort\r\n");
+              "ftphost = neu.example.org\r\nftpuser = anna\r\nftppass = \r\n");
     EXPECT_EQ(temp.read("ftp.dat"), "ftphost = alt.example.org\r\nftpuser = anna\r\n");
 }
 

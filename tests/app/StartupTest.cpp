@@ -242,12 +242,14 @@ TEST_F(AppTest, WindowPicturesAndFonts)
     EXPECT_EQ(window.font(27), ui::defaultControlFont());
 }
 
-TEST_F(AppTest, ConnectionFieldsShowTheDefaultsWithoutSettingsFile)
+TEST_F(AppTest, ConnectionFieldsShowTheDefaultsAsHintsWithoutSettingsFile)
 {
     start();
-    EXPECT_EQ(window.text(57), "Hostname");
-    EXPECT_EQ(window.text(58), "Benutzername");
-    EXPECT_EQ(window.text(59), "Kennwort");
+    for (const auto& [field, hint] :
+         {std::pair{57, "Hostname"}, {58, "Benutzername"}, {59, "Kennwort"}}) {
+        EXPECT_EQ(window.text(field), "") << field;
+        EXPECT_EQ(window.hint(field), hint) << field;
+    }
 }
 
 TEST_F(AppTest, ConnectionFieldsShowTheSavedSettings)

@@ -42,6 +42,10 @@ public:
     void showWindow() override { m_window.show(); }
     void click(ControlId id) override { m_window.click(id); }
     void clickRow(ControlId list, int row) override { m_window.clickRow(list, row); }
+    void arrowDown(ControlId list) override
+    {
+        m_window.selectRowByKey(list, m_window.selectedIndex(list) + 1);
+    }
     void typeInto(ControlId id, const std::string& text) override { m_window.type(id, text); }
     void spinUp(ControlId id) override { m_window.move(id, m_window.value(id) + 1); }
     void pressDelete() override { m_window.pressDelete(); }
@@ -98,6 +102,8 @@ public:
         ASSERT_TRUE(rowBounds) << "row " << row << " is not in sight";
         clickAt(rowBounds->x + 20, rowBounds->y + rowBounds->height / 2);
     }
+
+    void arrowDown(ControlId) override { xdotool({"key", "Down"}); }
 
     void typeInto(ControlId id, const std::string& text) override
     {

@@ -2,6 +2,7 @@
 
 #include "ui/TextRules.h"
 #include "ui/fltk/FltkValues.h"
+#include "ui/fltk/HintInput.h"
 
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
@@ -126,6 +127,15 @@ template <typename Input> Input* makeFocusReporting(FltkControl& control, const 
     return input;
 }
 
+template <typename Input>
+Input* makeHintInput(FltkControl& control, const ControlSpec& controlSpec, const Rect& place)
+{
+    auto* input = new HintInput<Input>(place.x, place.y, place.width, place.height);
+    input->onFocus = focusReporter(control);
+    input->setHint(controlSpec.hint);
+    return input;
+}
+
 Fl_Widget* makeField(FltkControl& control, const ControlSpec& controlSpec, const Rect& place)
 {
     Fl_Input_* input = nullptr;
@@ -137,9 +147,9 @@ Fl_Widget* makeField(FltkControl& control, const ControlSpec& controlSpec, const
         multi->wrap(1);
         input = multi;
     } else if (hasStyle(controlSpec.style, ControlStyle::Password)) {
-        input = makeFocusReporting<Fl_Secret_Input>(control, place);
+        input = makeHintInput<Fl_Secret_Input>(control, controlSpec, place);
     } else {
-        input = makeFocusReporting<Fl_Input>(control, place);
+        input = makeHintInput<Fl_Input>(control, controlSpec, place);
     }
     input->value(hasStyle(controlSpec.style, ControlStyle::MultiLine)
                      ? withLfBreaks(controlSpec.text).c_str()

@@ -197,6 +197,8 @@ Status FltkWindow::createControl(ControlId id, const ControlSpec& controlSpec)
     c.parent = controlSpec.parent;
     c.text = controlSpec.text;
     c.items = controlSpec.items;
+    if (controlSpec.kind == ControlKind::Field)
+        c.hint = controlSpec.hint;
     c.font = defaultControlFont();
     c.bounds = controlSpec.bounds;
     c.minimum = controlSpec.minimum;
@@ -550,6 +552,12 @@ std::string FltkWindow::tooltip(ControlId id) const
 {
     const FltkControl* control = m_impl->find(id);
     return control ? control->tooltip : std::string();
+}
+
+std::string FltkWindow::hint(ControlId id) const
+{
+    const FltkControl* control = m_impl->find(id);
+    return control ? control->hint : std::string();
 }
 
 void FltkWindow::setFont(ControlId id, const Font& font)

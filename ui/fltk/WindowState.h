@@ -40,6 +40,7 @@ struct FltkControl {
     std::unique_ptr<Fl_Image> inactivePicture;
     std::string text; // the caption as given
     std::string tooltip;
+    std::string hint;
     std::vector<std::string> items;
     Font font;
     int minimum = 0;

@@ -32,6 +32,7 @@ struct ScriptedWindow::Control {
     imaging::Image picture;
     imaging::Rgb swatch{255, 255, 255};
     std::string tooltip;
+    std::string hint;
     Font font = defaultControlFont();
     int optionGroup = 0;
     std::uint64_t order = 0;

@@ -134,6 +134,8 @@ Status ScriptedWindow::createControl(ControlId id, const ControlSpec& controlSpe
         control->text = std::to_string(control->value);
     control->items = controlSpec.items;
     control->columns = controlSpec.columns;
+    if (controlSpec.kind == ControlKind::Field)
+        control->hint = controlSpec.hint;
     if (controlSpec.kind == ControlKind::DropDownList)
         control->selected =
             indexOrNone(controlSpec.value, static_cast<int>(controlSpec.items.size()));
@@ -405,6 +407,12 @@ std::string ScriptedWindow::tooltip(ControlId id) const
 {
     const Control* control = find(id);
     return control ? control->tooltip : std::string();
+}
+
+std::string ScriptedWindow::hint(ControlId id) const
+{
+    const Control* control = find(id);
+    return control ? control->hint : std::string();
 }
 
 void ScriptedWindow::setFont(ControlId id, const Font& font)

@@ -160,6 +160,7 @@ public:
     imaging::Rgb swatchColour(ControlId id) const override;
     void setTooltip(ControlId id, std::string_view text) override;
     std::string tooltip(ControlId id) const override;
+    std::string hint(ControlId id) const override;
     void setFont(ControlId id, const Font& font) override;
     Font font(ControlId id) const override;
     ControlId focusedControl() const override;
