@@ -87,8 +87,10 @@ bool makePictures(const GallerySettings& settings, const PictureList& pictures,
     work.finished = [&](int piece) {
         const auto picture = static_cast<std::size_t>(toMake[static_cast<std::size_t>(piece)]);
         PictureReport& made = reports[static_cast<std::size_t>(piece)];
-        if (!made.unreadable.empty())
+        if (!made.unreadable.empty()) {
             report.unreadable.push_back(entryPath(pictures, picture) + ": " + made.unreadable);
+            report.leftOut.push_back(entryPath(pictures, picture));
+        }
         if (!made.unusableProfile.empty())
             report.unusableProfiles.push_back(entryPath(pictures, picture) + ": " +
                                               made.unusableProfile);

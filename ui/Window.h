@@ -94,6 +94,7 @@ public:
 
     // Button, Text, CheckBox, Option: the caption. Field: the content. Spin:
     // the text of its edit part (which the user may type into; see value()).
+    // ProgressBar: a text shown on the bar ("12 von 48 Bildern").
     // DropDownList: text() gives the chosen item's text ("" for none);
     // setText() does nothing.
     virtual void setText(ControlId id, std::string_view text) = 0;

@@ -190,9 +190,9 @@ TEST_F(BuildGalleryTest, AsksBeforeReplacingOnlyForExactlyNamedEarlierOutput)
             EXPECT_EQ(outcome, BuildOutcome::Declined);
             ASSERT_EQ(host.calls.size(), 1u);
             EXPECT_EQ(host.calls[0],
-                      "ask ReplaceOutput Überschreiben?: Es werden zwei neue ordner erstellt "
-                      "(bilder,html)\r        die existierenden werden überschrieben!\r\r"
-                      "                               Fortfahren?");
+                      "ask ReplaceOutput Überschreiben?: Hier liegt schon eine Galerie. Ihre "
+                      "Dateien in „bilder“ und „html“ werden ersetzt;\randere Dateien in diesen "
+                      "Ordnern bleiben erhalten.\r\rFortfahren?");
             for (const std::string& entry : testCase.entries)
                 EXPECT_TRUE(exists(entry + "/alt.txt")) << "nothing may change after No";
         } else {

@@ -316,6 +316,11 @@ void FltkWindow::setText(ControlId id, std::string_view text)
     case ControlKind::Spin:
         control->spin->setText(value);
         break;
+    case ControlKind::ProgressBar:
+        control->text = value;
+        control->widget->labeltype(kPlainLabel);
+        control->widget->copy_label(value.c_str());
+        break;
     default:
         control->text = value;
         return;
