@@ -83,8 +83,18 @@ bool handleEvent(Program& program, const ui::Event& event)
 
     if (event.type == ui::EventType::Control) {
         dispatchControlEvent(program, event.control);
-        if (event.control == kPictureList && event.controlType == ui::ControlEventType::LeftClick)
-            previewSelectedPicture(program);
+        if (event.control == kPictureList) {
+            switch (event.controlType) {
+            // The preview follows the selection, by mouse or by the arrow keys,
+            // so "Drehen" always turns the picture the user sees.
+            case ui::ControlEventType::LeftClick:
+            case ui::ControlEventType::Command:
+                previewSelectedPicture(program);
+                break;
+            default:
+                break;
+            }
+        }
     }
     forgetTurnNoLongerShown(program);
     return event.type != ui::EventType::CloseRequest;
