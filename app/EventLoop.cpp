@@ -2,6 +2,7 @@
 
 #include "app/BuildHandler.h"
 #include "app/ControlIds.h"
+#include "app/DroppedPictures.h"
 #include "app/FormHandlers.h"
 #include "app/PictureListHandlers.h"
 #include "app/PreviewHandlers.h"
@@ -91,7 +92,10 @@ bool handleEvent(Program& program, const ui::Event& event)
             case ui::ControlEventType::Command:
                 previewSelectedPicture(program);
                 break;
-            default:
+            case ui::ControlEventType::FilesDropped:
+                addDroppedPictures(program, event.paths);
+                break;
+            case ui::ControlEventType::FocusGained:
                 break;
             }
         }

@@ -65,5 +65,42 @@ TEST_F(AppTest, PickedFilesFillTheListWithFullPaths)
     EXPECT_EQ(gallery::entryPath(pictures, 1), temp / "eins.jpg");
 }
 
+// A drop from the file manager: a folder alone as by "Verzeichnis:", files
+// (and the pictures of folders dropped with them) as by "Bilder:"; a drop
+// without a picture changes nothing and says so.
+TEST_F(AppTest, DroppedFilesAndFoldersAreListedAsByTheirButtons)
+{
+    temp.makeFolder("quelle/unter");
+    temp.write("quelle/a.jpg", "a");
+    temp.write("quelle/b.png", "b");
+    temp.write("quelle/notiz.txt", "n");
+    temp.makeFolder("mehr");
+    temp.write("mehr/c.jpg", "c");
+    temp.write("einzeln.webp", "d");
+    start();
+    window.dropFiles(4, {temp / "quelle"});
+    window.run([this](ui::ScriptedWindow& w) {
+        EXPECT_EQ(program.state.sourceMode, gallery::SourceMode::Folder);
+        EXPECT_EQ(program.state.sourceFolder, temp / "quelle/");
+        ASSERT_EQ(w.itemCount(4), 2);
+        EXPECT_EQ(w.cell(4, 0, 0), "a.jpg");
+    });
+    window.dropFiles(
+        4, {temp / "einzeln.webp", temp / "quelle/notiz.txt", temp / "mehr", temp / "fehlt.jpg"});
+    window.run([this](ui::ScriptedWindow&) {
+        EXPECT_EQ(program.state.sourceMode, gallery::SourceMode::SingleFiles);
+        const gallery::PictureList pictures = pictureListFromForm(program);
+        ASSERT_EQ(pictures.size(), 2u);
+        EXPECT_EQ(gallery::entryPath(pictures, 0), temp / "einzeln.webp");
+        EXPECT_EQ(gallery::entryPath(pictures, 1), temp / "mehr/c.jpg");
+    });
+    window.dropFiles(4, {temp / "quelle/notiz.txt"});
+    runScript();
+    EXPECT_EQ(window.itemCount(4), 2) << "a drop without pictures keeps the list";
+    EXPECT_EQ(messageTexts(),
+              std::vector<std::string>{"Hinweis: Unter den abgelegten Dateien ist kein Bild; die "
+                                       "Liste bleibt, wie sie war."});
+}
+
 } // namespace
 } // namespace pf::app::testing

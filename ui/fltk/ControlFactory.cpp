@@ -1,5 +1,6 @@
 #include "ui/fltk/ControlFactory.h"
 
+#include "ui/DroppedFiles.h"
 #include "ui/TextRules.h"
 #include "ui/fltk/FltkValues.h"
 #include "ui/fltk/HintInput.h"
@@ -46,6 +47,10 @@ Fl_Widget* makeListView(FltkControl& control, const ControlSpec& controlSpec, co
     };
     list->onSelectionChange = [impl = control.owner, id = control.id]() {
         impl->post(Event::onControl(id));
+    };
+    list->onDrop = [impl = control.owner, id = control.id](const std::string& dropped) {
+        if (std::vector<std::string> paths = droppedPaths(dropped); !paths.empty())
+            impl->post(Event::filesDropped(id, std::move(paths)));
     };
     control.list = list;
     return list;

@@ -218,6 +218,18 @@ int ListView::handle(int event)
     case FL_UNFOCUS:
         redraw();
         return 1;
+    // Taking part in a drag lets the file manager drop here; the drop's text
+    // then comes as FL_PASTE.
+    case FL_DND_ENTER:
+    case FL_DND_DRAG:
+    case FL_DND_LEAVE:
+    case FL_DND_RELEASE:
+        return onDrop ? 1 : 0;
+    case FL_PASTE:
+        if (!onDrop)
+            break;
+        onDrop(std::string(Fl::event_text(), static_cast<std::size_t>(Fl::event_length())));
+        return 1;
     case FL_PUSH: {
         if ((vscrollbar->visible() && Fl::event_inside(vscrollbar)) ||
             (hscrollbar->visible() && Fl::event_inside(hscrollbar)))

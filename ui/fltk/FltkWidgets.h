@@ -76,6 +76,9 @@ public:
     // keyboard or another button.
     std::function<void()> onLeftClick;
     std::function<void()> onSelectionChange;
+    // Files dropped from the desktop: the text the drop delivered (a list of
+    // addresses, see ui/DroppedFiles.h).
+    std::function<void(const std::string&)> onDrop;
 
     int addRow(const std::vector<std::string>& cells);
     void setCell(int row, int column, const std::string& text);

@@ -43,6 +43,7 @@ struct ScriptedWindow::Action {
         Click,
         ClickRow,
         KeyRow,
+        Drop,
         Type,
         Focus,
         Choose,
@@ -57,6 +58,7 @@ struct ScriptedWindow::Action {
     int number = 0;
     std::string text;
     std::function<void(ScriptedWindow&)> step;
+    std::vector<std::string> paths;
 };
 
 namespace scripted {

@@ -42,6 +42,9 @@ public:
     // The arrow keys on a list view: moves the focus into it and its
     // selection to row, reported as a Command (no click).
     void selectRowByKey(ControlId id, int row);
+    // Drags files or folders (absolute paths) from the desktop onto a list
+    // view and lets go: FilesDropped with the paths.
+    void dropFiles(ControlId id, std::vector<std::string> paths);
     // Moves the keyboard focus into a field or spin (FocusGained), then
     // replaces its text (a Command, as typing reports).
     void type(ControlId id, std::string text);
@@ -197,6 +200,7 @@ private:
     void performClick(const Action& action, Control& control);
     void performClickRow(const Action& action, Control& control);
     void performKeyRow(const Action& action, Control& control);
+    void performDrop(const Action& action, Control& control);
     // Moves the focus; a spin that loses it shows its value's text again.
     void changeFocus(ControlId id);
     void performType(const Action& action, Control& control);
