@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pf::app {
 
@@ -15,6 +16,10 @@ struct ApplicationState {
     // single-files buttons) and, in Folder mode, the folder ending with "/".
     gallery::SourceMode sourceMode = gallery::SourceMode::Folder;
     std::string sourceFolder;
+    // In SingleFiles mode each row's full path, in row order: the list shows
+    // only the file names (the path is the row's tooltip). Empty in Folder
+    // mode, where the folder and the name make the path.
+    std::vector<std::string> pictureFiles;
     // Colours as "#" and six hexadecimal digits. The defaults are lower case,
     // chosen colours upper case (colourToHtml).
     std::string textColour = "#000000";

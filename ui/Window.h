@@ -130,6 +130,10 @@ public:
     virtual std::string cell(ControlId id, int row, int column) const = 0;
     virtual void removeRow(ControlId id, int row) = 0;
     virtual void clearRows(ControlId id) = 0;
+    // ListView: the text shown when the mouse rests on a row (none for a new
+    // row); it moves with its row.
+    virtual void setRowTooltip(ControlId id, int row, std::string_view text) = 0;
+    virtual std::string rowTooltip(ControlId id, int row) const = 0;
 
     // Image, ImageButton: shows a copy of picture; an Image control takes
     // the picture's size.

@@ -127,7 +127,7 @@ TEST_F(AppTest, CancelledChoosersChangeNothing)
         runEventLoop(p);
 
         EXPECT_EQ(w.itemCount(4), c.singleFiles ? 1 : 2);
-        EXPECT_EQ(w.cell(4, 0, 0), c.singleFiles ? temp / "einzeln.jpg" : "a.jpg");
+        EXPECT_EQ(w.cell(4, 0, 0), c.singleFiles ? "einzeln.jpg" : "a.jpg");
         EXPECT_EQ(p.state.sourceMode,
                   c.singleFiles ? gallery::SourceMode::SingleFiles : gallery::SourceMode::Folder);
         EXPECT_EQ(p.state.sourceFolder, c.singleFiles ? "" : temp / "quelle/");

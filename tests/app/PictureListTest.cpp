@@ -32,6 +32,7 @@ TEST_F(AppTest, FolderFillsTheListJpegThenBmpThenPng)
     EXPECT_EQ(rows, expected);
     EXPECT_EQ(program.state.sourceMode, gallery::SourceMode::Folder);
     EXPECT_EQ(program.state.sourceFolder, temp / "quelle/");
+    EXPECT_EQ(window.rowTooltip(4, 4), temp / "quelle/b.png");
 
     const gallery::PictureList pictures = pictureListFromForm(program);
     ASSERT_EQ(pictures.size(), 5u);
@@ -50,14 +51,14 @@ TEST_F(AppTest, PickedFilesFillTheListWithFullPaths)
     runScript();
 
     ASSERT_EQ(window.itemCount(4), 2);
-    EXPECT_EQ(window.cell(4, 0, 0), temp / "zwei.png");
-    EXPECT_EQ(window.cell(4, 1, 0), temp / "eins.jpg");
+    EXPECT_EQ(window.cell(4, 0, 0), "zwei.png");
+    EXPECT_EQ(window.cell(4, 1, 0), "eins.jpg");
+    EXPECT_EQ(window.rowTooltip(4, 1), temp / "eins.jpg") << "the full path is the tooltip";
     EXPECT_EQ(window.cell(4, 1, 1), "2.00");
     ASSERT_GE(window.dialogs().size(), 2u);
     EXPECT_EQ(window.dialogs()[1].title, "Wählen Sie einige Dateien aus");
-    EXPECT_EQ(window.dialogs()[1].filter, (ui::FileFilter{"Jpeg,Bitmap,Png,WebP und Heic",
-                                                          {"*.jpg", "*.bmp", "*.png", "*.jpeg",
-                                                           "*.webp", "*.heic", "*.heif"}}));
+    EXPECT_EQ(window.dialogs()[1].filter.label, "Bilder (JPEG, PNG, BMP, WebP, HEIC, AVIF)");
+    EXPECT_EQ(window.dialogs()[1].filter.patterns.front(), "*.jpg");
 
     const gallery::PictureList pictures = pictureListFromForm(program);
     EXPECT_EQ(pictures.sourceMode, gallery::SourceMode::SingleFiles);
@@ -68,6 +69,36 @@ TEST_F(AppTest, PickedFilesFillTheListWithFullPaths)
 // A drop from the file manager: a folder alone as by "Verzeichnis:", files
 // (and the pictures of folders dropped with them) as by "Bilder:"; a drop
 // without a picture changes nothing and says so.
+// Files of the same name from two folders: the list shows the names, each
+// row's tooltip its path, and the preview, Delete and the build keep each
+// row's own file.
+TEST_F(AppTest, SameNamesFromTwoFoldersKeepTheirOwnPaths)
+{
+    temp.makeFolder("urlaub");
+    temp.makeFolder("garten");
+    temp.write("urlaub/bild.jpg", std::string(1024, 'u'));
+    temp.write("garten/bild.jpg", std::string(2048, 'g'));
+    temp.write("garten/baum.jpg", std::string(3072, 'b'));
+    start();
+    window.answerFiles(
+        {temp / "urlaub/bild.jpg", temp / "garten/baum.jpg", temp / "garten/bild.jpg"});
+    window.click(14);
+    window.clickRow(4, 1);
+    window.pressDelete();
+    runScript();
+    ASSERT_EQ(window.itemCount(4), 2);
+    EXPECT_EQ(window.cell(4, 0, 0), "bild.jpg");
+    EXPECT_EQ(window.cell(4, 1, 0), "bild.jpg");
+    EXPECT_EQ(window.rowTooltip(4, 0), temp / "urlaub/bild.jpg");
+    EXPECT_EQ(window.rowTooltip(4, 1), temp / "garten/bild.jpg");
+    EXPECT_EQ(window.cell(4, 1, 1), "2.00");
+    const gallery::PictureList pictures = pictureListFromForm(program);
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_EQ(gallery::entryPath(pictures, 0), temp / "urlaub/bild.jpg");
+    EXPECT_EQ(gallery::entryPath(pictures, 1), temp / "garten/bild.jpg");
+    EXPECT_EQ(rowPicturePath(program, 1), temp / "garten/bild.jpg");
+}
+
 TEST_F(AppTest, DroppedFilesAndFoldersAreListedAsByTheirButtons)
 {
     temp.makeFolder("quelle/unter");

@@ -39,8 +39,8 @@ TEST_F(AppTest, StartFilesAreListedAsTheSingleFilesButtonWouldListThem)
     runScript();
 
     ASSERT_EQ(window.itemCount(4), 2);
-    EXPECT_EQ(window.cell(4, 0, 0), temp / "zwei.png");
-    EXPECT_EQ(window.cell(4, 1, 0), temp / "eins.jpg");
+    EXPECT_EQ(window.cell(4, 0, 0), "zwei.png");
+    EXPECT_EQ(window.rowTooltip(4, 1), temp / "eins.jpg");
     EXPECT_EQ(window.cell(4, 1, 1), "2.00");
     EXPECT_EQ(program.state.sourceMode, gallery::SourceMode::SingleFiles);
     EXPECT_EQ(gallery::entryPath(pictureListFromForm(program), 0), temp / "zwei.png");

@@ -232,11 +232,14 @@ TEST_P(WindowConformance, ListRowsFollowAddsRemovalsAndSelection)
     EXPECT_EQ(window().cell(kList, 1, 3), "") << "there is no fourth column";
     window().setCell(kList, 2, 2, "150");
     EXPECT_EQ(window().cell(kList, 2, 2), "150");
+    window().setRowTooltip(kList, 1, "/home/anna/b.jpg");
+    EXPECT_EQ(window().rowTooltip(kList, 0), "") << "a new row has no tooltip";
 
     window().setSelectedIndex(kList, 2);
     window().removeRow(kList, 0);
     EXPECT_EQ(window().itemCount(kList), 2);
     EXPECT_EQ(window().cell(kList, 0, 0), "b.jpg");
+    EXPECT_EQ(window().rowTooltip(kList, 0), "/home/anna/b.jpg") << "it moves with its row";
     EXPECT_EQ(window().selectedIndex(kList), 1) << "the selection moves up with its row";
     window().removeRow(kList, 1);
     EXPECT_EQ(window().selectedIndex(kList), -1) << "a removed row takes its selection along";

@@ -513,6 +513,18 @@ void FltkWindow::clearRows(ControlId id)
         control->list->clearRows();
 }
 
+void FltkWindow::setRowTooltip(ControlId id, int row, std::string_view text)
+{
+    if (FltkControl* control = m_impl->find(id); control && control->list)
+        control->list->setRowTooltip(row, std::string(text));
+}
+
+std::string FltkWindow::rowTooltip(ControlId id, int row) const
+{
+    const FltkControl* control = m_impl->find(id);
+    return control && control->list ? control->list->rowTooltip(row) : std::string();
+}
+
 void FltkWindow::setPicture(ControlId id, const imaging::Image& picture)
 {
     FltkControl* control = m_impl->find(id);

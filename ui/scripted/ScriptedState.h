@@ -29,6 +29,7 @@ struct ScriptedWindow::Control {
     std::vector<std::string> items;
     std::vector<ListColumn> columns;
     std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> rowTooltips; // one per row
     imaging::Image picture;
     imaging::Rgb swatch{255, 255, 255};
     std::string tooltip;

@@ -331,6 +331,7 @@ int ScriptedWindow::addRow(ControlId id, const std::vector<std::string>& cells)
     for (std::size_t i = 0; i < row.size() && i < cells.size(); ++i)
         row[i] = cells[i];
     control->rows.push_back(std::move(row));
+    control->rowTooltips.emplace_back();
     return static_cast<int>(control->rows.size()) - 1;
 }
 
@@ -361,6 +362,7 @@ void ScriptedWindow::removeRow(ControlId id, int row)
         row >= static_cast<int>(control->rows.size()))
         return;
     control->rows.erase(control->rows.begin() + row);
+    control->rowTooltips.erase(control->rowTooltips.begin() + row);
     if (control->selected == row)
         control->selected = -1;
     else if (control->selected > row)
@@ -373,7 +375,26 @@ void ScriptedWindow::clearRows(ControlId id)
     if (!control || control->kind != ControlKind::ListView)
         return;
     control->rows.clear();
+    control->rowTooltips.clear();
     control->selected = -1;
+}
+
+void ScriptedWindow::setRowTooltip(ControlId id, int row, std::string_view text)
+{
+    Control* control = find(id);
+    if (!control || control->kind != ControlKind::ListView || row < 0 ||
+        row >= static_cast<int>(control->rows.size()))
+        return;
+    control->rowTooltips[static_cast<std::size_t>(row)] = text;
+}
+
+std::string ScriptedWindow::rowTooltip(ControlId id, int row) const
+{
+    const Control* control = find(id);
+    if (!control || control->kind != ControlKind::ListView || row < 0 ||
+        row >= static_cast<int>(control->rows.size()))
+        return {};
+    return control->rowTooltips[static_cast<std::size_t>(row)];
 }
 
 void ScriptedWindow::setPicture(ControlId id, const imaging::Image& picture)

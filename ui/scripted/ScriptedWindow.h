@@ -158,6 +158,8 @@ public:
     std::string cell(ControlId id, int row, int column) const override;
     void removeRow(ControlId id, int row) override;
     void clearRows(ControlId id) override;
+    void setRowTooltip(ControlId id, int row, std::string_view text) override;
+    std::string rowTooltip(ControlId id, int row) const override;
     void setPicture(ControlId id, const imaging::Image& picture) override;
     void setSwatchColour(ControlId id, imaging::Rgb colour) override;
     imaging::Rgb swatchColour(ControlId id) const override;
