@@ -1,5 +1,6 @@
 #include "app/FormHandlers.h"
 
+#include "app/AboutPicture.h"
 #include "app/ControlIds.h"
 #include "app/HelpPage.h"
 #include "app/MainWindow.h"
@@ -81,7 +82,7 @@ void syncSpinText(Program& program, ui::ControlId spin)
 void showAboutPicture(Program& program)
 {
     if (const imaging::Image* picture = program.images.image(kAboutPictureSlot))
-        program.window.showPictureFor(*picture, kAboutPictureTime);
+        program.window.showPictureFor(aboutPictureWithVersion(*picture), kAboutPictureTime);
 }
 
 void openHelpPage(Program& program)

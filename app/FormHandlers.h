@@ -46,8 +46,8 @@ void chooseStyleSheet(Program& program);
 // user is still typing that is no number yet is left as it is).
 void syncSpinText(Program& program, ui::ControlId spin);
 
-// Button "About": the About picture for three seconds, the main window
-// disabled meanwhile.
+// Button "About": the About picture with the program's version
+// (AboutPicture.h) for three seconds, the main window disabled meanwhile.
 void showAboutPicture(Program& program);
 
 // The link button: the help page (the first of options.helpPages that

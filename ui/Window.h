@@ -55,6 +55,11 @@ public:
     virtual bool isShown() const = 0;
     virtual std::string title() const = 0;
     virtual void setTitle(std::string_view title) = 0;
+    // How the desktop knows the program's window: its class (X11 WM_CLASS,
+    // which a menu entry's StartupWMClass names, so docks group the window
+    // with its entry) and its icon, in one or more sizes. Before show().
+    virtual void setDesktopIdentity(std::string_view windowClass,
+                                    const std::vector<imaging::Image>& icons) = 0;
     // Size of the client area in pixels; fixed, the user cannot resize it.
     virtual Rect clientArea() const = 0;
     // A disabled window ignores the mouse, the keyboard and close requests;

@@ -115,6 +115,22 @@ void FltkWindow::setTitle(std::string_view title)
     m_impl->window->copy_label(m_impl->title.c_str());
 }
 
+void FltkWindow::setDesktopIdentity(std::string_view windowClass,
+                                    const std::vector<imaging::Image>& icons)
+{
+    m_impl->windowClass = std::string(windowClass);
+    m_impl->window->xclass(m_impl->windowClass.c_str());
+    m_impl->icons.clear();
+    std::vector<const Fl_RGB_Image*> shown;
+    for (const imaging::Image& icon : icons) {
+        if (icon.empty())
+            continue;
+        m_impl->icons.push_back(toFltkImage(icon));
+        shown.push_back(m_impl->icons.back().get());
+    }
+    m_impl->window->icons(shown.data(), static_cast<int>(shown.size()));
+}
+
 Rect FltkWindow::clientArea() const
 {
     return {0, 0, m_impl->width, m_impl->height};

@@ -31,6 +31,8 @@ public:
     bool isShown() const override;
     std::string title() const override;
     void setTitle(std::string_view title) override;
+    void setDesktopIdentity(std::string_view windowClass,
+                            const std::vector<imaging::Image>& icons) override;
     Rect clientArea() const override;
     void setWindowEnabled(bool enabled) override;
     bool isWindowEnabled() const override;

@@ -77,6 +77,15 @@ void ScriptedWindow::setTitle(std::string_view title)
 {
     m_title = std::string(title);
 }
+void ScriptedWindow::setDesktopIdentity(std::string_view windowClass,
+                                        const std::vector<imaging::Image>& icons)
+{
+    m_windowClass = std::string(windowClass);
+    m_iconSizes.clear();
+    for (const imaging::Image& icon : icons)
+        m_iconSizes.emplace_back(icon.width(), icon.height());
+}
+
 Rect ScriptedWindow::clientArea() const
 {
     return m_clientArea;

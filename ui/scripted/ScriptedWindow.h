@@ -113,6 +113,9 @@ public:
     bool scriptEnded() const { return m_scriptEnded; }
 
     // Read-back beyond the Window interface.
+    const std::string& windowClass() const { return m_windowClass; }
+    // Width and height of each icon given, in order.
+    const std::vector<std::pair<int, int>>& iconSizes() const { return m_iconSizes; }
     std::optional<ControlKind> kind(ControlId id) const;
     ControlStyle style(ControlId id) const;
     // The picture an Image or ImageButton shows; nullptr for none.
@@ -128,6 +131,8 @@ public:
     bool isShown() const override;
     std::string title() const override;
     void setTitle(std::string_view title) override;
+    void setDesktopIdentity(std::string_view windowClass,
+                            const std::vector<imaging::Image>& icons) override;
     Rect clientArea() const override;
     void setWindowEnabled(bool enabled) override;
     bool isWindowEnabled() const override;
@@ -215,6 +220,8 @@ private:
     void dropAction(const Action& action, const char* reason);
 
     std::string m_title;
+    std::string m_windowClass;
+    std::vector<std::pair<int, int>> m_iconSizes;
     Rect m_clientArea;
     bool m_shown = false;
     bool m_enabled = true;
