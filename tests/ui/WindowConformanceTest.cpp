@@ -368,6 +368,14 @@ TEST_P(WindowConformance, ArrowKeysMoveTheListSelectionAndReportACommand)
     EXPECT_EQ(window().selectedIndex(kList), 2);
 }
 
+TEST_P(WindowConformance, FilesDroppedOnAListAreReportedWithTheirPaths)
+{
+    const std::vector<std::string> paths = {"/tmp/Grüße und 100 %.jpg", "/tmp/ein Ordner"};
+    user().dropFiles(kList, paths);
+    EXPECT_EQ(user().events(1), std::vector<Event>{Event::filesDropped(kList, paths)});
+    user().finishAnswers();
+}
+
 // A hint is only shown: the text stays what the user left, through focus
 // changes, and an emptied field gives the empty text, never the hint.
 TEST_P(WindowConformance, AHintIsNeverTheFieldsText)
