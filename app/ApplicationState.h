@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pf::app {
 
@@ -15,6 +16,10 @@ struct ApplicationState {
     // single-files buttons) and, in Folder mode, the folder ending with "/".
     gallery::SourceMode sourceMode = gallery::SourceMode::Folder;
     std::string sourceFolder;
+    // In SingleFiles mode each row's full path, in row order: the list shows
+    // only the file names (the path is the row's tooltip). Empty in Folder
+    // mode, where the folder and the name make the path.
+    std::vector<std::string> pictureFiles;
     // Colours as "#" and six hexadecimal digits. The defaults are lower case,
     // chosen colours upper case (colourToHtml).
     std::string textColour = "#000000";
@@ -22,8 +27,8 @@ struct ApplicationState {
     // The HTML font size of the description, as text; taken from kDescriptionSize when
     // a build starts.
     std::string descriptionFontSize = "1";
-    // The chosen style sheet; useStyleSheet is false after a cancelled choice
-    // even though kStyleSheetPath may still show an older path.
+    // The chosen style sheet, shown in kStyleSheetPath; off until one is
+    // chosen.
     std::string styleSheetPath;
     bool useStyleSheet = false;
     // Read from "ftp.dat" at start-up; seeds kHost, kUser and kPassword.

@@ -76,6 +76,11 @@ struct Row {
         row.disabledAtStart = true;
         return std::move(*this);
     }
+    Row&& hint(std::string placeholder) &&
+    {
+        row.controlSpec.hint = std::move(placeholder);
+        return std::move(*this);
+    }
     Row&& tip(std::string text) &&
     {
         row.tooltip = std::move(text);
@@ -212,17 +217,20 @@ std::vector<ControlRow> makeTable()
             .text("Domain:")
             .style(S::Centred)
             .hidden(),
-        Row(kHost, K::Field, {440, 175, 200, 20}, Two).hidden(),
+        Row(kHost, K::Field, {440, 175, 200, 20}, Two).hint("Hostname").hidden(),
         Row(kUserLabel, K::Text, {440, 200, 200, 20}, Two)
             .text("Benutzername:")
             .style(S::Centred)
             .hidden(),
-        Row(kUser, K::Field, {440, 225, 200, 20}, Two).hidden(),
+        Row(kUser, K::Field, {440, 225, 200, 20}, Two).hint("Benutzername").hidden(),
         Row(kPasswordLabel, K::Text, {440, 250, 200, 20}, Two)
             .text("Passwort:")
             .style(S::Centred)
             .hidden(),
-        Row(kPassword, K::Field, {440, 285, 200, 20}, Two).style(S::Password).hidden(),
+        Row(kPassword, K::Field, {440, 285, 200, 20}, Two)
+            .style(S::Password)
+            .hint("Kennwort")
+            .hidden(),
         Row(kSaveConnection, K::Button, {450, 320, 60, 20}, Two).text("Speichern").hidden(),
         Row(kClearConnection, K::Button, {570, 320, 60, 20}, Two).text("Löschen").hidden(),
         Row(kStyleSheetLabel, K::Text, {50, 120, 140, 20}, Two)

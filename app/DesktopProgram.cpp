@@ -17,6 +17,18 @@ namespace pf::app {
 
 using namespace controls;
 
+namespace {
+
+// The settings file gives a field's default word ("Hostname") where it holds
+// no value; the field shows that word as its grey hint instead, so it is
+// never sent as a value.
+void showConnectionValue(ui::Window& window, ui::ControlId field, const std::string& value)
+{
+    window.setText(field, value == window.hint(field) ? std::string() : value);
+}
+
+} // namespace
+
 void startProgram(Program& program)
 {
     program.state = ApplicationState{};
@@ -28,9 +40,9 @@ void startProgram(Program& program)
     program.step = WizardStep::Step1;
 
     const publish::ConnectionSettings& connection = program.state.connectionSettings;
-    program.window.setText(kHost, connection.host);
-    program.window.setText(kUser, connection.user);
-    program.window.setText(kPassword, connection.password);
+    showConnectionValue(program.window, kHost, connection.host);
+    showConnectionValue(program.window, kUser, connection.user);
+    showConnectionValue(program.window, kPassword, connection.password);
     applyControlFonts(program.window);
 
     if (!program.options.startFolder.empty())

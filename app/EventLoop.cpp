@@ -2,6 +2,7 @@
 
 #include "app/BuildHandler.h"
 #include "app/ControlIds.h"
+#include "app/DroppedPictures.h"
 #include "app/FormHandlers.h"
 #include "app/PictureListHandlers.h"
 #include "app/PreviewHandlers.h"
@@ -83,9 +84,21 @@ bool handleEvent(Program& program, const ui::Event& event)
 
     if (event.type == ui::EventType::Control) {
         dispatchControlEvent(program, event.control);
-        clearFieldOnFocus(program);
-        if (event.control == kPictureList && event.controlType == ui::ControlEventType::LeftClick)
-            previewSelectedPicture(program);
+        if (event.control == kPictureList) {
+            switch (event.controlType) {
+            // The preview follows the selection, by mouse or by the arrow keys,
+            // so "Drehen" always turns the picture the user sees.
+            case ui::ControlEventType::LeftClick:
+            case ui::ControlEventType::Command:
+                previewSelectedPicture(program);
+                break;
+            case ui::ControlEventType::FilesDropped:
+                addDroppedPictures(program, event.paths);
+                break;
+            case ui::ControlEventType::FocusGained:
+                break;
+            }
+        }
     }
     forgetTurnNoLongerShown(program);
     return event.type != ui::EventType::CloseRequest;

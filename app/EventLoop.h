@@ -5,8 +5,9 @@
 // One turn: sample rows and columns from kRows and kColumns; wait for an event;
 // on the Delete shortcut remove the selected picture (when the list has
 // rows); apply the publishing panel's enabling rule; for a control event run
-// its handler, then the panel's focus-clearing, then for a left click on the
-// list the preview. A close request ends the loop.
+// its handler, then for the list: the preview after a click or a move of the
+// selection by keyboard, the pictures of a drop. A close request ends the
+// loop.
 
 #include "app/Program.h"
 #include "ui/Event.h"

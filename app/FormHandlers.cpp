@@ -1,5 +1,6 @@
 #include "app/FormHandlers.h"
 
+#include "app/AboutPicture.h"
 #include "app/ControlIds.h"
 #include "app/HelpPage.h"
 #include "app/MainWindow.h"
@@ -8,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace pf::app {
 
@@ -30,11 +32,13 @@ std::string startFolder()
 
 void chooseOutputFolder(Program& program)
 {
-    std::string chosen =
-        program.window.chooseFolder(kFolderChooserTitle, startFolder()).value_or("");
-    if (!chosen.empty() && chosen.back() != '/')
-        chosen += '/';
-    program.window.setText(kOutputFolder, chosen);
+    std::optional<std::string> chosen =
+        program.window.chooseFolder(kFolderChooserTitle, startFolder());
+    if (!chosen)
+        return; // a cancelled chooser keeps the folder the user had
+    if (chosen->empty() || chosen->back() != '/')
+        *chosen += '/';
+    program.window.setText(kOutputFolder, *chosen);
 }
 
 void chooseColour(Program& program, ColourTarget target)
@@ -57,10 +61,8 @@ void chooseStyleSheet(Program& program)
         program.state.styleSheetPath = *chosen;
         program.state.useStyleSheet = true;
         program.window.setText(kStyleSheetPath, *chosen);
-    } else {
-        program.state.styleSheetPath.clear();
-        program.state.useStyleSheet = false;
     }
+    // A cancelled chooser keeps the style sheet the user had.
 }
 
 void syncSpinText(Program& program, ui::ControlId spin)
@@ -80,7 +82,7 @@ void syncSpinText(Program& program, ui::ControlId spin)
 void showAboutPicture(Program& program)
 {
     if (const imaging::Image* picture = program.images.image(kAboutPictureSlot))
-        program.window.showPictureFor(*picture, kAboutPictureTime);
+        program.window.showPictureFor(aboutPictureWithVersion(*picture), kAboutPictureTime);
 }
 
 void openHelpPage(Program& program)

@@ -25,8 +25,8 @@ std::string colourToHtml(imaging::Rgb colour);
 std::string startFolder();
 
 // kChooseOutputFolder: the folder chooser; the chosen folder with a trailing
-// "/" replaces the text of kOutputFolder, and a cancelled chooser empties the
-// field.
+// "/" replaces the text of kOutputFolder; a cancelled chooser leaves the
+// field as it was.
 void chooseOutputFolder(Program& program);
 
 enum class ColourTarget { Background, Text };
@@ -39,16 +39,15 @@ void chooseColour(Program& program, ColourTarget target);
 
 // kChooseStyleSheet: a chooser for one "*.css" file. A chosen file becomes
 // styleSheetPath, shows in kStyleSheetPath and turns useStyleSheet on; a
-// cancelled chooser empties styleSheetPath and turns useStyleSheet off while
-// kStyleSheetPath keeps its text.
+// cancelled chooser changes nothing.
 void chooseStyleSheet(Program& program);
 
 // kDescriptionSize, kBorderWidth, kRows and kColumns: the spin's text shows its value (a text the
 // user is still typing that is no number yet is left as it is).
 void syncSpinText(Program& program, ui::ControlId spin);
 
-// Button "About": the About picture for three seconds, the main window
-// disabled meanwhile.
+// Button "About": the About picture with the program's version
+// (AboutPicture.h) for three seconds, the main window disabled meanwhile.
 void showAboutPicture(Program& program);
 
 // The link button: the help page (the first of options.helpPages that

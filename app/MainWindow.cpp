@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/ControlTable.h"
+#include "app/WindowPictures.h"
 
 namespace pf::app {
 
@@ -15,6 +16,7 @@ bool rawDataOptionOffered()
 void buildMainWindow(ui::Window& window, const imaging::ImageStore& pictures)
 {
     window.setTitle(kWindowTitle);
+    window.setDesktopIdentity(kWindowClass, windowIcons());
     window.setDeleteShortcut(true);
 
     const bool rawDataOption = rawDataOptionOffered();

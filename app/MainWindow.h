@@ -12,6 +12,9 @@ namespace pf::app {
 // The product name, 18 blanks and a 17-character credit: 51 characters.
 inline constexpr std::string_view kWindowTitle =
     "Pictureforge2005                  von Team Bildwerk";
+// The desktop's name for the window, as the menu entry's StartupWMClass
+// gives it (desktop/pictureforge.desktop).
+inline constexpr std::string_view kWindowClass = "pictureforge";
 inline constexpr int kClientWidth = 684;
 inline constexpr int kClientHeight = 600;
 

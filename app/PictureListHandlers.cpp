@@ -5,6 +5,7 @@
 #include "app/PreviewHandlers.h"
 #include "gallery/PictureSources.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,16 @@ using namespace controls;
 
 namespace {
 
+// Each row shows the file's name; its full path is the row's tooltip, so two
+// files of the same name from different folders can be told apart.
 void fillList(ui::Window& window, const gallery::PictureList& pictures)
 {
-    for (const gallery::PictureEntry& entry : pictures.rows)
-        window.addRow(kPictureList, {entry.name, entry.sizeKb});
+    for (std::size_t row = 0; row < pictures.size(); ++row) {
+        const int added =
+            window.addRow(kPictureList, {std::string(gallery::entryFileName(pictures, row)),
+                                         pictures.rows[row].sizeKb});
+        window.setRowTooltip(kPictureList, added, gallery::entryPath(pictures, row));
+    }
 }
 
 } // namespace
@@ -25,17 +32,18 @@ void fillList(ui::Window& window, const gallery::PictureList& pictures)
 void scanPictureFolder(Program& program)
 {
     ui::Window& window = program.window;
-    program.state.sourceMode = gallery::SourceMode::Folder;
+    const std::optional<std::string> chosen =
+        window.chooseFolder(kFolderChooserTitle, startFolder());
+    if (!chosen)
+        return; // a cancelled chooser keeps the list the user had
     window.setVisible(kPreviewTooWide, false);
-    window.clearRows(kPictureList);
-
-    listPictureFolder(program,
-                      window.chooseFolder(kFolderChooserTitle, startFolder()).value_or(""));
+    listPictureFolder(program, *chosen);
 }
 
 void listPictureFolder(Program& program, std::string folder)
 {
     program.state.sourceMode = gallery::SourceMode::Folder;
+    program.state.pictureFiles.clear();
     program.window.clearRows(kPictureList);
     if (!folder.empty() && folder.back() != '/')
         folder += '/';
@@ -48,31 +56,48 @@ void listPictureFolder(Program& program, std::string folder)
 
 void addPictureFiles(Program& program)
 {
-    ui::Window& window = program.window;
-    program.state.sourceMode = gallery::SourceMode::SingleFiles;
-    window.clearRows(kPictureList);
-
     const ui::FileFilter filter{
         std::string(kPicturesFilterLabel),
         {std::begin(gallery::kPicturePatterns), std::end(gallery::kPicturePatterns)}};
-    listPictureFiles(program, window.chooseFiles(kPickPicturesTitle, filter));
+    const std::vector<std::string> chosen = program.window.chooseFiles(kPickPicturesTitle, filter);
+    if (chosen.empty())
+        return; // a cancelled chooser keeps the list the user had
+    listPictureFiles(program, chosen);
 }
 
 void listPictureFiles(Program& program, const std::vector<std::string>& files)
 {
     program.state.sourceMode = gallery::SourceMode::SingleFiles;
+    program.state.pictureFiles.clear();
     program.window.clearRows(kPictureList);
     if (files.empty())
         return;
-    fillList(program.window, gallery::pictureListFromFiles(files));
+    const gallery::PictureList pictures = gallery::pictureListFromFiles(files);
+    for (const gallery::PictureEntry& entry : pictures.rows)
+        program.state.pictureFiles.push_back(entry.name);
+    fillList(program.window, pictures);
     preparePreviewsAhead(program, {0, 1});
 }
 
 void removeSelectedPicture(Program& program)
 {
     const int selected = program.window.selectedIndex(kPictureList);
-    if (selected >= 0)
-        program.window.removeRow(kPictureList, selected);
+    if (selected < 0)
+        return;
+    program.window.removeRow(kPictureList, selected);
+    std::vector<std::string>& files = program.state.pictureFiles;
+    if (static_cast<std::size_t>(selected) < files.size())
+        files.erase(files.begin() + selected);
+}
+
+std::string rowPicturePath(const Program& program, int row)
+{
+    const ApplicationState& state = program.state;
+    if (state.sourceMode == gallery::SourceMode::SingleFiles && row >= 0 &&
+        static_cast<std::size_t>(row) < state.pictureFiles.size())
+        return state.pictureFiles[static_cast<std::size_t>(row)];
+    const std::string name = program.window.cell(kPictureList, row, 0);
+    return state.sourceMode == gallery::SourceMode::Folder ? state.sourceFolder + name : name;
 }
 
 gallery::PictureList pictureListFromForm(const Program& program)
@@ -84,10 +109,14 @@ gallery::PictureList pictureListFromForm(const Program& program)
         pictures.sourceFolder = program.state.sourceFolder;
     const int count = window.itemCount(kPictureList);
     pictures.rows.reserve(static_cast<std::size_t>(count > 0 ? count : 0));
+    // A row's name is its file's name in Folder mode, its full path in
+    // SingleFiles mode.
     for (int row = 0; row < count; ++row)
         pictures.rows.push_back(
-            {window.cell(kPictureList, row, 0), window.cell(kPictureList, row, 1),
-             window.cell(kPictureList, row, 2), window.cell(kPictureList, row, 3)});
+            {pictures.sourceMode == gallery::SourceMode::Folder ? window.cell(kPictureList, row, 0)
+                                                                : rowPicturePath(program, row),
+             window.cell(kPictureList, row, 1), window.cell(kPictureList, row, 2),
+             window.cell(kPictureList, row, 3)});
     return pictures;
 }
 

@@ -1,8 +1,8 @@
 #include "app/PreviewHandlers.h"
 
 #include "app/ControlIds.h"
+#include "app/PictureListHandlers.h"
 #include "app/Wizard.h"
-#include "gallery/PictureList.h"
 #include "gallery/TurnPictureFile.h"
 #include "imaging/Orientation.h"
 
@@ -35,17 +35,6 @@ int chosenAngle(const ui::Window& window)
     }
 }
 
-// The full path of a list row, by the list's own rule (folder + name in
-// Folder mode, the name alone in SingleFiles mode).
-std::string rowPath(const Program& program, int row)
-{
-    gallery::PictureList one;
-    one.sourceMode = program.state.sourceMode;
-    one.sourceFolder = program.state.sourceFolder;
-    one.rows.push_back({program.window.cell(kPictureList, row, 0), {}, {}, {}});
-    return gallery::entryPath(one, 0);
-}
-
 // kPreview made anew, showing picture centred on the preview centre.
 void showPreview(ui::Window& window, const imaging::Image& picture)
 {
@@ -63,7 +52,7 @@ void preparePreviewsAhead(Program& program, std::initializer_list<int> rows)
     std::vector<std::string> paths;
     for (int row : rows)
         if (row >= 0 && row < program.window.itemCount(kPictureList))
-            paths.push_back(rowPath(program, row));
+            paths.push_back(rowPicturePath(program, row));
     program.previewCache.prepareAhead(std::move(paths));
 }
 
@@ -81,7 +70,8 @@ void previewSelectedPicture(Program& program)
     program.state.shownTurn.reset();
     window.setEnabled(kSaveRotated, false);
 
-    const auto prepared = program.previewCache.take(rowPath(program, row), PreviewParts::Preview);
+    const auto prepared =
+        program.previewCache.take(rowPicturePath(program, row), PreviewParts::Preview);
     window.setCell(kPictureList, row, 2,
                    prepared->size ? std::to_string(prepared->size->width) : "");
     window.setCell(kPictureList, row, 3,
@@ -108,7 +98,7 @@ void rotatePreview(Program& program)
         return;
     program.state.previewIndex = row;
 
-    const std::string path = rowPath(program, row);
+    const std::string path = rowPicturePath(program, row);
     const auto prepared = program.previewCache.take(path, PreviewParts::TurnSource);
     const imaging::Image turned =
         imaging::transformImage(prepared->turnSource, imaging::turnBy(angle));
@@ -155,7 +145,7 @@ void forgetTurnNoLongerShown(Program& program)
     const ui::Window& window = program.window;
     const int row = window.selectedIndex(kPictureList);
     if (row == turn->row && row < window.itemCount(kPictureList) &&
-        rowPath(program, row) == turn->path && chosenAngle(window) == turn->angle)
+        rowPicturePath(program, row) == turn->path && chosenAngle(window) == turn->angle)
         return;
     program.state.shownTurn.reset();
     program.window.setEnabled(kSaveRotated, false);

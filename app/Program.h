@@ -1,7 +1,7 @@
 #pragma once
 // Program: everything the desktop program holds for its whole run, handed to
-// every handler: the window, the application state, the image slots, the
-// form's step and the small state of the publishing panel.
+// every handler: the window, the application state, the image slots and the
+// form's step.
 
 #include "app/ApplicationState.h"
 #include "app/PreviewCache.h"
@@ -9,7 +9,6 @@
 #include "publish/ConnectionSettings.h"
 #include "ui/Window.h"
 
-#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,9 +50,6 @@ struct Program {
     ApplicationState state;
     imaging::ImageStore images;
     WizardStep step = WizardStep::Step1;
-    // One flag per FTP field (kHost, kUser, kPassword): set when the field was emptied on
-    // taking the focus, cleared when it loses the focus.
-    std::array<bool, 3> fieldCleared{};
     // Preview pictures prepared ahead of the clicks that show them.
     PreviewCache previewCache;
 };

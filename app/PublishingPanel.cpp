@@ -2,8 +2,6 @@
 
 #include "app/ControlIds.h"
 
-#include <cstddef>
-
 namespace pf::app {
 
 using namespace controls;
@@ -26,22 +24,6 @@ void clearConnectionFields(Program& program)
 {
     for (const ui::ControlId field : kConnectionFields)
         program.window.setText(field, "");
-}
-
-void clearFieldOnFocus(Program& program)
-{
-    const ui::ControlId focused = program.window.focusedControl();
-    for (std::size_t i = 0; i < std::size(kConnectionFields); ++i) {
-        const ui::ControlId field = kConnectionFields[i];
-        if (focused == field) {
-            if (!program.fieldCleared[i]) {
-                program.window.setText(field, "");
-                program.fieldCleared[i] = true;
-            }
-        } else {
-            program.fieldCleared[i] = false;
-        }
-    }
 }
 
 void applyPublishingPanelEnabling(Program& program)

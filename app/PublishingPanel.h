@@ -1,7 +1,8 @@
 #pragma once
 // The publishing panel on step 2: "Speichern" and "Löschen" of the three FTP
-// fields, the fields that empty when they are entered, and the rule that the
-// panel is usable only while "Im Internet veröffentlichen" is checked.
+// fields, and the rule that the panel is usable only while "Im Internet
+// veröffentlichen" is checked. The fields keep what they hold when entered;
+// an empty one shows its grey hint ("Hostname", "Benutzername", "Kennwort").
 
 #include "app/Program.h"
 
@@ -13,11 +14,6 @@ void saveConnectionSettings(Program& program);
 
 // kClearConnection: empties kHost, kUser and kPassword; the settings file is not touched.
 void clearConnectionFields(Program& program);
-
-// After every control event, for kHost, kUser and kPassword in this order: a field
-// that holds the keyboard focus and has not been emptied since it took it is
-// emptied now; a field without the focus may be emptied again next time.
-void clearFieldOnFocus(Program& program);
 
 // After every event: the labels kHostLabel, kUserLabel and kPasswordLabel,
 // the fields kHost, kUser and kPassword and the buttons kSaveConnection and

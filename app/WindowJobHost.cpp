@@ -1,6 +1,7 @@
 #include "app/WindowJobHost.h"
 
 #include "app/ControlIds.h"
+#include "job/ProgressText.h"
 
 namespace pf::app {
 
@@ -103,17 +104,22 @@ void WindowJobHost::restoreForm()
 
 void WindowJobHost::beginPictures(int pictureCount)
 {
+    m_pictureCount = pictureCount;
+    m_picturesDone = 0;
     ui::ControlSpec bar;
     bar.kind = ui::ControlKind::ProgressBar;
     bar.bounds = kBuildProgressBounds;
     bar.minimum = 0;
-    bar.maximum = pictureCount > 1 ? pictureCount - 1 : 0;
+    bar.maximum = pictureCount;
     (void)m_window.createControl(kBuildProgress, bar);
+    m_window.setText(kBuildProgress, job::picturesProgressText(0, pictureCount));
 }
 
-void WindowJobHost::pictureDone(int picture)
+void WindowJobHost::pictureDone(int)
 {
-    m_window.setValue(kBuildProgress, picture);
+    ++m_picturesDone;
+    m_window.setValue(kBuildProgress, m_picturesDone);
+    m_window.setText(kBuildProgress, job::picturesProgressText(m_picturesDone, m_pictureCount));
 }
 
 bool WindowJobHost::cancelRequested()

@@ -2,7 +2,8 @@
 // WindowJobHost: a gallery job's host on the main window. Questions and
 // messages, the build's and the upload's alike, are the window's message
 // boxes; the form is locked while the job works and restored afterwards;
-// kBuildProgress follows the pictures; the upload shows its file in
+// kBuildProgress follows the pictures and says how many of how many are
+// made ("12 von 48 Bildern"); the upload shows its file in
 // kUploadStatus and its progress in kUploadProgress.
 //
 // The build runs its pictures on worker threads and calls keepAlive and
@@ -49,6 +50,8 @@ private:
 
     ui::Window& m_window;
     bool m_cancelled = false;
+    int m_pictureCount = 0;
+    int m_picturesDone = 0;
 };
 
 } // namespace pf::app

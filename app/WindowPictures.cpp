@@ -1,5 +1,6 @@
 #include "app/WindowPictures.h"
 
+#include "imaging/Decode.h"
 #include "pf_app_embedded.h"
 
 #include <cstddef>
@@ -36,6 +37,23 @@ int loadWindowPictures(imaging::ImageStore& store)
             ++loaded;
     }
     return loaded;
+}
+
+std::vector<imaging::Image> windowIcons()
+{
+    namespace pictures = window_pictures;
+    const std::span<const std::uint8_t> all[] = {
+        {pictures::pictureforge_16, pictures::pictureforge_16Size},
+        {pictures::pictureforge_32, pictures::pictureforge_32Size},
+        {pictures::pictureforge_48, pictures::pictureforge_48Size},
+        {pictures::pictureforge_64, pictures::pictureforge_64Size},
+        {pictures::pictureforge_128, pictures::pictureforge_128Size},
+    };
+    std::vector<imaging::Image> icons;
+    for (const std::span<const std::uint8_t> bytes : all)
+        if (Result<imaging::Image> icon = imaging::decodeImage(bytes))
+            icons.push_back(std::move(*icon));
+    return icons;
 }
 
 } // namespace pf::app

@@ -4,7 +4,10 @@
 // picture. Start-up loads them into fixed image slots, where the window's
 // controls and the About handler find them.
 
+#include "imaging/Image.h"
 #include "imaging/store/ImageStore.h"
+
+#include <vector>
 
 namespace pf::app {
 
@@ -17,5 +20,9 @@ inline constexpr int kAboutPictureSlot = 83;              // 250 x 200, the Abou
 // Loads the five pictures into their slots, in the order 0, 3, 2, 18, 83.
 // Returns how many could be loaded (5 unless the program was built wrongly).
 int loadWindowPictures(imaging::ImageStore& store);
+
+// The program's icon for the window, in the sizes it carries (16 to 128
+// pixels square), smallest first.
+std::vector<imaging::Image> windowIcons();
 
 } // namespace pf::app

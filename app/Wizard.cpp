@@ -26,13 +26,14 @@ void goToStep2(Program& program)
     }
     const std::string folder = window.text(kOutputFolder);
     switch (checkOutputFolderText(folder)) {
+    case OutputFolderCheck::NeedsSeparator:
+        // The folder is plain enough; the click goes on as well.
+        window.setText(kOutputFolder, folder + "/");
+        [[fallthrough]];
     case OutputFolderCheck::Accepted:
         window.setDeleteShortcut(false);
         showStep2(program);
         window.setVisible(kPreview, false);
-        return;
-    case OutputFolderCheck::NeedsSeparator:
-        window.setText(kOutputFolder, folder + "/");
         return;
     case OutputFolderCheck::Refused:
         window.showMessage(kErrorTitle, kNoOutputFolderText);

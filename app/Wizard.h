@@ -15,14 +15,14 @@ inline constexpr std::string_view kNoOutputFolderText = "Der Speicherpfad wurde 
 // What "Weiter" makes of the save folder text.
 enum class OutputFolderCheck {
     Accepted,       // absolute and ending with "/": go on to step 2
-    NeedsSeparator, // absolute without the final "/": append one, stay
+    NeedsSeparator, // absolute without the final "/": append one and go on
     Refused,        // anything else, the empty text included
 };
 OutputFolderCheck checkOutputFolderText(std::string_view text);
 
-// "Weiter" (kNext): needs at least one picture and an accepted save folder;
-// otherwise shows the matching "Fehler" message, or appends the missing "/"
-// to kOutputFolder and stays on step 1 without a message. Going on turns the
+// "Weiter" (kNext): needs at least one picture and an accepted save folder
+// (a missing final "/" is appended to kOutputFolder on the way); otherwise
+// shows the matching "Fehler" message and stays on step 1. Going on turns the
 // Delete shortcut off and shows step 2.
 void goToStep2(Program& program);
 

@@ -2,6 +2,7 @@
 
 #include "common/DesktopOpener.h"
 #include "common/TextEncoding.h"
+#include "job/ProgressText.h"
 
 #include <atomic>
 #include <csignal>
@@ -52,8 +53,13 @@ gallery::Answer TerminalJobHost::askYesNo(gallery::Question question, std::strin
                                           std::string_view text)
 {
     endProgressLine();
-    if (question == gallery::Question::OpenGallery)
+    if (question == gallery::Question::OpenGallery) {
+        // What the job did is told; the question itself (the last line) is
+        // answered by the options.
+        const std::string_view done = text.substr(0, text.rfind('\r'));
+        std::cerr << terminalText(done) << "\n";
         return m_answers.openGallery ? gallery::Answer::Yes : gallery::Answer::No;
+    }
     if (m_answers.replaceOutput)
         return *m_answers.replaceOutput ? gallery::Answer::Yes : gallery::Answer::No;
     std::cerr << title << "\n" << terminalText(text) << "\n";
@@ -96,13 +102,20 @@ void TerminalJobHost::beginPictures(int pictureCount)
 {
     m_pictureCount = pictureCount;
     m_picturesDone = 0;
-    drawProgress("Bilder", 0, pictureCount);
+    if (pictureCount == 0) {
+        // Nothing to make is no full bar: say so once, on its own line.
+        endProgressLine();
+        if (m_interactive)
+            std::cerr << job::picturesProgressText(0, 0) << "\n";
+        return;
+    }
+    drawProgress({}, 0, pictureCount);
 }
 
 void TerminalJobHost::pictureDone(int)
 {
     ++m_picturesDone;
-    drawProgress("Bilder", m_picturesDone, m_pictureCount);
+    drawProgress({}, m_picturesDone, m_pictureCount);
 }
 
 bool TerminalJobHost::cancelRequested()
@@ -147,8 +160,13 @@ void TerminalJobHost::drawProgress(std::string_view label, int done, int total)
     bar.resize(kWidth, ' ');
     // Past the escaping standard error stream, for the line's own control
     // sequence; the label is escaped here instead.
+    // An upload's bar is labelled with its file and counts percent; the
+    // pictures' bar counts pictures in words.
     const std::string shown = text::terminalSafe(label);
-    std::fprintf(stderr, "\r\033[K%s [%s] %d/%d", shown.c_str(), bar.c_str(), done, total);
+    const std::string count = label.empty() ? job::picturesProgressText(done, total)
+                                            : std::to_string(done) + "/" + std::to_string(total);
+    std::fprintf(stderr, "\r\033[K%s%s[%s] %s", shown.c_str(), shown.empty() ? "" : " ",
+                 bar.c_str(), count.c_str());
     std::fflush(stderr);
     m_progressLineOpen = true;
 }

@@ -65,7 +65,8 @@ bool writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
 // go into fingerprints. Returns false when cancelled.
 bool makePictures(const GallerySettings& settings, const PictureList& pictures,
                   const std::vector<int>& toMake, BuildHost& host, int jobs,
-                  std::vector<std::optional<PictureFingerprint>>& fingerprints, BuildReport& report)
+                  std::vector<std::optional<PictureFingerprint>>& fingerprints,
+                  std::vector<int>& unreadable, BuildReport& report)
 {
     const int count = static_cast<int>(toMake.size());
     std::vector<PictureReport> reports(toMake.size());
@@ -87,8 +88,11 @@ bool makePictures(const GallerySettings& settings, const PictureList& pictures,
     work.finished = [&](int piece) {
         const auto picture = static_cast<std::size_t>(toMake[static_cast<std::size_t>(piece)]);
         PictureReport& made = reports[static_cast<std::size_t>(piece)];
-        if (!made.unreadable.empty())
+        if (!made.unreadable.empty()) {
             report.unreadable.push_back(entryPath(pictures, picture) + ": " + made.unreadable);
+            report.leftOut.push_back(entryPath(pictures, picture));
+            unreadable.push_back(static_cast<int>(picture));
+        }
         if (!made.unusableProfile.empty())
             report.unusableProfiles.push_back(entryPath(pictures, picture) + ": " +
                                               made.unusableProfile);
@@ -117,7 +121,54 @@ BuildRecord withPictures(BuildRecord record,
     return record;
 }
 
-// Step 5a: one page-number picture per overview page, each rendered once.
+// The pictures the pages show, with their source-file copy names.
+struct ShownPictures {
+    PictureList pictures;
+    std::vector<std::string> rawNames;
+};
+
+// Step 5: a picture that could not be read is left out of the pages; the
+// pictures after it move up to close the gap, their files renamed (as a
+// rebuild moves kept pictures) and their fingerprints with them. A picture
+// whose files cannot be moved keeps no fingerprint, and its files are
+// reported as unwritten.
+ShownPictures leaveOutUnreadable(const std::string& outputFolder, const PictureList& pictures,
+                                 const std::vector<std::string>& rawNames,
+                                 const std::vector<int>& unreadable,
+                                 std::vector<std::optional<PictureFingerprint>>& fingerprints,
+                                 BuildReport& report)
+{
+    ShownPictures shown;
+    shown.pictures.sourceMode = pictures.sourceMode;
+    shown.pictures.sourceFolder = pictures.sourceFolder;
+    if (unreadable.empty()) {
+        shown.pictures.rows = pictures.rows;
+        shown.rawNames = rawNames;
+        return shown;
+    }
+    const std::set<int> left(unreadable.begin(), unreadable.end());
+    PictureReuse moves;
+    for (std::size_t row = 0; row < pictures.size(); ++row) {
+        if (left.contains(static_cast<int>(row)))
+            continue;
+        shown.pictures.rows.push_back(pictures.rows[row]);
+        shown.rawNames.push_back(rawNames[row]);
+        moves.earlier.push_back(static_cast<int>(row));
+        moves.fingerprints.push_back(fingerprints[row]);
+    }
+    moveTakenPictures(outputFolder, moves);
+    for (std::size_t picture = 0; picture < moves.earlier.size(); ++picture) {
+        if (moves.earlier[picture] >= 0)
+            continue;
+        for (const std::string& name :
+             {viewPictureName(static_cast<int>(picture)), thumbnailName(static_cast<int>(picture))})
+            report.unwritten.push_back(outputPath(outputFolder, kPictureFolder, name));
+    }
+    fingerprints = std::move(moves.fingerprints);
+    return shown;
+}
+
+// Step 6a: one page-number picture per overview page, each rendered once.
 void writePageNumberPictures(const GallerySettings& settings, int pages, BuildHost& host, int jobs,
                              BuildReport& report)
 {
@@ -146,7 +197,7 @@ void writePageNumberPictures(const GallerySettings& settings, int pages, BuildHo
     (void)runInOrder(work);
 }
 
-// Step 5b: the overview pages and the view pages.
+// Step 6b: the overview pages and the view pages.
 void writePages(const GallerySettings& settings, const PictureList& pictures,
                 const std::vector<std::string>& rawNames, BuildHost& host, BuildReport& report)
 {
@@ -174,17 +225,18 @@ void writePages(const GallerySettings& settings, const PictureList& pictures,
 
 // The record of this build, written before its first file so that a build
 // that is cancelled or dies still leaves its files named: every file it is
-// about to write, and the source-file copies of an earlier build that stay
+// about to write for shownPictures pictures, and the source-file copies
+// (of every picture of the list) and those of an earlier build that stay
 // because this one leaves "roh" alone.
-BuildRecord recordBeforeWriting(const GallerySettings& settings, const PictureList& pictures,
-                                const std::vector<RawCopy>& copies, const BuildRecord* earlier,
-                                const std::set<std::string>& currentCopies)
+BuildRecord recordBeforeWriting(const GallerySettings& settings, const std::vector<RawCopy>& copies,
+                                const BuildRecord* earlier,
+                                const std::set<std::string>& currentCopies, int shownPictures)
 {
     std::vector<std::string> copyNames;
     for (const RawCopy& copy : copies)
         copyNames.push_back(copy.name);
     BuildRecord record;
-    for (std::string& file : galleryFiles(settings, static_cast<int>(pictures.size()), copyNames))
+    for (std::string& file : galleryFiles(settings, shownPictures, copyNames))
         record.addFile(std::move(file));
     // A current copy stays as it is, and so does what is known of it.
     for (const std::string& file : currentCopies) {
@@ -333,9 +385,8 @@ BuildReport build(const GallerySettings& settings, const PictureList& pictures, 
     const std::set<std::string> keptCopies =
         incremental ? currentCopies(settings.outputFolder, copies, *earlier)
                     : std::set<std::string>();
-    const BuildRecord record =
-        recordBeforeWriting(settings, pictures, copies, earlierRecord, keptCopies);
     const int count = static_cast<int>(pictures.size());
+    BuildRecord record = recordBeforeWriting(settings, copies, earlierRecord, keptCopies, count);
     const int jobs = buildJobs(options);
     const std::vector<std::string> atRisk =
         filesAtRisk(settings.outputFolder, earlierRecord, raw, record);
@@ -448,7 +499,9 @@ BuildReport build(const GallerySettings& settings, const PictureList& pictures, 
     // Step 4.
     std::vector<std::optional<PictureFingerprint>> fingerprints = reuse.fingerprints;
     const std::vector<int> toMake = reuse.toMake();
-    const bool allMade = makePictures(settings, pictures, toMake, host, jobs, fingerprints, report);
+    std::vector<int> unreadable;
+    const bool allMade =
+        makePictures(settings, pictures, toMake, host, jobs, fingerprints, unreadable, report);
     // Now with what the next build needs to keep the pictures made, those of
     // a cancelled build too. With nothing made it is the record just written.
     if (!toMake.empty())
@@ -457,13 +510,37 @@ BuildReport build(const GallerySettings& settings, const PictureList& pictures, 
         return ended(BuildOutcome::Cancelled);
 
     // Step 5.
-    writePageNumberPictures(settings, pageCount(settings, count), host, jobs, report);
-    writePages(settings, pictures, rawNames, host, report);
+    const ShownPictures shown = leaveOutUnreadable(settings.outputFolder, pictures, rawNames,
+                                                   unreadable, fingerprints, report);
+    if (!unreadable.empty()) {
+        BuildRecord shownRecord = recordBeforeWriting(settings, copies, earlierRecord, keptCopies,
+                                                      static_cast<int>(shown.pictures.size()));
+        writeRecord(withPictures(shownRecord, fingerprints));
+        // The names the pages no longer need (the last view pages, an
+        // overview page) were spared for rewriting: an earlier build's go now,
+        // anything else there is the user's and stays.
+        for (const std::string& file : record.files()) {
+            if (shownRecord.hasFile(file))
+                continue;
+            const std::string path = settings.outputFolder + file;
+            std::error_code error;
+            if (earlierRecord && earlierRecord->hasFile(file))
+                std::filesystem::remove(path, error);
+            else if (std::filesystem::exists(std::filesystem::symlink_status(path, error)))
+                kept.push_back(path);
+        }
+        record = std::move(shownRecord);
+    }
+
+    // Step 6.
+    const int shownCount = static_cast<int>(shown.pictures.size());
+    writePageNumberPictures(settings, pageCount(settings, shownCount), host, jobs, report);
+    writePages(settings, shown.pictures, shown.rawNames, host, report);
     for (std::string& path :
          writeStyleSheetAndAssets(settings.outputFolder, styleSheet ? &*styleSheet : nullptr))
         report.unwritten.push_back(std::move(path));
 
-    // Step 6.
+    // Step 7.
     report.outcome = BuildOutcome::Built;
     report.picturesMade = static_cast<int>(toMake.size());
     report.picturesReused = count - report.picturesMade;

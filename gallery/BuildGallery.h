@@ -23,9 +23,12 @@
 //   4. view pictures and thumbnails, in parallel on `jobs` workers, a cancel
 //      checked before each picture is started; progress in list order; the
 //      record then names the pictures made, a cancelled build's too;
-//   5. overview pages with their page-number pictures (each rendered once),
+//   5. leave the pictures that could not be read out of the pages: the
+//      pictures after them move up (their files renamed), and the record
+//      names what the pages show;
+//   6. overview pages with their page-number pictures (each rendered once),
 //      view pages, style sheet copy and the carried pictures;
-//   6. the report: what was made and reused, the pictures that could not be
+//   7. the report: what was made and reused, the pictures that could not be
 //      read or whose colour profile could not be used, what could not be
 //      written, and what stayed in the gallery's folders because the build
 //      did not make it (or it is read-only). A built gallery's report holds

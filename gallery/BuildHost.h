@@ -57,10 +57,12 @@ enum class Notice {
 namespace texts {
 
 inline constexpr std::string_view kReplaceOutputTitle = "Überschreiben?";
+// Only the earlier gallery's own files are replaced; the user's other files
+// in those folders stay, and the question says so.
 inline constexpr std::string_view kReplaceOutputText =
-    "Es werden zwei neue ordner erstellt (bilder,html)\r"
-    "        die existierenden werden überschrieben!\r\r"
-    "                               Fortfahren?";
+    "Hier liegt schon eine Galerie. Ihre Dateien in „bilder“ und „html“ werden ersetzt;\r"
+    "andere Dateien in diesen Ordnern bleiben erhalten.\r\r"
+    "Fortfahren?";
 
 inline constexpr std::string_view kErrorTitle = "Fehler";
 

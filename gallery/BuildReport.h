@@ -52,8 +52,10 @@ struct BuildReport {
     BuildOutcome outcome = BuildOutcome::Failed;
     int picturesMade = 0;   // view pictures and thumbnails written anew
     int picturesReused = 0; // kept from the earlier build (incremental builds)
-    // "<source>: <reason>" for each picture that could not be read.
+    // "<source>: <reason>" for each picture that could not be read, and the
+    // sources alone (full paths), in list order.
     std::vector<std::string> unreadable;
+    std::vector<std::string> leftOut;
     // Folders and files that could not be written, some with the reason.
     std::vector<std::string> unwritten;
     // What the build found in its folders and left alone (not its own, or

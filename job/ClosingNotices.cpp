@@ -2,6 +2,7 @@
 
 #include "gallery/ListMessage.h"
 #include "gallery/OutputTree.h"
+#include "job/CompletionText.h"
 
 #include <algorithm>
 
@@ -29,7 +30,7 @@ bool inSentFolder(const std::string& outputFolder, std::string_view path)
 } // namespace
 
 void showClosingNotices(const std::string& outputFolder, const gallery::BuildReport& report,
-                        JobHost& host, Publishing publishing)
+                        JobHost& host, const std::optional<publish::UploadReport>& upload)
 {
     if (!report.keptFiles.empty()) {
         std::string text = listMessage(texts::kKeptFilesText, report.keptFiles);
@@ -37,7 +38,7 @@ void showClosingNotices(const std::string& outputFolder, const gallery::BuildRep
         const bool keptBesideSent =
             std::any_of(report.keptFiles.begin(), report.keptFiles.end(),
                         [&](const std::string& path) { return inSentFolder(outputFolder, path); });
-        if (publishing == Publishing::Yes && keptBesideSent)
+        if (upload && keptBesideSent)
             text.append("\r").append(texts::kKeptFilesNotUploadedText);
         host.showMessage(Notice::KeptFiles, texts::kKeptFilesTitle, text);
     }
@@ -52,9 +53,11 @@ void showClosingNotices(const std::string& outputFolder, const gallery::BuildRep
     if (!report.unwritten.empty()) {
         host.showMessage(Notice::Problems, gallery::texts::kErrorTitle,
                          listMessage(gallery::texts::kUnwrittenText, report.unwritten));
-    } else if (host.askYesNo(gallery::Question::OpenGallery, texts::kOpenGalleryTitle,
-                             texts::kOpenGalleryText) == gallery::Answer::Yes) {
-        host.openGallery(gallery::galleryStartAddress(outputFolder));
+    } else {
+        const std::string address = gallery::galleryStartAddress(outputFolder);
+        if (host.askYesNo(gallery::Question::OpenGallery, texts::kOpenGalleryTitle,
+                          completionText(report, upload, address)) == gallery::Answer::Yes)
+            host.openGallery(address);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <new>
+#include <optional>
 
 namespace pf::job {
 
@@ -38,9 +39,11 @@ JobOutcome runJob(const gallery::GallerySettings& settings, const gallery::Pictu
         return unfinished(report.outcome);
 
     // Step 2.
-    const bool published =
-        !settings.publish || publishGallery(settings.outputFolder, report.galleryFiles,
-                                            report.knownContents, host, options);
+    std::optional<publish::UploadReport> upload;
+    if (settings.publish)
+        upload = publishGallery(settings.outputFolder, report.galleryFiles, report.knownContents,
+                                host, options);
+    const bool published = !upload || uploadComplete(*upload);
 
     // Step 3.
     if (settings.includeRawData) {
@@ -52,8 +55,7 @@ JobOutcome runJob(const gallery::GallerySettings& settings, const gallery::Pictu
     }
 
     // Step 4.
-    showClosingNotices(settings.outputFolder, report, host,
-                       settings.publish ? Publishing::Yes : Publishing::No);
+    showClosingNotices(settings.outputFolder, report, host, upload);
     const bool troubled = !report.unreadable.empty() || !report.unwritten.empty() || !published;
     return troubled ? JobOutcome::CompletedWithProblems : JobOutcome::Completed;
 }

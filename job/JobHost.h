@@ -28,6 +28,9 @@
 //   [showMessage(Problems)]          folders or files that could not be
 //                                    written; then no completion question
 //   askYesNo(OpenGallery) -> openGallery(address)
+//                                    the text names what was made, kept,
+//                                    left out and sent, and the address;
+//                                    the question is its last line
 //   restoreForm()                    always after lockForm(), cancel included
 
 #include "gallery/BuildHost.h"
@@ -71,9 +74,11 @@ namespace texts {
 inline constexpr std::string_view kRawDataTitle = "Rohdaten:";
 inline constexpr std::string_view kRawDataText = "Die Rohdaten werden jetzt kopiert!";
 
+// The completion question: kCompletedText, what the job did, then
+// kOpenGalleryText as its last line (CompletionText.h).
 inline constexpr std::string_view kOpenGalleryTitle = "Datei";
-inline constexpr std::string_view kOpenGalleryText =
-    "Erstellung abgeschlossen!\rMöchten Sie sich die Galerie ansehen?";
+inline constexpr std::string_view kCompletedText = "Erstellung abgeschlossen!";
+inline constexpr std::string_view kOpenGalleryText = "Möchten Sie sich die Galerie ansehen?";
 
 // Followed by the list of kept files and folders, one a line.
 inline constexpr std::string_view kKeptFilesTitle = "Hinweis";

@@ -31,9 +31,15 @@ std::string uploadIncompleteText(const publish::UploadReport& report)
     return text;
 }
 
-bool publishGallery(const std::string& outputFolder, const std::vector<std::string>& galleryFiles,
-                    const files::KnownContents& knownContents, JobHost& host,
-                    const JobOptions& options)
+bool uploadComplete(const publish::UploadReport& report)
+{
+    return report.connected && report.filesFailed == 0 && report.filesNotRemoved == 0;
+}
+
+publish::UploadReport publishGallery(const std::string& outputFolder,
+                                     const std::vector<std::string>& galleryFiles,
+                                     const files::KnownContents& knownContents, JobHost& host,
+                                     const JobOptions& options)
 {
     const UploadLogin login = host.uploadLogin();
     const publish::ConnectionSettings connection{login.host, login.user, login.password};
@@ -48,7 +54,7 @@ bool publishGallery(const std::string& outputFolder, const std::vector<std::stri
     // A failed login has been reported by the upload itself.
     if (const std::string text = uploadIncompleteText(report); !text.empty())
         host.showMessage(gallery::Notice::Problems, gallery::texts::kErrorTitle, text);
-    return report.connected && report.filesFailed == 0 && report.filesNotRemoved == 0;
+    return report;
 }
 
 } // namespace pf::job

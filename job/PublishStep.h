@@ -8,13 +8,17 @@
 
 namespace pf::job {
 
+// What the upload did. galleryFiles: the files the build named as the
+// gallery's (BuildReport), the only ones sent; knownContents: what the build
+// knows some of them hold.
+publish::UploadReport publishGallery(const std::string& outputFolder,
+                                     const std::vector<std::string>& galleryFiles,
+                                     const files::KnownContents& knownContents, JobHost& host,
+                                     const JobOptions& options);
+
 // True when everything asked for reached the server: the login worked, no
 // file failed and no stale file stayed that was to be deleted.
-// galleryFiles: the files the build named as the gallery's (BuildReport),
-// the only ones sent; knownContents: what the build knows some of them hold.
-bool publishGallery(const std::string& outputFolder, const std::vector<std::string>& galleryFiles,
-                    const files::KnownContents& knownContents, JobHost& host,
-                    const JobOptions& options);
+bool uploadComplete(const publish::UploadReport& report);
 
 // The message for files that did not reach the server and for stale files
 // the server did not delete (removeStale); empty when there are none.

@@ -3,7 +3,9 @@
 # doc/hilfe/:
 #
 #   schritt1.png   the window on step 1, a folder of photos listed, one previewed
-#   schritt2.png   the window on step 2, the form filled in
+#   schritt2.png   the window on step 2, the form filled in, the FTP fields
+#                  with one value and two grey hints
+#   fertig.png     the closing question of a build: what was made and left out
 #   galerie.png    the first overview page of the gallery built from those photos
 #
 # The photos are drawn here (Pillow), the window runs on a private Xvfb
@@ -48,6 +50,8 @@ for i in range(9):
               fill=tuple(max(0, c - 30) for c in green))
     d.rectangle([0, 740, w, h], fill=(100, 160, 215))
     im.save(f"{sys.argv[1]}/urlaub-{i + 1:02d}.jpg", "JPEG", quality=88)
+# One file that only looks like a photo: the build leaves it out and says so.
+open(f"{sys.argv[1]}/urlaub-10-kaputt.jpg", "wb").write(b"kein Bild")
 PY
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
@@ -70,16 +74,35 @@ xdotool mousemove --sync --window "$window" 185 350 click 1 type --delay 20 'Som
 xdotool mousemove --sync --window "$window" 185 380 click 1 type --delay 20 'Eine Woche Sonne, Berge und Wasser.'
 xdotool mousemove --sync --window "$window" 185 490 click 3 key ctrl+a type --delay 20 "$work/Galerie/"
 click 530 550          # "Weiter"
+click 450 130          # "Im Internet veröffentlichen"
+xdotool mousemove --sync --window "$window" 540 185 click 1 type --delay 20 'ftp.example.org'
+xdotool mousemove --sync --window "$window" 300 530   # out of the way
 shot schritt2.png
+click 450 130          # not published after all
+click 540 462          # "Galerie erstellen"
+# First the notice naming the picture that could not be read, then the question.
+# Without a window manager the keys go to the window under the pointer.
+notice=$(timeout 60 xdotool search --sync --onlyvisible --name '^Fehler$' | tail -1)
+sleep 0.5
+xdotool mousemove --sync --window "$notice" 10 10 key Return
+question=$(timeout 60 xdotool search --sync --onlyvisible --name '^Datei$' | tail -1)
+sleep 1
+import -window "$question" "$out/fertig.png"
+xdotool mousemove --sync --window "$question" 10 10 key Escape
 kill "$program_pid"
 program_pid=""
+# The help page gives the closing question's picture its size.
+size=$(identify -format '%w %h' "$out/fertig.png")
+sed -i -E "s|(src=\"fertig.png\"[^>]*width=)\"[^\"]*\" height=\"[^\"]*\"|\1\"${size% *}\" height=\"${size#* }\"|" \
+    "$root/doc/hilfe/index.html"
 
-"$program" build --output "$work/Galerie" --title 'Sommer am See' \
+# Over the window's gallery; exit code 1 says the broken photo was left out.
+"$program" build --output "$work/Galerie" --replace --title 'Sommer am See' \
     --description 'Eine Woche Sonne, Berge und Wasser.' --columns 3 --rows 3 \
-    "$work/Urlaub" 2>/dev/null
+    "$work/Urlaub" 2>/dev/null || [[ $? -eq 1 ]]
 chromium --headless --no-sandbox --disable-gpu --disable-background-networking \
     --disable-component-update --disable-sync --no-first-run --hide-scrollbars \
     --window-size=820,640 --screenshot="$out/galerie.png" \
     "file://$work/Galerie/html/vorsch0.html" 2>/dev/null
 
-file "$out"/schritt1.png "$out"/schritt2.png "$out"/galerie.png
+file "$out"/schritt1.png "$out"/schritt2.png "$out"/fertig.png "$out"/galerie.png

@@ -103,7 +103,10 @@ struct ControlSpec {
     // Spin, Slider, ProgressBar: the first value (kept inside the range).
     // DropDownList: the chosen item, -1 for none.
     int value = 0;
-    bool checked = false;          // CheckBox, Option
+    bool checked = false; // CheckBox, Option
+    // Field (not MultiLine): a hint shown in grey while the field is empty
+    // and does not hold the focus. Never part of the text.
+    std::string hint;
     ControlId parent = kNoControl; // a Panel that holds this control
 
     ControlSpec() = default;
@@ -143,6 +146,11 @@ struct ControlSpec {
     ControlSpec& withChecked(bool on = true)
     {
         checked = on;
+        return *this;
+    }
+    ControlSpec& withHint(std::string placeholder)
+    {
+        hint = std::move(placeholder);
         return *this;
     }
     ControlSpec& inPanel(ControlId panel)

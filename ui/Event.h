@@ -3,6 +3,10 @@
 
 #include "ui/Control.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace pf::ui {
 
 enum class EventType {
@@ -22,18 +26,29 @@ enum class ControlEventType {
     // A field or a spin took the keyboard focus (by mouse or by Tab). Other
     // kinds report no focus events.
     FocusGained,
+    // Files or folders were dropped on a list view from the desktop; the
+    // event carries their absolute paths. Other kinds take no drops.
+    FilesDropped,
 };
 
 struct Event {
     EventType type = EventType::CloseRequest;
     ControlId control = kNoControl; // Control events only
     ControlEventType controlType = ControlEventType::Command;
+    std::vector<std::string> paths; // FilesDropped only
 
     static Event closeRequest() { return {}; }
-    static Event shortcut() { return {EventType::Shortcut, kNoControl, ControlEventType::Command}; }
+    static Event shortcut()
+    {
+        return {EventType::Shortcut, kNoControl, ControlEventType::Command, {}};
+    }
     static Event onControl(ControlId id, ControlEventType type = ControlEventType::Command)
     {
-        return {EventType::Control, id, type};
+        return {EventType::Control, id, type, {}};
+    }
+    static Event filesDropped(ControlId id, std::vector<std::string> dropped)
+    {
+        return {EventType::Control, id, ControlEventType::FilesDropped, std::move(dropped)};
     }
     bool isControl(ControlId id) const { return type == EventType::Control && control == id; }
     friend bool operator==(const Event&, const Event&) = default;

@@ -55,6 +55,11 @@ public:
     virtual bool isShown() const = 0;
     virtual std::string title() const = 0;
     virtual void setTitle(std::string_view title) = 0;
+    // How the desktop knows the program's window: its class (X11 WM_CLASS,
+    // which a menu entry's StartupWMClass names, so docks group the window
+    // with its entry) and its icon, in one or more sizes. Before show().
+    virtual void setDesktopIdentity(std::string_view windowClass,
+                                    const std::vector<imaging::Image>& icons) = 0;
     // Size of the client area in pixels; fixed, the user cannot resize it.
     virtual Rect clientArea() const = 0;
     // A disabled window ignores the mouse, the keyboard and close requests;
@@ -94,6 +99,7 @@ public:
 
     // Button, Text, CheckBox, Option: the caption. Field: the content. Spin:
     // the text of its edit part (which the user may type into; see value()).
+    // ProgressBar: a text shown on the bar ("12 von 48 Bildern").
     // DropDownList: text() gives the chosen item's text ("" for none);
     // setText() does nothing.
     virtual void setText(ControlId id, std::string_view text) = 0;
@@ -129,6 +135,10 @@ public:
     virtual std::string cell(ControlId id, int row, int column) const = 0;
     virtual void removeRow(ControlId id, int row) = 0;
     virtual void clearRows(ControlId id) = 0;
+    // ListView: the text shown when the mouse rests on a row (none for a new
+    // row); it moves with its row.
+    virtual void setRowTooltip(ControlId id, int row, std::string_view text) = 0;
+    virtual std::string rowTooltip(ControlId id, int row) const = 0;
 
     // Image, ImageButton: shows a copy of picture; an Image control takes
     // the picture's size.
@@ -140,6 +150,9 @@ public:
     // The text shown when the mouse rests on the control; "" for none.
     virtual void setTooltip(ControlId id, std::string_view text) = 0;
     virtual std::string tooltip(ControlId id) const = 0;
+    // A field's grey hint (ControlSpec::hint); "" for none. text() never
+    // returns it.
+    virtual std::string hint(ControlId id) const = 0;
     // Controls start with the window's default font.
     virtual void setFont(ControlId id, const Font& font) = 0;
     virtual Font font(ControlId id) const = 0;

@@ -59,20 +59,24 @@ TEST_F(BuildFromFormTest, BuildLocksTheFormAndRestoresIt)
         ASSERT_TRUE(w.hasControl(35));
         EXPECT_TRUE(w.isVisible(35));
         EXPECT_EQ(w.bounds(35), (ui::Rect{120, 540, 220, 20}));
-        EXPECT_EQ(w.range(35), (std::pair{0, 2}));
+        EXPECT_EQ(w.range(35), (std::pair{0, 3}));
+        EXPECT_TRUE(w.text(35).ends_with(" von 3 Bildern")) << w.text(35);
     });
     window.waitForIdle();
     window.answerMessage(ui::MessageAnswer::No); // "Datei": do not open the gallery
     runScript();
 
     EXPECT_EQ(messageTexts(),
-              std::vector<std::string>{
-                  "Datei: Erstellung abgeschlossen!\rMöchten Sie sich die Galerie ansehen?"});
+              std::vector<std::string>{"Datei: Erstellung abgeschlossen!\r3 Bilder neu erstellt, "
+                                       "0 unverändert übernommen.\rAdresse: file://" +
+                                       output() +
+                                       "html/vorsch0.html\rMöchten Sie sich die Galerie ansehen?"});
     for (ui::ControlId id : kLocked)
         EXPECT_TRUE(window.isEnabled(id)) << id;
     EXPECT_FALSE(window.isEnabled(10));
     EXPECT_FALSE(window.isVisible(35));
-    EXPECT_EQ(window.value(35), 2);
+    EXPECT_EQ(window.value(35), 3);
+    EXPECT_EQ(window.text(35), "3 von 3 Bildern");
     for (const char* file : {"bilder/img0.jpg", "bilder/imgklein2.jpg", "bilder/view2.html",
                              "html/vorsch0.html", "bilder/seite0.jpg"})
         EXPECT_TRUE(exists(file)) << file;

@@ -149,6 +149,16 @@ TEST(DesktopWindow, OpensShowsTheFormComplainsAboutAnEmptyListAndCloses)
     const unsigned long main = findWindowByTitle(std::string(kWindowTitle), 20);
     ASSERT_NE(main, 0u) << program.errors();
     EXPECT_EQ(windowSize(main), (std::pair{kClientWidth, kClientHeight}));
+    // The desktop groups the window with the menu entry by its class, and
+    // shows the icon it carries.
+    std::string properties;
+    runProgram({"xprop", "-id", std::to_string(main), "WM_CLASS", "_NET_WM_ICON"}, &properties);
+    EXPECT_NE(properties.find("WM_CLASS(STRING) = \"pictureforge\", \"pictureforge\""),
+              std::string::npos)
+        << properties;
+    EXPECT_NE(properties.find("_NET_WM_ICON(CARDINAL) = \tIcon (16 x 16)"), std::string::npos)
+        << properties.substr(0, 400);
+    EXPECT_NE(properties.find("Icon (128 x 128)"), std::string::npos);
     std::this_thread::sleep_for(std::chrono::milliseconds(300)); // let it paint
     EXPECT_TRUE(ui::test::takeScreenshot("desktop-window-step1.png"));
 

@@ -5,6 +5,8 @@
 
 #include "app/FormHandlers.h"
 
+#include <functional>
+
 namespace pf::app::testing {
 namespace {
 
@@ -17,7 +19,7 @@ TEST(ColourToHtml, TwoUpperCaseDigitsPerComponent)
     EXPECT_EQ(colourToHtml({10, 171, 255}), "#0AABFF");
 }
 
-TEST_F(AppTest, OutputFolderChooserFillsTheFieldAndCancelEmptiesIt)
+TEST_F(AppTest, OutputFolderChooserFillsTheField)
 {
     start();
     window.answerFolder("/home/anna/Bilder");
@@ -25,12 +27,9 @@ TEST_F(AppTest, OutputFolderChooserFillsTheFieldAndCancelEmptiesIt)
     window.run([](ui::ScriptedWindow& w) { EXPECT_EQ(w.text(29), "/home/anna/Bilder/"); });
     window.answerFolder("/");
     window.click(9);
-    window.run([](ui::ScriptedWindow& w) { EXPECT_EQ(w.text(29), "/"); });
-    window.answerFolder(std::nullopt);
-    window.click(9);
     runScript();
-    EXPECT_EQ(window.text(29), "");
-    ASSERT_EQ(window.dialogs().size(), 3u);
+    EXPECT_EQ(window.text(29), "/");
+    ASSERT_EQ(window.dialogs().size(), 2u);
     EXPECT_EQ(window.dialogs()[0].kind, Dialog::Folder);
     EXPECT_EQ(window.dialogs()[0].title, "Verzeichnis");
 }
@@ -67,24 +66,91 @@ TEST_F(AppTest, CancelledColourChooserKeepsTheColour)
     EXPECT_EQ(window.swatchColour(16), (imaging::Rgb{0, 0, 255}));
 }
 
-TEST_F(AppTest, CancelledStyleSheetChooserTurnsTheStyleSheetOffButKeepsTheField)
+// Whatever the user had chosen before stays when a chooser is cancelled: the
+// list with its mode and folder, the save folder, the style sheet.
+TEST_F(AppTest, CancelledChoosersChangeNothing)
+{
+    temp.makeFolder("quelle");
+    temp.write("quelle/a.jpg", "a");
+    temp.write("quelle/b.png", "b");
+    temp.write("einzeln.jpg", "c");
+    struct Case {
+        const char* chooser;
+        bool singleFiles; // the list came from "Bilder:" rather than "Verzeichnis:"
+        std::function<void(ui::ScriptedWindow&)> cancel;
+    } const cases[] = {
+        {"Verzeichnis:", false,
+         [](ui::ScriptedWindow& w) {
+             w.answerFolder(std::nullopt);
+             w.click(6);
+         }},
+        {"Verzeichnis: over picked files", true,
+         [](ui::ScriptedWindow& w) {
+             w.answerFolder(std::nullopt);
+             w.click(6);
+         }},
+        {"Bilder:", false,
+         [](ui::ScriptedWindow& w) {
+             w.answerFiles({});
+             w.click(14);
+         }},
+        {"save folder", false,
+         [](ui::ScriptedWindow& w) {
+             w.answerFolder(std::nullopt);
+             w.click(9);
+         }},
+        {"style sheet", false,
+         [](ui::ScriptedWindow& w) {
+             w.click(45);
+             w.answerFile(std::nullopt);
+             w.click(65);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chooser);
+        ui::ScriptedWindow w(std::string(kWindowTitle), kClientWidth, kClientHeight);
+        Program p(w, options());
+        startProgram(p);
+        if (c.singleFiles) {
+            w.answerFiles({temp / "einzeln.jpg"});
+            w.click(14);
+        } else {
+            w.answerFolder(temp / "quelle");
+            w.click(6);
+        }
+        w.type(29, "/home/anna/Galerie/");
+        w.click(45);
+        w.answerFile("/home/anna/stil.css");
+        w.click(65);
+        w.click(46);
+        c.cancel(w);
+        runEventLoop(p);
+
+        EXPECT_EQ(w.itemCount(4), c.singleFiles ? 1 : 2);
+        EXPECT_EQ(w.cell(4, 0, 0), c.singleFiles ? "einzeln.jpg" : "a.jpg");
+        EXPECT_EQ(p.state.sourceMode,
+                  c.singleFiles ? gallery::SourceMode::SingleFiles : gallery::SourceMode::Folder);
+        EXPECT_EQ(p.state.sourceFolder, c.singleFiles ? "" : temp / "quelle/");
+        EXPECT_EQ(w.text(29), "/home/anna/Galerie/");
+        EXPECT_EQ(w.text(64), "/home/anna/stil.css");
+        EXPECT_EQ(p.state.styleSheetPath, "/home/anna/stil.css");
+        EXPECT_TRUE(p.state.useStyleSheet);
+        EXPECT_TRUE(w.unansweredDialogs().empty());
+        EXPECT_TRUE(w.droppedActions().empty()) << w.droppedActions().front();
+    }
+}
+
+TEST_F(AppTest, StyleSheetChooserTakesOneCssFile)
 {
     start();
     goToStep2With("/tmp/galerie/");
     window.answerFile("/home/anna/stil.css");
     window.click(65);
-    window.run([this](ui::ScriptedWindow& w) {
-        EXPECT_EQ(w.text(64), "/home/anna/stil.css");
-        EXPECT_EQ(program.state.styleSheetPath, "/home/anna/stil.css");
-        EXPECT_TRUE(program.state.useStyleSheet);
-    });
-    window.answerFile(std::nullopt);
-    window.click(65);
     runScript();
     EXPECT_EQ(window.text(64), "/home/anna/stil.css");
-    EXPECT_EQ(program.state.styleSheetPath, "");
-    EXPECT_FALSE(program.state.useStyleSheet);
-    ASSERT_EQ(window.dialogs().size(), 2u);
+    EXPECT_EQ(program.state.styleSheetPath, "/home/anna/stil.css");
+    EXPECT_TRUE(program.state.useStyleSheet);
+    ASSERT_EQ(window.dialogs().size(), 1u);
     EXPECT_EQ(window.dialogs()[0].kind, Dialog::File);
     EXPECT_EQ(window.dialogs()[0].title, "Css-Datei");
     EXPECT_EQ(window.dialogs()[0].filter, (ui::FileFilter{"*.css", {"*.css"}}));

@@ -61,6 +61,25 @@ protected:
     }
 };
 
+// The arrow keys move the selection and the preview goes with it, so
+// "Drehen" turns the picture the user sees.
+TEST_F(PreviewTest, ThePreviewFollowsTheArrowKeysAndDrehenTurnsWhatItShows)
+{
+    openFolder({{"a.jpg", jpegOf(400, 300)}, {"b.jpg", jpegOf(300, 400)}});
+    window.clickRow(4, 0);
+    window.selectRowByKey(4, 1);
+    window.run([this](ui::ScriptedWindow& w) {
+        EXPECT_EQ(row(1), "b.jpg 300 x 400");
+        ASSERT_NE(w.picture(17), nullptr);
+        EXPECT_EQ(w.picture(17)->width(), 112) << "b.jpg at height 150";
+    });
+    window.click(98); // "Drehen" by 90°
+    runScript();
+    ASSERT_NE(window.picture(17), nullptr);
+    EXPECT_EQ(window.picture(17)->width(), 173) << "b.jpg at width 130, turned";
+    EXPECT_EQ(window.picture(17)->height(), 130);
+}
+
 TEST_F(PreviewTest, ClickShowsThePictureAtHeight150CentredOrSaysItCannot)
 {
     struct Case {

@@ -39,8 +39,8 @@ TEST_F(AppTest, StartFilesAreListedAsTheSingleFilesButtonWouldListThem)
     runScript();
 
     ASSERT_EQ(window.itemCount(4), 2);
-    EXPECT_EQ(window.cell(4, 0, 0), temp / "zwei.png");
-    EXPECT_EQ(window.cell(4, 1, 0), temp / "eins.jpg");
+    EXPECT_EQ(window.cell(4, 0, 0), "zwei.png");
+    EXPECT_EQ(window.rowTooltip(4, 1), temp / "eins.jpg");
     EXPECT_EQ(window.cell(4, 1, 1), "2.00");
     EXPECT_EQ(program.state.sourceMode, gallery::SourceMode::SingleFiles);
     EXPECT_EQ(gallery::entryPath(pictureListFromForm(program), 0), temp / "zwei.png");
@@ -94,16 +94,15 @@ TEST_F(AppTest, SettingsComeFromTheOldFileUntilSavedInTheirOwnPlace)
     start();
     EXPECT_EQ(window.text(57), "alt.example.org");
     EXPECT_EQ(window.text(58), "anna");
-    EXPECT_EQ(window.text(59), "Kennwort");
+    EXPECT_EQ(window.text(59), ""); // the default word is the field's hint
 
     goToStep2With("/tmp/galerie/");
     window.click(53);
-    window.focus(57);
     window.type(57, "neu.example.org");
     window.click(60);
     runScript();
     EXPECT_EQ(temp.read("conf/pictureforge/ftp.dat"),
-              "ftphost = neu.example.org\r\nftpuser = anna\r\nftppass = Kennwort\r\n");
+              "ftphost = neu.example.org\r\nftpuser = anna\r\nftppass = \r\n");
     EXPECT_EQ(temp.read("ftp.dat"), "ftphost = alt.example.org\r\nftpuser = anna\r\n");
 }
 

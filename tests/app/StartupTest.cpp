@@ -3,6 +3,7 @@
 
 #include "AppFixture.h"
 
+#include "app/AboutPicture.h"
 #include "app/ControlIds.h"
 #include "app/ControlTable.h"
 #include "app/WindowPictures.h"
@@ -235,6 +236,11 @@ TEST_F(AppTest, WindowPicturesAndFonts)
     EXPECT_EQ(about->width(), 250);
     EXPECT_EQ(about->height(), 200);
 
+    // The desktop groups the window with its menu entry and shows its icon.
+    EXPECT_EQ(window.windowClass(), "pictureforge");
+    EXPECT_EQ(window.iconSizes(), (std::vector<std::pair<int, int>>{
+                                      {16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}}));
+
     for (ui::ControlId id : kLabelFontControls)
         EXPECT_EQ(window.font(id), (ui::Font{"verdena", 9, true})) << id;
     EXPECT_EQ(window.font(98), (ui::Font{"arial", 7, true}));
@@ -242,12 +248,14 @@ TEST_F(AppTest, WindowPicturesAndFonts)
     EXPECT_EQ(window.font(27), ui::defaultControlFont());
 }
 
-TEST_F(AppTest, ConnectionFieldsShowTheDefaultsWithoutSettingsFile)
+TEST_F(AppTest, ConnectionFieldsShowTheDefaultsAsHintsWithoutSettingsFile)
 {
     start();
-    EXPECT_EQ(window.text(57), "Hostname");
-    EXPECT_EQ(window.text(58), "Benutzername");
-    EXPECT_EQ(window.text(59), "Kennwort");
+    for (const auto& [field, hint] :
+         {std::pair{57, "Hostname"}, {58, "Benutzername"}, {59, "Kennwort"}}) {
+        EXPECT_EQ(window.text(field), "") << field;
+        EXPECT_EQ(window.hint(field), hint) << field;
+    }
 }
 
 TEST_F(AppTest, ConnectionFieldsShowTheSavedSettings)
@@ -266,6 +274,27 @@ TEST_F(AppTest, CloseRequestEndsTheProgramWithCodeZero)
     EXPECT_EQ(runProgram(window, options()), 0);
     EXPECT_EQ(window.pendingActions(), 1u);
     EXPECT_TRUE(window.messages().empty());
+}
+
+// The About picture tells the history of the name and, across its foot,
+// the version of this program; the rest of the picture stays as it is.
+TEST(AboutPicture, ShowsTheProgramsVersionAtItsFoot)
+{
+    EXPECT_EQ(programVersionLine(), std::string("Programmversion ") + PF_VERSION);
+    imaging::ImageStore store;
+    ASSERT_EQ(loadWindowPictures(store), 5);
+    const imaging::Image& about = *store.image(kAboutPictureSlot);
+    const imaging::Image shown = aboutPictureWithVersion(about);
+    ASSERT_EQ(shown.width(), about.width());
+    ASSERT_EQ(shown.height(), about.height());
+    int changedAbove = 0;
+    int changedFoot = 0;
+    for (int y = 0; y < about.height(); ++y)
+        for (int x = 0; x < about.width(); ++x)
+            if (!(shown.pixel(x, y) == about.pixel(x, y)))
+                ++(y < about.height() - 16 ? changedAbove : changedFoot);
+    EXPECT_EQ(changedAbove, 0);
+    EXPECT_GT(changedFoot, 100) << "the version line is drawn";
 }
 
 } // namespace

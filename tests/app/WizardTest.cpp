@@ -25,8 +25,9 @@ const NextCase kNextCases[] = {
      WizardStep::Step1, ""},
     {"absolute folder", 2, "/tmp/galerie/", "", WizardStep::Step2, "/tmp/galerie/"},
     {"the root", 1, "/", "", WizardStep::Step2, "/"},
-    {"missing final slash", 1, "/tmp/galerie", "", WizardStep::Step1, "/tmp/galerie/"},
-    {"two leading slashes", 1, "//tmp/galerie", "", WizardStep::Step1, "//tmp/galerie/"},
+    {"missing final slash: added, and on", 1, "/tmp/galerie", "", WizardStep::Step2,
+     "/tmp/galerie/"},
+    {"two leading slashes", 1, "//tmp/galerie", "", WizardStep::Step2, "//tmp/galerie/"},
     {"relative folder", 1, "galerie/", "Fehler: Der Speicherpfad wurde nicht angegeben!",
      WizardStep::Step1, "galerie/"},
     {"no folder", 1, "", "Fehler: Der Speicherpfad wurde nicht angegeben!", WizardStep::Step1, ""},
@@ -75,19 +76,6 @@ TEST_F(AppTest, TheFolderTheTooltipSuggestsIsOneNextAccepts)
     runScript();
     EXPECT_TRUE(window.messages().empty());
     EXPECT_EQ(program.step, WizardStep::Step2);
-}
-
-TEST_F(AppTest, AppendedSlashLetsTheSecondNextGoOn)
-{
-    start();
-    addRows(1);
-    window.type(29, "/tmp/galerie");
-    window.click(45);
-    window.run([](ui::ScriptedWindow& w) { EXPECT_EQ(w.text(29), "/tmp/galerie/"); });
-    window.click(45);
-    runScript();
-    EXPECT_EQ(program.step, WizardStep::Step2);
-    EXPECT_TRUE(window.messages().empty());
 }
 
 TEST_F(AppTest, StepTwoShowsItsControlsAndHidesStepOne)

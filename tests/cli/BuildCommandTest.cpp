@@ -66,6 +66,37 @@ TEST(BuildCommand, ExitCodeSaysHowTheBuildEnded)
     EXPECT_FALSE(temp.exists("alt/html"));
 }
 
+// The end of a build says what it did: pictures made, kept from the earlier
+// build, left out by name, and the address to open; an unchanged rebuild
+// makes none and says so.
+TEST(BuildCommand, TheEndSaysWhatWasMadeKeptAndLeftOut)
+{
+    TempFolder temp;
+    temp.makeFolder("quelle");
+    temp.write("quelle/a.jpg", smallJpeg());
+    temp.write("quelle/b.jpg", smallJpeg());
+    temp.write("quelle/kaputt.jpg", "kein Bild");
+    const auto run = [&] {
+        std::ostringstream errors;
+        std::streambuf* const realErrors = std::cerr.rdbuf(errors.rdbuf());
+        (void)runBuildCommand({"--output", temp / "galerie", "--replace", temp / "quelle"});
+        std::cerr.rdbuf(realErrors);
+        return errors.str();
+    };
+    const std::string address = "Adresse: file://" + temp / "galerie/html/vorsch0.html\n";
+    const std::string first = run();
+    EXPECT_NE(first.find("Erstellung abgeschlossen!\n2 Bilder neu erstellt, 0 unverändert "
+                         "übernommen.\n1 Bild ausgelassen, es konnte nicht gelesen werden: "
+                         "kaputt.jpg\n" +
+                         address),
+              std::string::npos)
+        << first;
+    EXPECT_EQ(first.find("Möchten Sie"), std::string::npos) << "the options answer the question";
+    const std::string again = run();
+    EXPECT_NE(again.find("0 Bilder neu erstellt, 2 unverändert übernommen."), std::string::npos)
+        << again;
+}
+
 // What can be refused before any picture is read is refused then, with the
 // reason on standard error and nothing made: a special file where a picture,
 // style sheet or settings file is named (never opened for a blocking read),

@@ -190,9 +190,9 @@ TEST_F(BuildGalleryTest, AsksBeforeReplacingOnlyForExactlyNamedEarlierOutput)
             EXPECT_EQ(outcome, BuildOutcome::Declined);
             ASSERT_EQ(host.calls.size(), 1u);
             EXPECT_EQ(host.calls[0],
-                      "ask ReplaceOutput Überschreiben?: Es werden zwei neue ordner erstellt "
-                      "(bilder,html)\r        die existierenden werden überschrieben!\r\r"
-                      "                               Fortfahren?");
+                      "ask ReplaceOutput Überschreiben?: Hier liegt schon eine Galerie. Ihre "
+                      "Dateien in „bilder“ und „html“ werden ersetzt;\randere Dateien in diesen "
+                      "Ordnern bleiben erhalten.\r\rFortfahren?");
             for (const std::string& entry : testCase.entries)
                 EXPECT_TRUE(exists(entry + "/alt.txt")) << "nothing may change after No";
         } else {
@@ -512,11 +512,45 @@ TEST_F(BuildGalleryTest, NamesUnreadablePicturesInOneMessageAndFinishesTheRest)
                       reasonText(Reason::SourceUnreadable, {systemErrorText(ENOENT)})}));
     EXPECT_TRUE(report.unwritten.empty());
 
+    // The pages show the one picture that could be read.
     EXPECT_TRUE(exists("bilder/img0.jpg"));
-    EXPECT_FALSE(exists("bilder/img1.jpg"));
-    EXPECT_FALSE(exists("bilder/imgklein2.jpg"));
-    EXPECT_TRUE(exists("bilder/view3.html"));
+    EXPECT_TRUE(exists("bilder/view0.html"));
+    for (const char* file : {"bilder/img1.jpg", "bilder/imgklein2.jpg", "bilder/view1.html"})
+        EXPECT_FALSE(exists(file)) << file;
     EXPECT_EQ(host.donePictures, (std::vector<int>{0, 1, 2, 3}));
+}
+
+// A picture that cannot be read is left out of the pages: the gallery is
+// byte for byte the one of the readable pictures alone, its record
+// included, and a rebuild after the picture was mended takes it in and keeps
+// the others.
+TEST_F(BuildGalleryTest, UnreadablePicturesAreLeftOutAsIfNeverListed)
+{
+    addJpeg("a.jpg", 80, 60);
+    addPicture("kaputt.jpg", {'k', 'e', 'i', 'n'});
+    addJpeg("b.jpg", 60, 80);
+    addJpeg("c.jpg", 64, 48);
+    const PictureList withBroken = list;
+    const std::string gallery = settings.outputFolder;
+
+    ASSERT_EQ(build(), BuildOutcome::Built);
+    EXPECT_EQ(report.leftOut, std::vector<std::string>{list.sourceFolder + "kaputt.jpg"});
+    const auto leftOut = outputFiles();
+
+    list.rows.erase(list.rows.begin() + 1);
+    settings.outputFolder = temp / "ohne/";
+    ASSERT_EQ(build(), BuildOutcome::Built);
+    EXPECT_EQ(leftOut, outputFiles());
+
+    list = withBroken;
+    settings.outputFolder = gallery;
+    testing::writeFile(list.sourceFolder + "kaputt.jpg",
+                       testing::jpegFile(testing::samplePicture(50, 50, seed++)));
+    ASSERT_EQ(build(), BuildOutcome::Built);
+    EXPECT_TRUE(clean());
+    EXPECT_EQ(report.picturesMade, 1);
+    EXPECT_EQ(report.picturesReused, 3);
+    EXPECT_TRUE(exists("bilder/view3.html"));
 }
 
 TEST_F(BuildGalleryTest, ReportsWhatCouldNotBeWrittenInsteadOfTheCompletionQuestion)

@@ -44,6 +44,10 @@ done
 
 [[ "$("$prefix/bin/pictureforge" --version)" == "pictureforge $version" ]] ||
     fail "--version does not say $version"
+grep -q "Pictureforge $version" "$share/doc/pictureforge/hilfe/index.html" ||
+    fail "the help page does not name version $version"
+grep -q "^StartupWMClass=pictureforge$" "$share/applications/pictureforge.desktop" ||
+    fail "the menu entry does not name the window's class"
 
 desktop-file-validate "$share/applications/pictureforge.desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$share/metainfo/example.pictureforge.Pictureforge.metainfo.xml" ||

@@ -69,10 +69,13 @@ protected:
         return files;
     }
 
-    std::string openQuestion() const
+    // The completion question with what the job did between its first line
+    // and the address.
+    std::string openQuestion(const std::string& whatWasDone) const
     {
-        return "ask OpenGallery " + std::string(texts::kOpenGalleryTitle) + ": " +
-               std::string(texts::kOpenGalleryText);
+        return "ask OpenGallery Datei: Erstellung abgeschlossen!\r" + whatWasDone +
+               "\rAdresse: " + gallery::galleryStartAddress(settings.outputFolder) +
+               "\rMöchten Sie sich die Galerie ansehen?";
     }
 
     TempFolder temp;
@@ -95,13 +98,36 @@ TEST_F(GalleryJobTest, TheStepsFollowTheBuildAndTheFormComesBackLast)
                   "lock",
                   "begin 2",
                   "message RawDataCopying Rohdaten:: Die Rohdaten werden jetzt kopiert!",
-                  openQuestion(),
+                  openQuestion("2 Bilder neu erstellt, 0 unverändert übernommen."),
                   "open file://" + settings.outputFolder + "html/vorsch0.html",
                   "restore",
               }));
     EXPECT_TRUE(fs::exists(output("roh/a.jpg")));
     EXPECT_TRUE(fs::exists(output("roh/b.jpg")));
     EXPECT_TRUE(fs::exists(output("bilder/view1.html")));
+}
+
+// The completion question counts what a rebuild made anew, what it kept and
+// what it left out, by name.
+TEST_F(GalleryJobTest, TheCompletionQuestionSaysWhatWasMadeKeptAndLeftOut)
+{
+    addPicture("a.jpg");
+    addPicture("b.jpg");
+    RecordingJobHost first;
+    ASSERT_EQ(run(first), JobOutcome::Completed);
+    EXPECT_EQ(
+        first.callsStartingWith("ask OpenGallery"),
+        std::vector<std::string>{openQuestion("2 Bilder neu erstellt, 0 unverändert übernommen.")});
+
+    addPicture("c.jpg");
+    temp.write("quelle/kaputt.jpg", "kein Bild");
+    pictures.rows.push_back({"kaputt.jpg", "1", "", ""});
+    RecordingJobHost again;
+    EXPECT_EQ(run(again), JobOutcome::CompletedWithProblems);
+    EXPECT_EQ(again.callsStartingWith("ask OpenGallery"),
+              std::vector<std::string>{openQuestion(
+                  "1 Bild neu erstellt, 2 unverändert übernommen.\r1 Bild ausgelassen, es "
+                  "konnte nicht gelesen werden: kaputt.jpg")});
 }
 
 // What the build reported comes as one notice each, in a fixed order; what
@@ -201,7 +227,7 @@ TEST_F(GalleryJobTest, AFailedUploadIsReportedAndTheJobStillFinishes)
                               "upload shown",
                               "upload message Fehler: Die Dateien können nicht hochgeladen werden!",
                               "upload hidden",
-                              openQuestion(),
+                              openQuestion("1 Bild neu erstellt, 0 unverändert übernommen."),
                               "restore",
                           }));
 }
@@ -234,7 +260,10 @@ TEST_F(GalleryJobTest, APublishedGalleryArrivesThroughTheOneHost)
     EXPECT_EQ(calls[2], "upload login");
     EXPECT_EQ(calls[3], "upload message Meldung:: Die Dateien werden jetzt Hochgeladen!");
     EXPECT_EQ(calls[calls.size() - 3], "upload hidden");
-    EXPECT_EQ(calls[calls.size() - 2], openQuestion());
+    EXPECT_EQ(calls[calls.size() - 2],
+              openQuestion("1 Bild neu erstellt, 0 unverändert übernommen.\rHochgeladen: " +
+                           std::to_string(localFiles) +
+                           " Dateien gesendet, 0 unverändert auf dem Server."));
     EXPECT_EQ(calls.back(), "restore");
 }
 

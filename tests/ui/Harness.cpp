@@ -1,6 +1,8 @@
 #include "tests/ui/Harness.h"
 
+#include "common/TextEncoding.h"
 #include "tests/support/XServer.h"
+#include "tests/support/XdndSource.h"
 #include "ui/fltk/FltkWindow.h"
 #include "ui/scripted/ScriptedWindow.h"
 
@@ -42,6 +44,14 @@ public:
     void showWindow() override { m_window.show(); }
     void click(ControlId id) override { m_window.click(id); }
     void clickRow(ControlId list, int row) override { m_window.clickRow(list, row); }
+    void arrowDown(ControlId list) override
+    {
+        m_window.selectRowByKey(list, m_window.selectedIndex(list) + 1);
+    }
+    void dropFiles(ControlId list, const std::vector<std::string>& paths) override
+    {
+        m_window.dropFiles(list, paths);
+    }
     void typeInto(ControlId id, const std::string& text) override { m_window.type(id, text); }
     void spinUp(ControlId id) override { m_window.move(id, m_window.value(id) + 1); }
     void pressDelete() override { m_window.pressDelete(); }
@@ -97,6 +107,25 @@ public:
         const auto rowBounds = m_window->listRowBounds(list, row);
         ASSERT_TRUE(rowBounds) << "row " << row << " is not in sight";
         clickAt(rowBounds->x + 20, rowBounds->y + rowBounds->height / 2);
+    }
+
+    void arrowDown(ControlId) override { xdotool({"key", "Down"}); }
+
+    // A file manager's drop: a text/uri-list of file:// addresses, handed
+    // over by the XDND protocol from a thread of its own while the test's
+    // thread takes the window's events.
+    void dropFiles(ControlId list, const std::vector<std::string>& paths) override
+    {
+        std::string uriList;
+        for (const std::string& path : paths)
+            uriList += text::fileAddress(path) + "\r\n";
+        const Rect r = m_window->bounds(list);
+        finishAnswers();
+        m_answerer = std::thread([window = m_window->nativeWindowId(), x = r.x + r.width / 2,
+                                  y = r.y + r.height / 2, uriList] {
+            std::string problem;
+            EXPECT_TRUE(dropUriList(window, x, y, uriList, problem)) << problem;
+        });
     }
 
     void typeInto(ControlId id, const std::string& text) override

@@ -25,6 +25,12 @@ public:
     // point of the client area.
     virtual void click(ControlId id) = 0;
     virtual void clickRow(ControlId list, int row) = 0;
+    // The down arrow key, with the keyboard in list view list (after a click
+    // on one of its rows).
+    virtual void arrowDown(ControlId list) = 0;
+    // Drags files or folders (absolute paths) from a file manager onto a
+    // list view and lets go over its middle.
+    virtual void dropFiles(ControlId list, const std::vector<std::string>& paths) = 0;
     // Clicks into a field or spin, selects its text and types text over it.
     virtual void typeInto(ControlId id, const std::string& text) = 0;
     // The up arrow of a spin.

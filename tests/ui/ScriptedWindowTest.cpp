@@ -36,6 +36,17 @@ TEST_F(Scripted, ActionsTheUserCouldNotDoAreDroppedAndRecorded)
     EXPECT_EQ(window.droppedActions().size(), 5u);
 }
 
+TEST_F(Scripted, OnlyAListViewTakesDroppedFiles)
+{
+    ASSERT_TRUE(window.createControl(
+        4, ControlSpec(ControlKind::ListView, {100, 0, 200, 100}).withColumns({{"Name", 100}})));
+    window.dropFiles(1, {"/tmp/a.jpg"});
+    window.dropFiles(4, {"/tmp/a.jpg", "/tmp/ordner"});
+    EXPECT_EQ(window.waitEvent(), Event::filesDropped(4, {"/tmp/a.jpg", "/tmp/ordner"}));
+    EXPECT_EQ(window.droppedActions(),
+              std::vector<std::string>{"action on control 1: takes no drops"});
+}
+
 TEST_F(Scripted, ActionsAndStepsRunInQueueOrder)
 {
     std::vector<std::string> seen;

@@ -79,7 +79,8 @@ void buildSampleForm(Window& window)
                          .withStyle(ControlStyle::MultiLine));
     make(kPassword, ControlSpec(K::Field, {10, 270, 170, 20})
                         .withText("geheim")
-                        .withStyle(ControlStyle::Password));
+                        .withStyle(ControlStyle::Password)
+                        .withHint("Kennwort"));
     make(kReadOnly, ControlSpec(K::Field, {10, 300, 170, 20})
                         .withText("nur lesen")
                         .withStyle(ControlStyle::ReadOnly));
@@ -231,11 +232,14 @@ TEST_P(WindowConformance, ListRowsFollowAddsRemovalsAndSelection)
     EXPECT_EQ(window().cell(kList, 1, 3), "") << "there is no fourth column";
     window().setCell(kList, 2, 2, "150");
     EXPECT_EQ(window().cell(kList, 2, 2), "150");
+    window().setRowTooltip(kList, 1, "/home/anna/b.jpg");
+    EXPECT_EQ(window().rowTooltip(kList, 0), "") << "a new row has no tooltip";
 
     window().setSelectedIndex(kList, 2);
     window().removeRow(kList, 0);
     EXPECT_EQ(window().itemCount(kList), 2);
     EXPECT_EQ(window().cell(kList, 0, 0), "b.jpg");
+    EXPECT_EQ(window().rowTooltip(kList, 0), "/home/anna/b.jpg") << "it moves with its row";
     EXPECT_EQ(window().selectedIndex(kList), 1) << "the selection moves up with its row";
     window().removeRow(kList, 1);
     EXPECT_EQ(window().selectedIndex(kList), -1) << "a removed row takes its selection along";
@@ -348,6 +352,47 @@ TEST_P(WindowConformance, ListClicksSelectAndReportALeftClick)
     EXPECT_EQ(user().events(1),
               std::vector<Event>{Event::onControl(kList, ControlEventType::LeftClick)});
     EXPECT_EQ(window().selectedIndex(kList), -1) << "a click on the empty part selects nothing";
+}
+
+TEST_P(WindowConformance, ArrowKeysMoveTheListSelectionAndReportACommand)
+{
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+        window().addRow(kList, {name, "1.00"});
+    user().clickRow(kList, 0);
+    (void)user().events(1);
+    user().arrowDown(kList);
+    EXPECT_EQ(user().events(1), std::vector<Event>{Event::onControl(kList)});
+    EXPECT_EQ(window().selectedIndex(kList), 1);
+    user().arrowDown(kList);
+    EXPECT_EQ(user().events(1), std::vector<Event>{Event::onControl(kList)});
+    EXPECT_EQ(window().selectedIndex(kList), 2);
+}
+
+TEST_P(WindowConformance, FilesDroppedOnAListAreReportedWithTheirPaths)
+{
+    const std::vector<std::string> paths = {"/tmp/Grüße und 100 %.jpg", "/tmp/ein Ordner"};
+    user().dropFiles(kList, paths);
+    EXPECT_EQ(user().events(1), std::vector<Event>{Event::filesDropped(kList, paths)});
+    user().finishAnswers();
+}
+
+// A hint is only shown: the text stays what the user left, through focus
+// changes, and an emptied field gives the empty text, never the hint.
+TEST_P(WindowConformance, AHintIsNeverTheFieldsText)
+{
+    EXPECT_EQ(window().hint(kPassword), "Kennwort");
+    EXPECT_EQ(window().hint(kField), "");
+    user().typeInto(kField, "");
+    user().typeInto(kPassword, "");
+    user().click(kButton);
+    (void)user().events(3);
+    EXPECT_EQ(window().text(kPassword), "");
+    EXPECT_EQ(window().hint(kPassword), "Kennwort");
+    user().typeInto(kPassword, "neu");
+    user().typeInto(kField, "Hallo");
+    user().typeInto(kField, "Hallo");
+    (void)user().events(4);
+    EXPECT_EQ(window().text(kPassword), "neu") << "leaving and entering keeps the text";
 }
 
 TEST_P(WindowConformance, TypingReportsTheFocusFirstThenTheChanges)

@@ -1,7 +1,9 @@
 #include "ui/fltk/ControlFactory.h"
 
+#include "ui/DroppedFiles.h"
 #include "ui/TextRules.h"
 #include "ui/fltk/FltkValues.h"
+#include "ui/fltk/HintInput.h"
 
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
@@ -45,6 +47,10 @@ Fl_Widget* makeListView(FltkControl& control, const ControlSpec& controlSpec, co
     };
     list->onSelectionChange = [impl = control.owner, id = control.id]() {
         impl->post(Event::onControl(id));
+    };
+    list->onDrop = [impl = control.owner, id = control.id](const std::string& dropped) {
+        if (std::vector<std::string> paths = droppedPaths(dropped); !paths.empty())
+            impl->post(Event::filesDropped(id, std::move(paths)));
     };
     control.list = list;
     return list;
@@ -126,6 +132,15 @@ template <typename Input> Input* makeFocusReporting(FltkControl& control, const 
     return input;
 }
 
+template <typename Input>
+Input* makeHintInput(FltkControl& control, const ControlSpec& controlSpec, const Rect& place)
+{
+    auto* input = new HintInput<Input>(place.x, place.y, place.width, place.height);
+    input->onFocus = focusReporter(control);
+    input->setHint(controlSpec.hint);
+    return input;
+}
+
 Fl_Widget* makeField(FltkControl& control, const ControlSpec& controlSpec, const Rect& place)
 {
     Fl_Input_* input = nullptr;
@@ -137,9 +152,9 @@ Fl_Widget* makeField(FltkControl& control, const ControlSpec& controlSpec, const
         multi->wrap(1);
         input = multi;
     } else if (hasStyle(controlSpec.style, ControlStyle::Password)) {
-        input = makeFocusReporting<Fl_Secret_Input>(control, place);
+        input = makeHintInput<Fl_Secret_Input>(control, controlSpec, place);
     } else {
-        input = makeFocusReporting<Fl_Input>(control, place);
+        input = makeHintInput<Fl_Input>(control, controlSpec, place);
     }
     input->value(hasStyle(controlSpec.style, ControlStyle::MultiLine)
                      ? withLfBreaks(controlSpec.text).c_str()

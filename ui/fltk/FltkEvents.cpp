@@ -3,6 +3,7 @@
 // Delete key into the shortcut, and the waits hand the queue out.
 
 #include "common/DesktopOpener.h"
+#include "ui/fltk/NativeDisplay.h"
 #include "ui/fltk/WindowState.h"
 
 #include <FL/Fl.H>
@@ -15,6 +16,10 @@ namespace pf::ui {
 
 int MainWindow::handle(int event)
 {
+    // The X window exists and is not mapped yet: the desktop reads its class
+    // when it maps it.
+    if (event == FL_SHOW && !m_owner.windowClass.empty())
+        fltk::setNativeWindowClass(*this, m_owner.windowClass);
     if (!m_owner.enabled) {
         switch (event) {
         case FL_PUSH:

@@ -4,6 +4,7 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Image.H>
+#include <FL/Fl_Tooltip.H>
 #include <FL/fl_draw.H>
 
 #include <algorithm>
@@ -142,6 +143,7 @@ int ListView::addRow(const std::vector<std::string>& cells)
     for (std::size_t i = 0; i < row.size() && i < cells.size(); ++i)
         row[i] = cells[i];
     m_rows.push_back(std::move(row));
+    m_rowTooltips.emplace_back();
     rows(rowCount());
     row_height_all(std::max(17, m_size + 6));
     redraw();
@@ -168,6 +170,8 @@ void ListView::removeRow(int row)
     if (row < 0 || row >= rowCount())
         return;
     m_rows.erase(m_rows.begin() + row);
+    m_rowTooltips.erase(m_rowTooltips.begin() + row);
+    m_tooltipRow = -1;
     if (m_selected == row)
         m_selected = -1;
     else if (m_selected > row)
@@ -176,9 +180,48 @@ void ListView::removeRow(int row)
     redraw();
 }
 
+void ListView::setRowTooltip(int row, std::string text)
+{
+    if (row >= 0 && row < rowCount())
+        m_rowTooltips[static_cast<std::size_t>(row)] = std::move(text);
+    m_tooltipRow = -1;
+}
+
+std::string ListView::rowTooltip(int row) const
+{
+    return row >= 0 && row < rowCount() ? m_rowTooltips[static_cast<std::size_t>(row)]
+                                        : std::string();
+}
+
+void ListView::showRowTooltip()
+{
+    int row = -1;
+    int column = -1;
+    ResizeFlag resize = RESIZE_NONE;
+    if (cursor2rowcol(row, column, resize) != CONTEXT_CELL)
+        row = -1;
+    if (row == m_tooltipRow)
+        return;
+    m_tooltipRow = row;
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    if (row < 0 || m_rowTooltips[static_cast<std::size_t>(row)].empty() ||
+        !rowBounds(row, x, y, w, h)) {
+        Fl_Tooltip::enter_area(this, 0, 0, 0, 0, nullptr);
+        return;
+    }
+    // FLTK keeps the pointer it is given while the tooltip may show.
+    Fl_Tooltip::enter_area(this, x - this->x(), y - this->y(), w, h,
+                           m_rowTooltips[static_cast<std::size_t>(row)].c_str());
+}
+
 void ListView::clearRows()
 {
     m_rows.clear();
+    m_rowTooltips.clear();
+    m_tooltipRow = -1;
     m_selected = -1;
     rows(0);
     redraw();
@@ -217,6 +260,26 @@ int ListView::handle(int event)
     case FL_FOCUS:
     case FL_UNFOCUS:
         redraw();
+        return 1;
+    case FL_ENTER:
+    case FL_MOVE:
+        showRowTooltip();
+        Fl_Table::handle(event);
+        return 1;
+    case FL_LEAVE:
+        m_tooltipRow = -1;
+        break;
+    // Taking part in a drag lets the file manager drop here; the drop's text
+    // then comes as FL_PASTE.
+    case FL_DND_ENTER:
+    case FL_DND_DRAG:
+    case FL_DND_LEAVE:
+    case FL_DND_RELEASE:
+        return onDrop ? 1 : 0;
+    case FL_PASTE:
+        if (!onDrop)
+            break;
+        onDrop(std::string(Fl::event_text(), static_cast<std::size_t>(Fl::event_length())));
         return 1;
     case FL_PUSH: {
         if ((vscrollbar->visible() && Fl::event_inside(vscrollbar)) ||

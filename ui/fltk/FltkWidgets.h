@@ -76,12 +76,18 @@ public:
     // keyboard or another button.
     std::function<void()> onLeftClick;
     std::function<void()> onSelectionChange;
+    // Files dropped from the desktop: the text the drop delivered (a list of
+    // addresses, see ui/DroppedFiles.h).
+    std::function<void(const std::string&)> onDrop;
 
     int addRow(const std::vector<std::string>& cells);
     void setCell(int row, int column, const std::string& text);
     std::string cell(int row, int column) const;
     void removeRow(int row);
     void clearRows();
+    // Shown when the mouse rests on the row; it moves with its row.
+    void setRowTooltip(int row, std::string text);
+    std::string rowTooltip(int row) const;
     int rowCount() const { return static_cast<int>(m_rows.size()); }
     int selectedRow() const { return m_selected; }
     void selectRow(int row); // -1 for none; scrolls the row into view
@@ -96,7 +102,12 @@ protected:
 
 private:
     std::vector<Column> m_columns;
+    // The tooltip of the row under the mouse, handed to FLTK's tooltip.
+    void showRowTooltip();
+
     std::vector<std::vector<std::string>> m_rows;
+    std::vector<std::string> m_rowTooltips; // one per row
+    int m_tooltipRow = -1;                  // the row whose tooltip is up
     int m_selected = -1;
     Fl_Font m_font = FL_HELVETICA;
     Fl_Fontsize m_size = 11;

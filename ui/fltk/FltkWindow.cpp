@@ -115,6 +115,22 @@ void FltkWindow::setTitle(std::string_view title)
     m_impl->window->copy_label(m_impl->title.c_str());
 }
 
+void FltkWindow::setDesktopIdentity(std::string_view windowClass,
+                                    const std::vector<imaging::Image>& icons)
+{
+    m_impl->windowClass = std::string(windowClass);
+    m_impl->window->xclass(m_impl->windowClass.c_str());
+    m_impl->icons.clear();
+    std::vector<const Fl_RGB_Image*> shown;
+    for (const imaging::Image& icon : icons) {
+        if (icon.empty())
+            continue;
+        m_impl->icons.push_back(toFltkImage(icon));
+        shown.push_back(m_impl->icons.back().get());
+    }
+    m_impl->window->icons(shown.data(), static_cast<int>(shown.size()));
+}
+
 Rect FltkWindow::clientArea() const
 {
     return {0, 0, m_impl->width, m_impl->height};
@@ -197,6 +213,8 @@ Status FltkWindow::createControl(ControlId id, const ControlSpec& controlSpec)
     c.parent = controlSpec.parent;
     c.text = controlSpec.text;
     c.items = controlSpec.items;
+    if (controlSpec.kind == ControlKind::Field)
+        c.hint = controlSpec.hint;
     c.font = defaultControlFont();
     c.bounds = controlSpec.bounds;
     c.minimum = controlSpec.minimum;
@@ -313,6 +331,11 @@ void FltkWindow::setText(ControlId id, std::string_view text)
         break;
     case ControlKind::Spin:
         control->spin->setText(value);
+        break;
+    case ControlKind::ProgressBar:
+        control->text = value;
+        control->widget->labeltype(kPlainLabel);
+        control->widget->copy_label(value.c_str());
         break;
     default:
         control->text = value;
@@ -506,6 +529,18 @@ void FltkWindow::clearRows(ControlId id)
         control->list->clearRows();
 }
 
+void FltkWindow::setRowTooltip(ControlId id, int row, std::string_view text)
+{
+    if (FltkControl* control = m_impl->find(id); control && control->list)
+        control->list->setRowTooltip(row, std::string(text));
+}
+
+std::string FltkWindow::rowTooltip(ControlId id, int row) const
+{
+    const FltkControl* control = m_impl->find(id);
+    return control && control->list ? control->list->rowTooltip(row) : std::string();
+}
+
 void FltkWindow::setPicture(ControlId id, const imaging::Image& picture)
 {
     FltkControl* control = m_impl->find(id);
@@ -550,6 +585,12 @@ std::string FltkWindow::tooltip(ControlId id) const
 {
     const FltkControl* control = m_impl->find(id);
     return control ? control->tooltip : std::string();
+}
+
+std::string FltkWindow::hint(ControlId id) const
+{
+    const FltkControl* control = m_impl->find(id);
+    return control ? control->hint : std::string();
 }
 
 void FltkWindow::setFont(ControlId id, const Font& font)

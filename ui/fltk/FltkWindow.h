@@ -31,6 +31,8 @@ public:
     bool isShown() const override;
     std::string title() const override;
     void setTitle(std::string_view title) override;
+    void setDesktopIdentity(std::string_view windowClass,
+                            const std::vector<imaging::Image>& icons) override;
     Rect clientArea() const override;
     void setWindowEnabled(bool enabled) override;
     bool isWindowEnabled() const override;
@@ -61,11 +63,14 @@ public:
     std::string cell(ControlId id, int row, int column) const override;
     void removeRow(ControlId id, int row) override;
     void clearRows(ControlId id) override;
+    void setRowTooltip(ControlId id, int row, std::string_view text) override;
+    std::string rowTooltip(ControlId id, int row) const override;
     void setPicture(ControlId id, const imaging::Image& picture) override;
     void setSwatchColour(ControlId id, imaging::Rgb colour) override;
     imaging::Rgb swatchColour(ControlId id) const override;
     void setTooltip(ControlId id, std::string_view text) override;
     std::string tooltip(ControlId id) const override;
+    std::string hint(ControlId id) const override;
     void setFont(ControlId id, const Font& font) override;
     Font font(ControlId id) const override;
     ControlId focusedControl() const override;

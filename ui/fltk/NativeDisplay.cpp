@@ -29,6 +29,18 @@ unsigned long nativeWindowId(Fl_Window& window)
     return window.shown() ? fl_xid(&window) : 0;
 }
 
+void setNativeWindowClass(Fl_Window& window, const std::string& windowClass)
+{
+    if (!window.shown())
+        return;
+    std::string name = windowClass;
+    std::string className = windowClass;
+    XClassHint hint;
+    hint.res_name = name.data();
+    hint.res_class = className.data();
+    XSetClassHint(fl_display, fl_xid(&window), &hint);
+}
+
 void focusNativeWindow(Fl_Window& window)
 {
     if (window.shown() && window.visible())

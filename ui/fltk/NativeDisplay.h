@@ -15,5 +15,8 @@ std::string openNativeDisplay();
 unsigned long nativeWindowId(Fl_Window& window);
 // Gives the keyboard to a shown window.
 void focusNativeWindow(Fl_Window& window);
+// Names the window's class for the desktop (WM_CLASS, both its instance and
+// its class part); FLTK would capitalise the class part.
+void setNativeWindowClass(Fl_Window& window, const std::string& windowClass);
 
 } // namespace pf::ui::fltk

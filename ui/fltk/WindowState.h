@@ -40,6 +40,7 @@ struct FltkControl {
     std::unique_ptr<Fl_Image> inactivePicture;
     std::string text; // the caption as given
     std::string tooltip;
+    std::string hint;
     std::vector<std::string> items;
     Font font;
     int minimum = 0;
@@ -62,7 +63,9 @@ private:
 
 struct FltkWindow::Impl {
     std::unique_ptr<MainWindow> window;
+    std::vector<std::unique_ptr<Fl_RGB_Image>> icons; // the desktop's icon, in its sizes
     std::string title;
+    std::string windowClass; // WM_CLASS, set as the window is mapped
     int width = 0;
     int height = 0;
     bool enabled = true;

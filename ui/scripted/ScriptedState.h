@@ -29,9 +29,11 @@ struct ScriptedWindow::Control {
     std::vector<std::string> items;
     std::vector<ListColumn> columns;
     std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> rowTooltips; // one per row
     imaging::Image picture;
     imaging::Rgb swatch{255, 255, 255};
     std::string tooltip;
+    std::string hint;
     Font font = defaultControlFont();
     int optionGroup = 0;
     std::uint64_t order = 0;
@@ -42,6 +44,7 @@ struct ScriptedWindow::Action {
         Click,
         ClickRow,
         KeyRow,
+        Drop,
         Type,
         Focus,
         Choose,
@@ -56,6 +59,7 @@ struct ScriptedWindow::Action {
     int number = 0;
     std::string text;
     std::function<void(ScriptedWindow&)> step;
+    std::vector<std::string> paths;
 };
 
 namespace scripted {

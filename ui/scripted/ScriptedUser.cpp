@@ -38,57 +38,62 @@ using namespace pf::ui::scripted;
 
 void ScriptedWindow::click(ControlId id)
 {
-    m_actions.push_back({Action::Kind::Click, id, 0, {}, {}});
+    m_actions.push_back({Action::Kind::Click, id, 0, {}, {}, {}});
 }
 
 void ScriptedWindow::clickRow(ControlId id, int row)
 {
-    m_actions.push_back({Action::Kind::ClickRow, id, row, {}, {}});
+    m_actions.push_back({Action::Kind::ClickRow, id, row, {}, {}, {}});
 }
 
 void ScriptedWindow::selectRowByKey(ControlId id, int row)
 {
-    m_actions.push_back({Action::Kind::KeyRow, id, row, {}, {}});
+    m_actions.push_back({Action::Kind::KeyRow, id, row, {}, {}, {}});
+}
+
+void ScriptedWindow::dropFiles(ControlId id, std::vector<std::string> paths)
+{
+    m_actions.push_back({Action::Kind::Drop, id, 0, {}, {}, std::move(paths)});
 }
 
 void ScriptedWindow::type(ControlId id, std::string text)
 {
-    m_actions.push_back({Action::Kind::Type, id, 0, std::move(text), {}});
+    m_actions.push_back({Action::Kind::Type, id, 0, std::move(text), {}, {}});
 }
 
 void ScriptedWindow::focus(ControlId id)
 {
-    m_actions.push_back({Action::Kind::Focus, id, 0, {}, {}});
+    m_actions.push_back({Action::Kind::Focus, id, 0, {}, {}, {}});
 }
 
 void ScriptedWindow::choose(ControlId id, int item)
 {
-    m_actions.push_back({Action::Kind::Choose, id, item, {}, {}});
+    m_actions.push_back({Action::Kind::Choose, id, item, {}, {}, {}});
 }
 
 void ScriptedWindow::move(ControlId id, int value)
 {
-    m_actions.push_back({Action::Kind::Move, id, value, {}, {}});
+    m_actions.push_back({Action::Kind::Move, id, value, {}, {}, {}});
 }
 
 void ScriptedWindow::pressDelete()
 {
-    m_actions.push_back({Action::Kind::Delete, kNoControl, 0, {}, {}});
+    m_actions.push_back({Action::Kind::Delete, kNoControl, 0, {}, {}, {}});
 }
 
 void ScriptedWindow::requestClose()
 {
-    m_actions.push_back({Action::Kind::Close, kNoControl, 0, {}, {}});
+    m_actions.push_back({Action::Kind::Close, kNoControl, 0, {}, {}, {}});
 }
 
 void ScriptedWindow::run(std::function<void(ScriptedWindow&)> step)
 {
-    m_actions.push_back({Action::Kind::Run, kNoControl, 0, {}, std::move(step)});
+    m_actions.push_back({Action::Kind::Run, kNoControl, 0, {}, std::move(step), {}});
 }
 
 void ScriptedWindow::waitForIdle()
 {
-    m_actions.push_back({Action::Kind::Idle, kNoControl, 0, {}, {}});
+    m_actions.push_back({Action::Kind::Idle, kNoControl, 0, {}, {}, {}});
 }
 
 std::size_t ScriptedWindow::pendingActions() const
@@ -151,6 +156,9 @@ void ScriptedWindow::perform(Action& action)
         return;
     case Kind::KeyRow:
         performKeyRow(action, *control);
+        return;
+    case Kind::Drop:
+        performDrop(action, *control);
         return;
     case Kind::Type:
         performType(action, *control);
@@ -228,7 +236,7 @@ void ScriptedWindow::performClick(const Action& action, Control& control)
         m_events.push_back(Event::onControl(action.id));
         return;
     case ControlKind::ListView:
-        performClickRow({Action::Kind::ClickRow, action.id, -1, {}, {}}, control);
+        performClickRow({Action::Kind::ClickRow, action.id, -1, {}, {}, {}}, control);
         return;
     case ControlKind::Field:
     case ControlKind::Spin:
@@ -263,6 +271,15 @@ void ScriptedWindow::performKeyRow(const Action& action, Control& control)
     changeFocus(action.id);
     control.selected = action.number;
     m_events.push_back(Event::onControl(action.id));
+}
+
+void ScriptedWindow::performDrop(const Action& action, Control& control)
+{
+    if (control.kind != ControlKind::ListView) {
+        dropAction(action, "takes no drops");
+        return;
+    }
+    m_events.push_back(Event::filesDropped(action.id, action.paths));
 }
 
 void ScriptedWindow::performType(const Action& action, Control& control)

@@ -77,6 +77,15 @@ void ScriptedWindow::setTitle(std::string_view title)
 {
     m_title = std::string(title);
 }
+void ScriptedWindow::setDesktopIdentity(std::string_view windowClass,
+                                        const std::vector<imaging::Image>& icons)
+{
+    m_windowClass = std::string(windowClass);
+    m_iconSizes.clear();
+    for (const imaging::Image& icon : icons)
+        m_iconSizes.emplace_back(icon.width(), icon.height());
+}
+
 Rect ScriptedWindow::clientArea() const
 {
     return m_clientArea;
@@ -134,6 +143,8 @@ Status ScriptedWindow::createControl(ControlId id, const ControlSpec& controlSpe
         control->text = std::to_string(control->value);
     control->items = controlSpec.items;
     control->columns = controlSpec.columns;
+    if (controlSpec.kind == ControlKind::Field)
+        control->hint = controlSpec.hint;
     if (controlSpec.kind == ControlKind::DropDownList)
         control->selected =
             indexOrNone(controlSpec.value, static_cast<int>(controlSpec.items.size()));
@@ -329,6 +340,7 @@ int ScriptedWindow::addRow(ControlId id, const std::vector<std::string>& cells)
     for (std::size_t i = 0; i < row.size() && i < cells.size(); ++i)
         row[i] = cells[i];
     control->rows.push_back(std::move(row));
+    control->rowTooltips.emplace_back();
     return static_cast<int>(control->rows.size()) - 1;
 }
 
@@ -359,6 +371,7 @@ void ScriptedWindow::removeRow(ControlId id, int row)
         row >= static_cast<int>(control->rows.size()))
         return;
     control->rows.erase(control->rows.begin() + row);
+    control->rowTooltips.erase(control->rowTooltips.begin() + row);
     if (control->selected == row)
         control->selected = -1;
     else if (control->selected > row)
@@ -371,7 +384,26 @@ void ScriptedWindow::clearRows(ControlId id)
     if (!control || control->kind != ControlKind::ListView)
         return;
     control->rows.clear();
+    control->rowTooltips.clear();
     control->selected = -1;
+}
+
+void ScriptedWindow::setRowTooltip(ControlId id, int row, std::string_view text)
+{
+    Control* control = find(id);
+    if (!control || control->kind != ControlKind::ListView || row < 0 ||
+        row >= static_cast<int>(control->rows.size()))
+        return;
+    control->rowTooltips[static_cast<std::size_t>(row)] = text;
+}
+
+std::string ScriptedWindow::rowTooltip(ControlId id, int row) const
+{
+    const Control* control = find(id);
+    if (!control || control->kind != ControlKind::ListView || row < 0 ||
+        row >= static_cast<int>(control->rows.size()))
+        return {};
+    return control->rowTooltips[static_cast<std::size_t>(row)];
 }
 
 void ScriptedWindow::setPicture(ControlId id, const imaging::Image& picture)
@@ -405,6 +437,12 @@ std::string ScriptedWindow::tooltip(ControlId id) const
 {
     const Control* control = find(id);
     return control ? control->tooltip : std::string();
+}
+
+std::string ScriptedWindow::hint(ControlId id) const
+{
+    const Control* control = find(id);
+    return control ? control->hint : std::string();
 }
 
 void ScriptedWindow::setFont(ControlId id, const Font& font)

@@ -42,6 +42,9 @@ public:
     // The arrow keys on a list view: moves the focus into it and its
     // selection to row, reported as a Command (no click).
     void selectRowByKey(ControlId id, int row);
+    // Drags files or folders (absolute paths) from the desktop onto a list
+    // view and lets go: FilesDropped with the paths.
+    void dropFiles(ControlId id, std::vector<std::string> paths);
     // Moves the keyboard focus into a field or spin (FocusGained), then
     // replaces its text (a Command, as typing reports).
     void type(ControlId id, std::string text);
@@ -110,6 +113,9 @@ public:
     bool scriptEnded() const { return m_scriptEnded; }
 
     // Read-back beyond the Window interface.
+    const std::string& windowClass() const { return m_windowClass; }
+    // Width and height of each icon given, in order.
+    const std::vector<std::pair<int, int>>& iconSizes() const { return m_iconSizes; }
     std::optional<ControlKind> kind(ControlId id) const;
     ControlStyle style(ControlId id) const;
     // The picture an Image or ImageButton shows; nullptr for none.
@@ -125,6 +131,8 @@ public:
     bool isShown() const override;
     std::string title() const override;
     void setTitle(std::string_view title) override;
+    void setDesktopIdentity(std::string_view windowClass,
+                            const std::vector<imaging::Image>& icons) override;
     Rect clientArea() const override;
     void setWindowEnabled(bool enabled) override;
     bool isWindowEnabled() const override;
@@ -155,11 +163,14 @@ public:
     std::string cell(ControlId id, int row, int column) const override;
     void removeRow(ControlId id, int row) override;
     void clearRows(ControlId id) override;
+    void setRowTooltip(ControlId id, int row, std::string_view text) override;
+    std::string rowTooltip(ControlId id, int row) const override;
     void setPicture(ControlId id, const imaging::Image& picture) override;
     void setSwatchColour(ControlId id, imaging::Rgb colour) override;
     imaging::Rgb swatchColour(ControlId id) const override;
     void setTooltip(ControlId id, std::string_view text) override;
     std::string tooltip(ControlId id) const override;
+    std::string hint(ControlId id) const override;
     void setFont(ControlId id, const Font& font) override;
     Font font(ControlId id) const override;
     ControlId focusedControl() const override;
@@ -196,6 +207,7 @@ private:
     void performClick(const Action& action, Control& control);
     void performClickRow(const Action& action, Control& control);
     void performKeyRow(const Action& action, Control& control);
+    void performDrop(const Action& action, Control& control);
     // Moves the focus; a spin that loses it shows its value's text again.
     void changeFocus(ControlId id);
     void performType(const Action& action, Control& control);
@@ -208,6 +220,8 @@ private:
     void dropAction(const Action& action, const char* reason);
 
     std::string m_title;
+    std::string m_windowClass;
+    std::vector<std::pair<int, int>> m_iconSizes;
     Rect m_clientArea;
     bool m_shown = false;
     bool m_enabled = true;
