@@ -14,7 +14,7 @@
 namespace pf::app {
 
 inline constexpr std::string_view kPickPicturesTitle = "Wählen Sie einige Dateien aus";
-inline constexpr std::string_view kPicturesFilterLabel = "Jpeg,Bitmap,Png,WebP und Heic";
+inline constexpr std::string_view kPicturesFilterLabel = "Jpeg,Bitmap,Png,WebP,Heic und Avif";
 
 // kOpenFolder: Folder mode, kPreviewTooWide hidden, the list emptied, then the
 // folder chooser; the chosen folder's entries that match

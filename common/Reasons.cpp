@@ -198,7 +198,7 @@ constexpr ReasonEntry kReasons[] = {
 
     // cli/
     {Reason::NoPicturesInFolder,
-     "Keine Bilder (*.jpg, *.bmp, *.png, *.jpeg, *.webp, *.heic, *.heif) in „{1}“"},
+     "Keine Bilder (*.jpg, *.bmp, *.png, *.jpeg, *.webp, *.heic, *.heif, *.avif) in „{1}“"},
     {Reason::NotAPictureFile, "„{1}“ ist keine Bilddatei"},
     {Reason::StyleSheetNotReadable, "Die Stilvorlage „{1}“ ist keine lesbare Datei"},
 
