@@ -68,6 +68,8 @@ struct DibLayout {
     std::uint32_t compression = kRgb;
     std::array<Channel, 3> channels; // red, green, blue
     std::array<Rgb, 256> palette{};
+    std::size_t paletteStart = 0; // offset (within the DIB) of the palette's first entry
+    std::size_t paletteEntrySize = 4;
     std::size_t paletteEnd = 0; // offset (within the DIB) just after the palette
 };
 
@@ -159,6 +161,8 @@ Result<DibLayout> parseDib(Bytes dib, bool icon)
         entries = declared == 0 ? (std::size_t{1} << bits) : std::min<std::size_t>(declared, 256);
     else
         entries = std::min<std::uint32_t>(declared, 1u << 16);
+    layout.paletteStart = afterHeader;
+    layout.paletteEntrySize = entrySize;
     layout.paletteEnd = afterHeader + entries * entrySize;
     if (bits <= 8) {
         // Colours missing from a short table stay black, as do indices past
@@ -342,6 +346,43 @@ Result<DibLayout> readBmpLayout(std::span<const std::uint8_t> bytes)
     return parseDib(bytes.subspan(kFileHeaderSize), false);
 }
 
+// The bytes the pixels take when they are not compressed; for RLE, the two
+// bytes of the shortest stream.
+std::size_t pixelDataBytes(const DibLayout& layout)
+{
+    if (layout.compression == kRle4 || layout.compression == kRle8)
+        return 2;
+    return rowBytes(layout) * static_cast<std::size_t>(layout.height);
+}
+
+// Where the pixels begin. The file header states it, and a well-formed file's
+// pixels follow its palette. Some writers state the offset as if there were
+// no palette (14 plus the info header's size), so it points into the palette
+// and read from there the picture comes out shifted under a row of palette
+// bytes: then, when the file holds the whole pixel data right after the
+// palette, the pixels are read from there, as image viewers that place the
+// pixels after the palette read such files. When only the stated offset leaves
+// room for the pixels, the palette is shorter than its count says and the
+// offset is right: the palette ends where the pixels begin. An offset inside
+// the info header is never right.
+std::size_t pixelDataOffset(Bytes bytes, DibLayout& layout)
+{
+    const std::size_t stated = le32(bytes, 10);
+    const std::size_t paletteEnd = kFileHeaderSize + layout.paletteEnd;
+    if (stated >= paletteEnd)
+        return stated;
+    const std::size_t needed = pixelDataBytes(layout);
+    const std::size_t paletteStart = kFileHeaderSize + layout.paletteStart;
+    const bool roomAfterPalette = paletteEnd <= bytes.size() && bytes.size() - paletteEnd >= needed;
+    if (roomAfterPalette || stated < paletteStart)
+        return paletteEnd;
+    // Entries from the pixels on were never written: they stay black.
+    const std::size_t kept = (stated - paletteStart) / layout.paletteEntrySize;
+    for (std::size_t i = kept; i < layout.palette.size(); ++i)
+        layout.palette[i] = Rgb{};
+    return stated;
+}
+
 } // namespace
 
 Result<ImageSize> probeBmp(std::span<const std::uint8_t> bytes)
@@ -357,7 +398,7 @@ Result<Image> decodeBmp(std::span<const std::uint8_t> bytes)
     Result<DibLayout> layout = readBmpLayout(bytes);
     if (!layout)
         return fail(layout.error());
-    const std::uint32_t pixelOffset = le32(bytes, 10);
+    const std::size_t pixelOffset = pixelDataOffset(bytes, *layout);
     if (pixelOffset >= bytes.size())
         return fail(Reason::BmpPixelDataPastEnd);
     if (Status size = detail::checkSize(layout->width, layout->height, "BMP"); !size)

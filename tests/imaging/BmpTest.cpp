@@ -183,6 +183,43 @@ TEST(Bmp, DecodesEveryVariant)
     }
 }
 
+TEST(Bmp, PixelOffsetThatPointsIntoThePaletteIsReadAfterThePalette)
+{
+    // 8-bit, palette of five colours (20 bytes) right after the 40-byte
+    // header, pixels right after the palette at 74.
+    const DibSpec layout{.bits = 8, .palette = kPalette, .pixels = {3, 4, 0, 0, /**/ 1, 2, 0, 0}};
+    const Bytes file = bmpFile(layout);
+    const auto withOffset = [](Bytes bytes, std::uint32_t offset) {
+        put32(bytes, 10, offset);
+        return bytes;
+    };
+    Bytes gap = file; // four bytes between palette and pixels
+    gap.insert(gap.begin() + 74, 4, 0xEE);
+    Bytes shortPalette = file; // 256 colours declared, five written
+    shortPalette.at(14 + 32) = 0;
+    shortPalette.at(14 + 33) = 1;
+    struct Case {
+        const char* name;
+        Bytes file;
+    };
+    const Case cases[] = {
+        {"offset as if there were no palette (54)", withOffset(file, 54)},
+        {"offset inside the palette", withOffset(file, 62)},
+        {"offset inside the info header", withOffset(file, 20)},
+        {"offset past a gap after the palette", withOffset(gap, 78)},
+        {"a palette shorter than declared, the offset right after it", shortPalette},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Result<Image> decoded = decodeImage(test.file);
+        ASSERT_TRUE(decoded) << decoded.error();
+        EXPECT_EQ(decoded->pixel(0, 0), kRed);
+        EXPECT_EQ(decoded->pixel(1, 0), kGreen);
+        EXPECT_EQ(decoded->pixel(0, 1), kBlue);
+        EXPECT_EQ(decoded->pixel(1, 1), kWhite);
+    }
+}
+
 TEST(Bmp, OnePixelFileHasTheExactLayout)
 {
     Image image(1, 1);
