@@ -10,6 +10,7 @@
 #include <utility>
 
 #include <jpeglib.h>
+#include <libheif/heif.h>
 #include <png.h>
 
 namespace pf::imaging::testing {
@@ -218,6 +219,67 @@ Bytes makePng(const Image& image)
             samples.insert(samples.end(), {p.r, p.g, p.b});
         }
     return makePng(image.width(), image.height(), samples, {});
+}
+
+namespace {
+
+heif_error appendTo(heif_context*, const void* data, std::size_t size, void* userdata)
+{
+    auto* out = static_cast<Bytes*>(userdata);
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size);
+    return {heif_error_Ok, heif_suberror_Unspecified, "ok"};
+}
+
+} // namespace
+
+Bytes makeHeif(const Image& image, const HeifOptions& options)
+{
+    heif_context* context = heif_context_alloc();
+    heif_encoder* encoder = nullptr;
+    heif_image* picture = nullptr;
+    heif_color_profile_nclx* nclx = heif_nclx_color_profile_alloc();
+    Bytes out;
+    const bool made =
+        heif_context_get_encoder_for_format(
+            context, options.avif ? heif_compression_AV1 : heif_compression_HEVC, &encoder)
+                .code == heif_error_Ok &&
+        heif_image_create(image.width(), image.height(), heif_colorspace_RGB,
+                          heif_chroma_interleaved_RGB, &picture)
+                .code == heif_error_Ok &&
+        heif_image_add_plane(picture, heif_channel_interleaved, image.width(), image.height(), 8)
+                .code == heif_error_Ok;
+    if (made) {
+        int stride = 0;
+        std::uint8_t* plane = heif_image_get_plane(picture, heif_channel_interleaved, &stride);
+        for (int y = 0; y < image.height(); ++y)
+            std::memcpy(plane + static_cast<std::size_t>(stride) * static_cast<std::size_t>(y),
+                        image.row(y), image.stride());
+        heif_nclx_color_profile_set_color_primaries(nclx,
+                                                    static_cast<std::uint16_t>(options.primaries));
+        heif_nclx_color_profile_set_transfer_characteristics(
+            nclx, static_cast<std::uint16_t>(options.transfer));
+        nclx->matrix_coefficients = heif_matrix_coefficients_RGB_GBR;
+        nclx->full_range_flag = 1;
+        heif_image_set_nclx_color_profile(picture, nclx);
+        heif_encoder_set_lossless(encoder, 1);
+        heif_encoder_set_parameter_string(encoder, "chroma", "444");
+        heif_encoding_options* encoding = heif_encoding_options_alloc();
+        encoding->output_nclx_profile = nclx;
+        heif_writer writer{1, appendTo};
+        if (heif_context_encode_image(context, picture, encoder, encoding, nullptr).code !=
+                heif_error_Ok ||
+            heif_context_write(context, &writer, &out).code != heif_error_Ok)
+            out.clear();
+        heif_encoding_options_free(encoding);
+    }
+    heif_nclx_color_profile_free(nclx);
+    if (picture)
+        heif_image_release(picture);
+    if (encoder)
+        heif_encoder_release(encoder);
+    heif_context_free(context);
+    return out;
 }
 
 namespace {

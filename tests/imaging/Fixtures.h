@@ -62,6 +62,17 @@ Bytes makePng(int width, int height, const std::vector<int>& samples, const PngO
 // An 8-bit RGB PNG of the picture, exactly.
 Bytes makePng(const Image& image);
 
+// A HEIC (HEVC) or AVIF (AV1) file of the picture written with libheif,
+// stored losslessly as RGB with an nclx colour box of these ITU-T H.273
+// colour primaries and transfer characteristics; empty when libheif has no
+// encoder for it.
+struct HeifOptions {
+    bool avif = false;
+    int primaries = 2;
+    int transfer = 2;
+};
+Bytes makeHeif(const Image& image, const HeifOptions& options);
+
 // The picture a camera stores so that the EXIF orientation (1..8) shows
 // upright: the pixels placed after the EXIF standard's description of each
 // value, independent of the code under test.
