@@ -36,6 +36,11 @@ Result<Image> decodeJpegRequest(Bytes bytes, const DecodeRequest& request)
     return decodeJpeg(bytes, request.hint, request.inks);
 }
 
+bool always(Bytes)
+{
+    return true;
+}
+
 int heifScratchPerPixel(Bytes)
 {
     return kHeifScratchPerPixel;
@@ -64,6 +69,8 @@ constexpr FormatRow kRows[] = {
      .sniff = looksLikeBmp,
      .probe = probeBmp,
      .decode = decodeBytes<decodeBmp>,
+     .decodeRows = decodeBmpRows,
+     .readsRowByRow = always,
      .turn = turnBmp},
     {.format = ImageFormat::Webp,
      .name = "WebP",
@@ -99,6 +106,8 @@ constexpr FormatRow kRows[] = {
      .sniff = looksLikePng,
      .probe = probePng,
      .decode = decodeBytes<decodePng>,
+     .decodeRows = decodePngRows,
+     .readsRowByRow = pngReadsRowByRow,
      .readMetadata = readPngEmbeddedMetadata,
      .turn = turnPngPicture},
 };
