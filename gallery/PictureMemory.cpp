@@ -27,6 +27,11 @@ std::size_t estimatePictureMemory(std::span<const std::uint8_t> fileStart, std::
                                                    settings.thumbSize, settings.keepSmallPictures);
     std::size_t decoded =
         rgbBytes(size.width, size.height) + imaging::decoderScratchBytes(fileStart, size);
+    if (sizes.view != PixelSize{size.width, size.height} &&
+        !imaging::decodeHoldsWholePicture(fileStart)) {
+        // Scaled to the view size row by row as it decodes: a few rows.
+        decoded = imaging::scaledDecodeBytes(size, 1);
+    }
     std::size_t coefficients = 0;
     if (imaging::looksLikeJpeg(fileStart)) {
         if (const Result<std::size_t> buffer = imaging::jpegCoefficientBufferBytes(fileStart)) {
