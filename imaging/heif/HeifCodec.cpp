@@ -209,10 +209,16 @@ Result<Image> decodePrimary(const HeifFile& file)
     const Result<ImageSize> size = shownSize(file);
     if (!size)
         return fail(size.error());
-    if (Status fits = detail::checkSize(size->width, size->height, "HEIF",
-                                        detail::budgetBesideScratch(kHeifScratchPerPixel));
-        !fits)
-        return fail(fits.error());
+    // libheif decodes the whole picture in one go, with no way to scale it
+    // as it comes: one too large for the memory a picture may take is
+    // refused before libheif takes any of it.
+    const std::size_t needed = static_cast<std::size_t>(size->width) *
+                               static_cast<std::size_t>(size->height) *
+                               static_cast<std::size_t>(3 + kHeifScratchPerPixel);
+    const std::size_t budget = detail::pixelMemoryBudget();
+    if (needed > budget)
+        return fail(Reason::HeifTooLargeToDecode, size->width, size->height, needed >> 20,
+                    budget >> 20);
 
     const std::unique_ptr<heif_decoding_options, OptionsDeleter> options(
         heif_decoding_options_alloc());

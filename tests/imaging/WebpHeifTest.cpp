@@ -8,6 +8,7 @@
 #include "imaging/ImageFormat.h"
 #include "imaging/Orientation.h"
 #include "imaging/TurnedPicture.h"
+#include "imaging/detail/Allocate.h"
 #include "imaging/heif/HeifCodec.h"
 #include "imaging/webp/WebpCodec.h"
 #include "tests/imaging/Fixtures.h"
@@ -227,6 +228,40 @@ TEST(WebpHeif, TurningAndSavingIsRefusedWithItsOwnReason)
                                       "-Bilder können noch nicht gedreht gespeichert werden; die "
                                       "Datei bleibt, wie sie ist");
     }
+}
+
+// libheif decodes a picture only whole: a HEIF file declaring more pixels
+// than a picture's memory allows is refused, before libheif is asked, with
+// a reason that says so, both for the build and for the preview's scaled
+// decode.
+TEST(WebpHeif, AHeifTooLargeToDecodeWholeIsRefusedWithItsReason)
+{
+    constexpr int kSide = 32767;
+    const std::size_t needed = std::size_t{kSide} * kSide * (3 + kHeifScratchPerPixel);
+    const std::size_t budget = detail::pixelMemoryBudget();
+    if (needed <= budget)
+        GTEST_SKIP() << "this machine would let a picture take " << (budget >> 20) << " MB";
+    // A small HEIC whose ispe properties (ISO/IEC 23008-12, 6.5.3: version
+    // and flags, then width and height) declare the largest size.
+    Bytes heic = heicFrom(testing::makePng(testing::gradient(64, 48)), "-q 90");
+    const Bytes ispe = {'i', 's', 'p', 'e'};
+    for (auto found = std::search(heic.begin(), heic.end(), ispe.begin(), ispe.end());
+         found != heic.end();
+         found = std::search(found + 4, heic.end(), ispe.begin(), ispe.end())) {
+        const auto at = static_cast<std::size_t>(found - heic.begin()) + 8;
+        for (const std::size_t side : {at, at + 4}) {
+            heic[side] = 0;
+            heic[side + 1] = 0;
+            heic[side + 2] = kSide >> 8;
+            heic[side + 3] = kSide & 0xFF;
+        }
+    }
+    ASSERT_EQ(probeImageSize(heic).value(), (ImageSize{kSide, kSide}));
+    const std::string reason =
+        reasonText(Reason::HeifTooLargeToDecode, {kSide, kSide, needed >> 20, budget >> 20});
+    EXPECT_EQ(decodeImage(heic).error(), reason);
+    const ImageSize preview{150, 150};
+    EXPECT_EQ(decodeScaled(heic, {&preview, 1}).error(), reason);
 }
 
 } // namespace
