@@ -81,10 +81,13 @@ Result<std::vector<Image>> decodeWholeThenScale(std::span<const std::uint8_t> by
     if (!decoded)
         return fail(decoded.error());
     std::vector<Image> pictures;
-    for (const ImageSize size : sizes) {
-        Image scaled = size.width == decoded->width() && size.height == decoded->height()
-                           ? decoded->clone()
-                           : scaleImage(*decoded, size.width, size.height);
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        const ImageSize size = sizes[i];
+        const bool same = size.width == decoded->width() && size.height == decoded->height();
+        // The decoded picture itself serves the last size that keeps it.
+        Image scaled = !same                   ? scaleImage(*decoded, size.width, size.height)
+                       : i + 1 == sizes.size() ? std::move(decoded).value()
+                                               : decoded->clone();
         if (scaled.empty())
             return fail(Reason::NoMemoryToScale);
         pictures.push_back(std::move(scaled));

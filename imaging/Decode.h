@@ -26,11 +26,10 @@ struct DecodeNotes {
 // it: the EXIF orientation applied, and the colours of an embedded ICC
 // profile converted to sRGB (see ColourProfile.h); a picture without them
 // comes out exactly as stored. The hint asks a JPEG for a reduced DCT scale
-// (see SizeHint); other formats ignore it. transforms: the colour transforms
-// shared by a build's decodes (see ColourTransforms.h); nullptr makes them
-// for this decode. notes, when given, learns of an unusable profile. Failure
-// carries a short reason ("not a picture in a known format", "PNG: IDAT: CRC
-// error", ...); an unusable profile is no failure.
+// and a WebP for a smaller size (see SizeHint); other formats ignore it. transforms: the colour
+// transforms shared by a build's decodes (see ColourTransforms.h); nullptr makes them for this
+// decode. notes, when given, learns of an unusable profile. Failure carries a short reason ("not a
+// picture in a known format", "PNG: IDAT: CRC error", ...); an unusable profile is no failure.
 Result<Image> decodeImage(std::span<const std::uint8_t> bytes, SizeHint hint = {},
                           ColourTransforms* transforms = nullptr, DecodeNotes* notes = nullptr);
 
@@ -39,7 +38,8 @@ Result<Image> decodeImage(std::span<const std::uint8_t> bytes, SizeHint hint = {
 // scaleImage gives from the whole picture. PNG and bitmaps are scaled row by
 // row while they decode, so the whole picture is never held (an interlaced
 // PNG excepted: see decodeHoldsWholePicture); other formats decode whole, a
-// JPEG at the reduced scale the largest size allows, and are scaled after.
+// JPEG at the reduced scale and a WebP at the reduced size the largest size
+// allows, and are scaled after.
 // Failure as decodeImage's, or the reason a picture of a size does not fit
 // in memory.
 Result<std::vector<Image>> decodeScaled(std::span<const std::uint8_t> bytes,

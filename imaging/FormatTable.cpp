@@ -31,6 +31,11 @@ Result<Image> decodeBytes(Bytes bytes, const DecodeRequest&)
     return decode(bytes);
 }
 
+Result<Image> decodeWebpRequest(Bytes bytes, const DecodeRequest& request)
+{
+    return decodeWebp(bytes, request.hint);
+}
+
 Result<Image> decodeJpegRequest(Bytes bytes, const DecodeRequest& request)
 {
     return decodeJpeg(bytes, request.hint, request.inks);
@@ -76,7 +81,7 @@ constexpr FormatRow kRows[] = {
      .name = "WebP",
      .sniff = looksLikeWebp,
      .probe = probeWebp,
-     .decode = decodeBytes<decodeWebp>,
+     .decode = decodeWebpRequest,
      .readMetadata = readWebpEmbeddedMetadata,
      .scratchPerPixel = webpScratchPerPixel,
      .cannotTurn = Reason::TurnedFormatNotWritable},

@@ -28,7 +28,8 @@ namespace pf::imaging {
 // What a decode asks of a format's decoder beyond the bytes.
 struct DecodeRequest {
     // The size the picture as stored should at least keep; a decoder that
-    // can decode smaller (JPEG's DCT scales) may, the others ignore it.
+    // can decode smaller (JPEG's DCT scales, WebP's own scaling) may, the
+    // others ignore it.
     SizeHint hint;
     // The conversion of the file's colour profile for a decoder whose files
     // may store ink (CMYK); nullptr without a profile. Others ignore it.

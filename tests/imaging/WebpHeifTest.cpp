@@ -7,6 +7,7 @@
 #include "imaging/EmbeddedMetadata.h"
 #include "imaging/ImageFormat.h"
 #include "imaging/Orientation.h"
+#include "imaging/Scale.h"
 #include "imaging/TurnedPicture.h"
 #include "imaging/detail/Allocate.h"
 #include "imaging/heif/HeifCodec.h"
@@ -227,6 +228,46 @@ TEST(WebpHeif, TurningAndSavingIsRefusedWithItsOwnReason)
         EXPECT_EQ(turned.error(), std::string(formatName(sniffImageFormat(file).value())) +
                                       "-Bilder können noch nicht gedreht gespeichert werden; die "
                                       "Datei bleibt, wie sie ist");
+    }
+}
+
+// libwebp scales a still picture as it decodes, so a large one is never held
+// whole: the view picture comes out at the size asked for, close to the
+// whole picture scaled by our own scaler; an animation's frame stays whole.
+TEST(WebpHeif, AStillWebpIsScaledWhileItDecodes)
+{
+    const Image source = testing::gradient(400, 300);
+    const Bytes png = testing::makePng(source);
+    const Bytes frame = testing::makePng(testing::gradient(40, 30));
+    struct Case {
+        const char* name;
+        Bytes file;
+        SizeHint hint;
+        ImageSize decoded;
+    };
+    const Case cases[] = {
+        {"lossy", webpFrom(png, "-q 95"), {100, 75}, {100, 75}},
+        {"lossless", webpFrom(png, "-lossless -exact"), {100, 75}, {100, 75}},
+        {"a hint of another shape: the smallest covering it",
+         webpFrom(png, "-q 95"),
+         {100, 50},
+         {100, 75}},
+        {"a hint larger than the picture", webpFrom(png, "-q 95"), {800, 600}, {400, 300}},
+        {"an animation",
+         animatedWebpFrom({frame, testing::makePng(testing::filled(40, 30, {9, 9, 9}))}),
+         {10, 7},
+         {40, 30}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        ASSERT_FALSE(test.file.empty());
+        Result<Image> decoded = decodeImage(test.file, test.hint);
+        ASSERT_TRUE(decoded) << decoded.error();
+        EXPECT_EQ((ImageSize{decoded->width(), decoded->height()}), test.decoded);
+        const Image whole = decodeImage(test.file).value();
+        EXPECT_LE(testing::maxDifference(
+                      *decoded, scaleImage(whole, test.decoded.width, test.decoded.height)),
+                  3);
     }
 }
 
