@@ -140,10 +140,9 @@ Image referenceFrom(const Image& stored, const Chromaticities& c)
     return reference;
 }
 
-// The files come from libheif's own writer, which puts the colour box of an
-// AVIF into the container, where HEIC files from phones carry it too; for a
-// HEIC it writes the codes only into the HEVC stream, where libheif does not
-// read them back. Reading the box is the same for both.
+// AVIF files from libheif's own writer carry the colour box; a HEIC gets
+// one spliced in (libheif writes the codes only into the HEVC stream, where
+// it does not read them back), as phones write it.
 TEST(ColourDescription, HeifColourBoxesConvertToSrgb)
 {
     const Image stored = testing::gradient(32, 16);
@@ -161,20 +160,26 @@ TEST(ColourDescription, HeifColourBoxesConvertToSrgb)
         {"BT.709, BT.709 curve: sRGB", 1, 1, nullptr},
         {"unspecified: sRGB", 2, 2, nullptr},
     };
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        const Bytes file = testing::makeHeif(
-            stored, {.avif = true, .primaries = test.primaries, .transfer = test.transfer});
-        ASSERT_FALSE(file.empty()) << "libheif cannot encode this";
-        Result<Image> decoded = decodeImage(file);
-        ASSERT_TRUE(decoded) << decoded.error();
-        if (!test.converted) {
-            EXPECT_TRUE(decoded->samePixels(stored));
-            continue;
+    const Bytes heic = testing::makeHeif(stored, {.avif = false});
+    ASSERT_FALSE(heic.empty()) << "libheif cannot encode HEIC";
+    for (const bool avif : {true, false}) {
+        for (const Case& test : cases) {
+            SCOPED_TRACE(std::string(avif ? "AVIF: " : "HEIC: ") + test.name);
+            const Bytes file = avif ? testing::makeHeif(stored, {.avif = true,
+                                                                 .primaries = test.primaries,
+                                                                 .transfer = test.transfer})
+                                    : testing::withNclxBox(heic, test.primaries, test.transfer);
+            ASSERT_FALSE(file.empty()) << "libheif cannot encode this";
+            Result<Image> decoded = decodeImage(file);
+            ASSERT_TRUE(decoded) << decoded.error();
+            if (!test.converted) {
+                EXPECT_TRUE(decoded->samePixels(stored));
+                continue;
+            }
+            EXPECT_LE(testing::maxDifference(*decoded, referenceFrom(stored, *test.converted)), 2);
+            // Saturated colours move: not a conversion that leaves them.
+            EXPECT_GE(testing::maxDifference(*decoded, stored), 10);
         }
-        EXPECT_LE(testing::maxDifference(*decoded, referenceFrom(stored, *test.converted)), 2);
-        // Saturated colours move: not a conversion that leaves them.
-        EXPECT_GE(testing::maxDifference(*decoded, stored), 10);
     }
 }
 

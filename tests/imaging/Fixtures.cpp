@@ -284,6 +284,124 @@ Bytes makeHeif(const Image& image, const HeifOptions& options)
 
 namespace {
 
+std::uint64_t readBig(const Bytes& bytes, std::size_t at, std::size_t size)
+{
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < size; ++i)
+        value = value << 8 | bytes[at + i];
+    return value;
+}
+
+void writeBig(Bytes& bytes, std::size_t at, std::size_t size, std::uint64_t value)
+{
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * (size - 1 - i)));
+}
+
+// The offset of the first box of type inside [from, to), or 0.
+std::size_t findBox(const Bytes& bytes, std::size_t from, std::size_t to, const char* type)
+{
+    for (std::size_t at = from; at + 8 <= to;) {
+        const std::size_t size = static_cast<std::size_t>(readBig(bytes, at, 4));
+        if (std::memcmp(bytes.data() + at + 4, type, 4) == 0)
+            return at;
+        if (size < 8)
+            return 0;
+        at += size;
+    }
+    return 0;
+}
+
+void growBox(Bytes& bytes, std::size_t at, std::size_t by)
+{
+    writeBig(bytes, at, 4, readBig(bytes, at, 4) + by);
+}
+
+} // namespace
+
+// ISO/IEC 14496-12 and 23008-12: ftyp, then meta (a full box) holding iloc
+// and iprp (ipco with the properties, ipma giving them to items), then mdat,
+// whose data iloc locates by file offset.
+Bytes withNclxBox(const Bytes& heif, int primaries, int transfer)
+{
+    Bytes out = heif;
+    const std::size_t meta = findBox(out, 0, out.size(), "meta");
+    const std::size_t metaEnd = meta + static_cast<std::size_t>(readBig(out, meta, 4));
+    const std::size_t iprp = findBox(out, meta + 12, metaEnd, "iprp");
+    const std::size_t ipco = findBox(out, iprp + 8, iprp + readBig(out, iprp, 4), "ipco");
+    const std::size_t ipcoEnd = ipco + static_cast<std::size_t>(readBig(out, ipco, 4));
+    int properties = 0;
+    for (std::size_t at = ipco + 8; at < ipcoEnd; at += readBig(out, at, 4))
+        ++properties;
+    // The colour box, last of the properties.
+    Bytes colr(19, 0);
+    writeBig(colr, 0, 4, 19);
+    std::memcpy(colr.data() + 4, "colrnclx", 8);
+    writeBig(colr, 12, 2, static_cast<std::uint64_t>(primaries));
+    writeBig(colr, 14, 2, static_cast<std::uint64_t>(transfer));
+    writeBig(colr, 16, 2, 0); // matrix: RGB, as makeHeif stores
+    colr[18] = 0x80;          // full range
+    out.insert(out.begin() + static_cast<long>(ipcoEnd), colr.begin(), colr.end());
+    growBox(out, ipco, colr.size());
+    std::size_t added = colr.size();
+    // Each item of ipma gets it too: one more association.
+    const std::size_t ipma =
+        findBox(out, ipco + readBig(out, ipco, 4), iprp + readBig(out, iprp, 4) + added, "ipma");
+    const int version = out[ipma + 8];
+    const bool wide = (out[ipma + 11] & 1) != 0;
+    const std::size_t items = static_cast<std::size_t>(readBig(out, ipma + 12, 4));
+    std::size_t at = ipma + 16;
+    for (std::size_t item = 0; item < items; ++item) {
+        at += version < 1 ? 2 : 4;
+        const std::size_t count = out[at];
+        ++out[at];
+        at += 1 + count * (wide ? 2 : 1);
+        const std::uint64_t index = static_cast<std::uint64_t>(properties + 1);
+        Bytes association(wide ? 2 : 1);
+        writeBig(association, 0, association.size(), index);
+        out.insert(out.begin() + static_cast<long>(at), association.begin(), association.end());
+        at += association.size();
+        added += association.size();
+        growBox(out, ipma, association.size());
+    }
+    growBox(out, iprp, added);
+    growBox(out, meta, added);
+    // Data the file locates by offset moved by what was added.
+    const std::size_t iloc = findBox(out, meta + 12, metaEnd + added, "iloc");
+    const int ilocVersion = out[iloc + 8];
+    const std::size_t offsetSize = out[iloc + 12] >> 4, lengthSize = out[iloc + 12] & 15;
+    const std::size_t baseSize = out[iloc + 13] >> 4;
+    const std::size_t indexSize = ilocVersion >= 1 ? (out[iloc + 13] & 15) : 0;
+    std::size_t place = iloc + 14;
+    const std::size_t ilocItems =
+        static_cast<std::size_t>(readBig(out, place, ilocVersion < 2 ? 2 : 4));
+    place += ilocVersion < 2 ? 2 : 4;
+    for (std::size_t item = 0; item < ilocItems; ++item) {
+        place += ilocVersion < 2 ? 2 : 4;
+        int method = 0;
+        if (ilocVersion >= 1) {
+            method = static_cast<int>(readBig(out, place, 2) & 15);
+            place += 2;
+        }
+        place += 2; // data reference index
+        const std::size_t base = place;
+        place += baseSize;
+        const std::size_t extents = static_cast<std::size_t>(readBig(out, place, 2));
+        place += 2;
+        if (method == 0 && baseSize > 0)
+            writeBig(out, base, baseSize, readBig(out, base, baseSize) + added);
+        for (std::size_t extent = 0; extent < extents; ++extent) {
+            place += indexSize;
+            if (method == 0 && baseSize == 0)
+                writeBig(out, place, offsetSize, readBig(out, place, offsetSize) + added);
+            place += offsetSize + lengthSize;
+        }
+    }
+    return out;
+}
+
+namespace {
+
 // Where the shown pixel (x, y) lies in a picture stored w x h with this
 // orientation (where the stored rows' top and columns' left end up).
 std::pair<int, int> storedPlace(int orientation, int x, int y, int w, int h)

@@ -73,6 +73,12 @@ struct HeifOptions {
 };
 Bytes makeHeif(const Image& image, const HeifOptions& options);
 
+// The HEIF file with an nclx colour box (ISO/IEC 23008-12, 6.5.5) of these
+// codes added to its properties and given to every item, the picture data
+// moved along. libheif writes the codes of a HEIC only into its HEVC stream,
+// where phones also put a colour box; this makes the box.
+Bytes withNclxBox(const Bytes& heif, int primaries, int transfer);
+
 // The picture a camera stores so that the EXIF orientation (1..8) shows
 // upright: the pixels placed after the EXIF standard's description of each
 // value, independent of the code under test.
