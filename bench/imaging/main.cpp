@@ -280,24 +280,49 @@ std::vector<std::uint8_t> rleBitmap(int side)
     return file;
 }
 
+// The resident memory of this process now, in kilobytes.
+long residentKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return 0;
+}
+
 // Runs work in a child process and prints its time and the child's peak
-// memory: a figure of its own, not one the parent's buffers inflate.
+// memory, and how much of that the work added to what the child started
+// with (the parent's pages it shares): a figure of its own.
 void inChild(const char* label, const std::function<bool()>& work)
 {
     std::fflush(stdout);
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return;
     const pid_t child = fork();
     if (child == 0) {
-        const auto start = Clock::now();
+        close(pipeEnds[0]);
+        const long start = residentKilobytes();
+        const auto began = Clock::now();
         const bool made = work();
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        std::printf("  %-44s %8.2f s%s", label, seconds, made ? "" : "  FAILED");
+        const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
+        std::printf("  %-46s %7.2f s%s", label, seconds, made ? "" : "  FAILED");
         std::fflush(stdout);
+        if (write(pipeEnds[1], &start, sizeof start) != sizeof start)
+            _exit(2);
         _exit(made ? 0 : 1);
     }
+    close(pipeEnds[1]);
+    long start = 0;
+    if (read(pipeEnds[0], &start, sizeof start) != sizeof start)
+        start = 0;
+    close(pipeEnds[0]);
     int status = 0;
     rusage usage{};
     wait4(child, &status, 0, &usage);
-    std::printf("  peak %7.1f MB\n", usage.ru_maxrss / 1024.0);
+    std::printf("  peak %6.1f MB, %6.1f MB above its start\n", usage.ru_maxrss / 1024.0,
+                (usage.ru_maxrss - start) / 1024.0);
 }
 
 constexpr int kLargest = 32767;
@@ -305,19 +330,21 @@ constexpr int kLargest = 32767;
 void benchRowByRow()
 {
     std::printf("\nPNG and bitmaps decoded row by row to an 800-pixel view (each in a child)\n");
-    const Image photo = photoLike(6000, 4000);
-    const std::vector<std::uint8_t> png = pngByRows(6000, 4000, [&](int y, std::uint8_t* row) {
-        std::copy(photo.row(y), photo.row(y) + photo.stride(), row);
-    });
-    const ImageSize view{800, 533};
-    std::printf("  24 MP PNG, %.1f MB\n", png.size() / 1e6);
-    inChild("decoded whole, then scaled", [&] {
-        const pf::Result<Image> whole = decodeImage(png);
-        return whole && !scaleImage(*whole, view.width, view.height).empty();
-    });
-    inChild("decoded row by row, scaled as the rows come", [&] {
-        return bool(decodeScaled(png, {&view, 1}));
-    });
+    {
+        const Image photo = photoLike(6000, 4000);
+        const std::vector<std::uint8_t> png = pngByRows(6000, 4000, [&](int y, std::uint8_t* row) {
+            std::copy(photo.row(y), photo.row(y) + photo.stride(), row);
+        });
+        const ImageSize view{800, 533};
+        std::printf("  24 MP PNG, %.1f MB\n", png.size() / 1e6);
+        inChild("decoded whole, then scaled", [&] {
+            const pf::Result<Image> whole = decodeImage(png);
+            return whole && !scaleImage(*whole, view.width, view.height).empty();
+        });
+        inChild("decoded row by row, scaled as the rows come", [&] {
+            return bool(decodeScaled(png, {&view, 1}));
+        });
+    }
 
     const ImageSize square{800, 800};
     const auto pattern = [](int y, std::uint8_t* row) {
@@ -327,13 +354,9 @@ void benchRowByRow()
             row[2] = static_cast<std::uint8_t>(y * 7);
         }
     };
-    inChild("32767 x 32767 PNG: written (compression 1)",
-            [&] { return !pngByRows(kLargest, kLargest, pattern).empty(); });
-    inChild("32767 x 32767 PNG: written and decoded", [&] {
-        const auto file = pngByRows(kLargest, kLargest, pattern);
-        std::printf("  (%.1f MB)", file.size() / 1e6);
-        return bool(decodeScaled(file, {&square, 1}));
-    });
+    const std::vector<std::uint8_t> largest = pngByRows(kLargest, kLargest, pattern);
+    std::printf("  32767 x 32767 PNG (3.2 GB of pixels), %.1f MB\n", largest.size() / 1e6);
+    inChild("decoded row by row", [&] { return bool(decodeScaled(largest, {&square, 1})); });
     const std::vector<std::uint8_t> bitmap = rleBitmap(kLargest);
     std::printf("  32767 x 32767 RLE8 bitmap, %.1f MB\n", bitmap.size() / 1e6);
     inChild("decoded row by row", [&] { return bool(decodeScaled(bitmap, {&square, 1})); });
