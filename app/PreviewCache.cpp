@@ -3,7 +3,6 @@
 #include "files/FileStatus.h"
 #include "files/InputFile.h"
 #include "imaging/Decode.h"
-#include "imaging/Scale.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,21 +66,21 @@ PreparedPicture preparePicture(const std::string& path, PreviewParts parts)
     if (!wantPreview && !wantTurnSource)
         return prepared; // the size check needed only the header
 
-    // One decode just large enough for every part.
+    // One decode for every part, just large enough: a JPEG at a reduced
+    // scale, a PNG or bitmap scaled row by row as it decodes, so a picture
+    // of the largest size never takes more than a few rows of memory here
+    // either.
     const imaging::ImageSize turnSize = turnSourceSizeFor(*size);
-    imaging::SizeHint hint{turnSize.width, turnSize.height};
-    if (wantPreview) {
-        hint.minWidth = std::max(hint.minWidth, previewSize.width);
-        hint.minHeight = std::max(hint.minHeight, previewSize.height);
-    }
-    const Result<imaging::Image> decoded = imaging::decodeImage(*bytes, hint);
+    std::vector<imaging::ImageSize> sizes{turnSize};
+    if (wantPreview)
+        sizes.push_back(previewSize);
+    Result<std::vector<imaging::Image>> decoded = imaging::decodeScaled(*bytes, sizes);
     if (!decoded)
         return prepared;
-    bytes = std::vector<std::uint8_t>(); // the file's bytes are not needed any more
+    prepared.turnSource = std::move((*decoded)[0]);
     if (wantPreview)
-        prepared.preview = imaging::scaleImage(*decoded, previewSize.width, previewSize.height);
-    prepared.turnSource = imaging::scaleImage(*decoded, turnSize.width, turnSize.height);
-    prepared.decoded = (!wantPreview || !prepared.preview.empty()) && !prepared.turnSource.empty();
+        prepared.preview = std::move((*decoded)[1]);
+    prepared.decoded = true;
     return prepared;
 }
 

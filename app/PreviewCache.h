@@ -48,7 +48,8 @@ imaging::ImageSize previewSizeFor(imaging::ImageSize trueSize);
 imaging::ImageSize turnSourceSizeFor(imaging::ImageSize trueSize);
 
 // Reads the file once, takes its true size from the header and decodes it
-// just large enough for the parts asked for (a JPEG at a reduced DCT scale).
+// straight to the parts asked for (a JPEG at a reduced DCT scale first; a
+// PNG or bitmap scaled row by row, never held whole).
 // A picture too wide for the preview is decoded only when a turn source is
 // asked for; a preview always brings its turn source along. Pure: safe on
 // any thread.

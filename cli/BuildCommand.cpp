@@ -24,8 +24,8 @@ namespace {
 const CommandHelp kBuildHelp = {
     "build",
     "--output FOLDER [options] (PICTURE-FOLDER | PICTURE...)",
-    R"(Builds a gallery from every *.jpg, *.bmp, *.png, *.jpeg, *.webp, *.heic and
-*.heif of one folder (in this order of patterns, each by name), or from the
+    R"(Builds a gallery from every *.jpg, *.bmp, *.png, *.jpeg, *.webp, *.heic, *.heif
+and *.avif of one folder (in this order of patterns, each by name), or from the
 given picture files (JPEG, PNG, BMP, ICO, WebP, HEIC or AVIF) in their order. The gallery goes into FOLDER/bilder, FOLDER/html and FOLDER/roh;
 open FOLDER/html/vorsch0.html. FOLDER/.pictureforge-record names the files a
 build wrote: the next build removes only those and leaves everything else.

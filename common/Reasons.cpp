@@ -141,6 +141,9 @@ constexpr ReasonEntry kReasons[] = {
     {Reason::HeifFeatureUnsupported,
      "HEIF-Bild mit nicht unterstützten Eigenschaften (libheif-Fehler {1}.{2})"},
     {Reason::NoMemoryToDecodeHeif, "Nicht genug Speicher, um das HEIF-Bild zu entpacken"},
+    {Reason::HeifTooLargeToDecode,
+     "HEIF-Bild mit {1} x {2} Bildpunkten: es lässt sich nur als Ganzes entpacken und bräuchte "
+     "dafür {3} MB Speicher, mehr als die {4} MB, die ein Bild belegen darf"},
     {Reason::TurnedFormatNotWritable,
      "{1}-Bilder können noch nicht gedreht gespeichert werden; die Datei bleibt, wie sie ist"},
 
@@ -198,7 +201,7 @@ constexpr ReasonEntry kReasons[] = {
 
     // cli/
     {Reason::NoPicturesInFolder,
-     "Keine Bilder (*.jpg, *.bmp, *.png, *.jpeg, *.webp, *.heic, *.heif) in „{1}“"},
+     "Keine Bilder (*.jpg, *.bmp, *.png, *.jpeg, *.webp, *.heic, *.heif, *.avif) in „{1}“"},
     {Reason::NotAPictureFile, "„{1}“ ist keine Bilddatei"},
     {Reason::StyleSheetNotReadable, "Die Stilvorlage „{1}“ ist keine lesbare Datei"},
 

@@ -143,6 +143,7 @@ enum class Reason {
     HeifDataDamaged,
     HeifFeatureUnsupported,
     NoMemoryToDecodeHeif,
+    HeifTooLargeToDecode,
     TurnedFormatNotWritable,
 
     // imaging/: fonts

@@ -3,6 +3,7 @@
 #include "gallery/PictureSizes.h"
 #include "imaging/Decode.h"
 #include "imaging/jpeg/JpegCodec.h"
+#include "imaging/webp/WebpCodec.h"
 
 namespace pf::gallery {
 
@@ -27,6 +28,18 @@ std::size_t estimatePictureMemory(std::span<const std::uint8_t> fileStart, std::
                                                    settings.thumbSize, settings.keepSmallPictures);
     std::size_t decoded =
         rgbBytes(size.width, size.height) + imaging::decoderScratchBytes(fileStart, size);
+    if (sizes.view != PixelSize{size.width, size.height}) {
+        if (!imaging::decodeHoldsWholePicture(fileStart)) {
+            // Scaled to the view size row by row as it decodes: a few rows.
+            decoded = imaging::scaledDecodeBytes(size, 1);
+        } else if (imaging::webpScalesWhileDecoding(fileStart)) {
+            // libwebp scales to about the view size as it decodes.
+            const imaging::ImageSize scaled =
+                imaging::webpDecodedSize(size, {sizes.view.width, sizes.view.height});
+            decoded = rgbBytes(scaled.width, scaled.height) +
+                      imaging::decoderScratchBytes(fileStart, size);
+        }
+    }
     std::size_t coefficients = 0;
     if (imaging::looksLikeJpeg(fileStart)) {
         if (const Result<std::size_t> buffer = imaging::jpegCoefficientBufferBytes(fileStart)) {

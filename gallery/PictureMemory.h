@@ -11,8 +11,9 @@
 namespace pf::gallery {
 
 // The bytes a picture holds at its peak while it is made: the whole file,
-// the decoded picture (at the reduced scale the view size allows a JPEG)
-// with what its decoder holds beside it (imaging::decoderScratchBytes),
+// the decoded picture (at the reduced scale the view size allows a JPEG or a
+// still WebP; a few rows for a PNG or bitmap scaled row by row as it decodes) with what its
+// decoder holds beside it (imaging::decoderScratchBytes),
 // libjpeg's coefficient buffer for JPEGs stored in several scans
 // (progressive ones above all, whose coefficients are all kept until the last
 // scan), and the scaled copies. fileStart is the start of the file (its

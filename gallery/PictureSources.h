@@ -13,9 +13,9 @@ namespace pf::gallery {
 
 // The file patterns of a folder's pictures, in the order they are listed:
 // all "*.jpg" files first, then BMP, then PNG as always, then the formats
-// that came later: JPEG named "*.jpeg", WebP, HEIF.
-inline constexpr const char* kPicturePatterns[] = {"*.jpg",  "*.bmp",  "*.png", "*.jpeg",
-                                                   "*.webp", "*.heic", "*.heif"};
+// that came later: JPEG named "*.jpeg", WebP, HEIF, AVIF.
+inline constexpr const char* kPicturePatterns[] = {"*.jpg",  "*.bmp",  "*.png",  "*.jpeg",
+                                                   "*.webp", "*.heic", "*.heif", "*.avif"};
 
 // A size in bytes as the list's "KB" column shows it: the byte count through
 // a 32-bit float, divided by 1024 in single precision, printed with two

@@ -67,28 +67,34 @@ Result<ViewAndThumbnail> makeViewAndThumbnail(std::span<const std::uint8_t> sour
         result.sizes = computePictureSizes(trueSize, settings.viewSize, settings.thumbSize,
                                            settings.keepSmallPictures);
 
-        // A picture that keeps its size is decoded whole; otherwise a JPEG
-        // may come out smaller, but never smaller than the view picture.
-        imaging::SizeHint hint;
-        if (result.sizes.view != trueSize)
-            hint = {result.sizes.view.width, result.sizes.view.height};
         imaging::DecodeNotes notes;
-        Result<imaging::Image> decoded = imaging::decodeImage(source, hint, transforms, &notes);
-        if (!decoded)
-            return fail(decoded.error());
-        result.unusableProfile = std::move(notes.unusableProfile);
-        if (hint.none() &&
-            (decoded->width() != trueSize.width || decoded->height() != trueSize.height)) {
-            // The header and the pixels disagree (an icon's entries): the
-            // picture as decoded decides.
-            result.sizes =
-                computePictureSizes({decoded->width(), decoded->height()}, settings.viewSize,
-                                    settings.thumbSize, settings.keepSmallPictures);
+        Result<imaging::Image> view = fail("");
+        if (result.sizes.view != trueSize) {
+            // Decoded straight to the view size: a JPEG at a reduced scale
+            // first, PNG and bitmaps scaled row by row as they decode.
+            const imaging::ImageSize viewSize{result.sizes.view.width, result.sizes.view.height};
+            Result<std::vector<imaging::Image>> decoded =
+                imaging::decodeScaled(source, {&viewSize, 1}, transforms, &notes);
+            if (!decoded)
+                return fail(decoded.error());
+            view = std::move(decoded->front());
+        } else {
+            // A picture that keeps its size is decoded whole.
+            Result<imaging::Image> decoded = imaging::decodeImage(source, {}, transforms, &notes);
+            if (!decoded)
+                return fail(decoded.error());
+            if (decoded->width() != trueSize.width || decoded->height() != trueSize.height) {
+                // The header and the pixels disagree: the picture as decoded
+                // decides.
+                result.sizes =
+                    computePictureSizes({decoded->width(), decoded->height()}, settings.viewSize,
+                                        settings.thumbSize, settings.keepSmallPictures);
+            }
+            view = scaledTo(std::move(decoded).value(), result.sizes.view);
+            if (!view)
+                return fail(view.error());
         }
-
-        Result<imaging::Image> view = scaledTo(std::move(decoded).value(), result.sizes.view);
-        if (!view)
-            return fail(view.error());
+        result.unusableProfile = std::move(notes.unusableProfile);
         Result<std::vector<std::uint8_t>> viewFile = imaging::encodeJpeg(*view, settings.quality);
         if (!viewFile)
             return fail(viewFile.error());

@@ -4,7 +4,8 @@
 //
 // The sizes come from the picture's true size (see PictureSizes.h). A JPEG is
 // decoded at the smallest reduced scale that still covers the view picture
-// (shrink on load), then scaled to the exact view size; the thumbnail is
+// (shrink on load), then scaled to the exact view size; a PNG or bitmap is
+// scaled to it row by row as it decodes, never held whole. The thumbnail is
 // scaled from the view picture. Both are JPEG at the gallery's quality, also
 // when a picture keeps its size. Safe on any thread.
 

@@ -5,7 +5,9 @@
 // the format table (FormatTable.h) reads its own: JPEG's APP1 EXIF and APP2
 // ICC chunks, PNG's eXIf and iCCP, WebP's EXIF and ICCP chunks, HEIF's colr
 // box (its orientation is applied by the HEIF decoder itself, see
-// heif/HeifCodec.h). Pure: safe on any thread.
+// heif/HeifCodec.h). Colours described without an ICC profile (PNG's cICP,
+// gAMA and cHRM, HEIF's nclx box) come as a profile made for them (see
+// ColourDescription.h). Pure: safe on any thread.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,9 +19,10 @@ namespace pf::imaging {
 struct EmbeddedMetadata {
     // The EXIF orientation (1..8); 1 when there is none or it is damaged.
     int orientation = 1;
-    // True when the file embeds a colour profile; iccProfile then holds its
-    // bytes as far as they could be gathered (they may still be unusable: a
-    // chunk missing, a stream that does not inflate).
+    // True when the file embeds a colour profile (or one stands in for its
+    // colour description); iccProfile then holds its bytes as far as they
+    // could be gathered (they may still be unusable: a chunk missing, a
+    // stream that does not inflate).
     bool hasIccProfile = false;
     std::vector<std::uint8_t> iccProfile;
 };

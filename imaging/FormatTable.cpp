@@ -31,9 +31,19 @@ Result<Image> decodeBytes(Bytes bytes, const DecodeRequest&)
     return decode(bytes);
 }
 
+Result<Image> decodeWebpRequest(Bytes bytes, const DecodeRequest& request)
+{
+    return decodeWebp(bytes, request.hint);
+}
+
 Result<Image> decodeJpegRequest(Bytes bytes, const DecodeRequest& request)
 {
     return decodeJpeg(bytes, request.hint, request.inks);
+}
+
+bool always(Bytes)
+{
+    return true;
 }
 
 int heifScratchPerPixel(Bytes)
@@ -64,12 +74,14 @@ constexpr FormatRow kRows[] = {
      .sniff = looksLikeBmp,
      .probe = probeBmp,
      .decode = decodeBytes<decodeBmp>,
+     .decodeRows = decodeBmpRows,
+     .readsRowByRow = always,
      .turn = turnBmp},
     {.format = ImageFormat::Webp,
      .name = "WebP",
      .sniff = looksLikeWebp,
      .probe = probeWebp,
-     .decode = decodeBytes<decodeWebp>,
+     .decode = decodeWebpRequest,
      .readMetadata = readWebpEmbeddedMetadata,
      .scratchPerPixel = webpScratchPerPixel,
      .cannotTurn = Reason::TurnedFormatNotWritable},
@@ -99,6 +111,8 @@ constexpr FormatRow kRows[] = {
      .sniff = looksLikePng,
      .probe = probePng,
      .decode = decodeBytes<decodePng>,
+     .decodeRows = decodePngRows,
+     .readsRowByRow = pngReadsRowByRow,
      .readMetadata = readPngEmbeddedMetadata,
      .turn = turnPngPicture},
 };

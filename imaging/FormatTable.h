@@ -17,6 +17,7 @@
 #include "imaging/ImageFormat.h"
 #include "imaging/ImageSize.h"
 #include "imaging/InkConversion.h"
+#include "imaging/RowReceiver.h"
 #include "imaging/TurnedPicture.h"
 
 #include <cstdint>
@@ -27,7 +28,8 @@ namespace pf::imaging {
 // What a decode asks of a format's decoder beyond the bytes.
 struct DecodeRequest {
     // The size the picture as stored should at least keep; a decoder that
-    // can decode smaller (JPEG's DCT scales) may, the others ignore it.
+    // can decode smaller (JPEG's DCT scales, WebP's own scaling) may, the
+    // others ignore it.
     SizeHint hint;
     // The conversion of the file's colour profile for a decoder whose files
     // may store ink (CMYK); nullptr without a profile. Others ignore it.
@@ -47,6 +49,13 @@ struct FormatRow {
     Result<ImageSize> (*probe)(Bytes bytes) = nullptr;
     // The pixels as stored.
     Result<Image> (*decode)(Bytes bytes, const DecodeRequest& request) = nullptr;
+    // The pixels as stored, handed on row by row (see RowReceiver.h), for a
+    // format whose decoder need not hold the whole picture; nullptr for the
+    // others.
+    Status (*decodeRows)(Bytes bytes, RowReceiver& receiver) = nullptr;
+    // Whether decodeRows holds no whole picture for these bytes (its header
+    // suffices); nullptr when it never does.
+    bool (*readsRowByRow)(Bytes bytes) = nullptr;
     // Fills in the orientation and profile the file holds; nullptr for a
     // format that holds neither.
     void (*readMetadata)(Bytes file, EmbeddedMetadata& metadata, ProfileWanted profile) = nullptr;

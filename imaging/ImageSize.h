@@ -12,8 +12,10 @@ struct ImageSize {
 
 // Asks a decoder for a picture at least minWidth x minHeight pixels large.
 // A JPEG decoder then decodes at the smallest DCT scale M/8 (M = 1..8) whose
-// output is still at least that large on both sides; other formats, and a
-// hint of {0, 0} (the default), give the full size. The result may thus be
+// output is still at least that large on both sides; a still WebP comes out
+// at the smallest size of its shape that covers the hint (libwebp scales as
+// it decodes); other formats, and a hint of {0, 0} (the default), give the
+// full size. The result may thus be
 // larger than the hint, never smaller unless the picture itself is smaller.
 // Compute the hint from the true size (probeImageSize) and scale the decoded
 // picture to the exact target afterwards.

@@ -11,10 +11,17 @@
 // decode of the same 12-megapixel picture in each format beside the JPEG's,
 // and the size probe on the file's first 64 KiB.
 //
+// For PNG and bitmaps, which decode row by row straight to the view size, it
+// prints the time and the peak memory (each in a child process of its own)
+// of a 24 MP PNG decoded row by row beside decoded whole and then scaled,
+// and of a PNG and an RLE bitmap of the largest size, 32767 x 32767, whose
+// pixels would take 3.2 GB whole.
+//
 // Usage: bench_imaging [runs]   (default 5)
 
 #include "imaging/Decode.h"
 #include "imaging/Scale.h"
+#include "imaging/bmp/Bmp.h"
 #include "imaging/jpeg/JpegCodec.h"
 
 #include <algorithm>
@@ -28,7 +35,11 @@
 #include <iterator>
 #include <string>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
+
+#include <png.h>
 
 using namespace pf::imaging;
 
@@ -207,6 +218,150 @@ void benchOtherFormats(int runs, const std::string& folder)
     }
 }
 
+void pngToMemory(png_structp png, png_bytep data, std::size_t count)
+{
+    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + count);
+}
+
+// A PNG written row by row from rowAt, never held whole.
+std::vector<std::uint8_t> pngByRows(int width, int height,
+                                    const std::function<void(int, std::uint8_t*)>& rowAt)
+{
+    std::vector<std::uint8_t> file;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(png, &file, pngToMemory, nullptr);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, 1);
+    png_write_info(png, info);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 3);
+    for (int y = 0; y < height; ++y) {
+        rowAt(y, row.data());
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return file;
+}
+
+// An RLE8 bitmap: every row runs of palette colours, a few kilobytes a row.
+std::vector<std::uint8_t> rleBitmap(int side)
+{
+    std::vector<std::uint8_t> file(54 + 256 * 4, 0);
+    const auto put32 = [&](std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            file[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    put32(10, 54 + 256 * 4);
+    put32(14, 40);
+    put32(18, static_cast<std::uint32_t>(side));
+    put32(22, static_cast<std::uint32_t>(side));
+    file[26] = 1;
+    file[28] = 8;
+    put32(30, 1);
+    for (std::size_t i = 0; i < 256; ++i)
+        file[54 + 4 * i + 1] = static_cast<std::uint8_t>(i);
+    for (int y = 0; y < side; ++y) {
+        for (int left = side, run = 0; left > 0; left -= 255, ++run)
+            file.insert(file.end(), {static_cast<std::uint8_t>(std::min(left, 255)),
+                                     static_cast<std::uint8_t>(y + run)});
+        file.insert(file.end(), {0, 0});
+    }
+    file.insert(file.end(), {0, 1});
+    return file;
+}
+
+// The resident memory of this process now, in kilobytes.
+long residentKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+// Runs work in a child process and prints its time and the child's peak
+// memory, and how much of that the work added to what the child started
+// with (the parent's pages it shares): a figure of its own.
+void inChild(const char* label, const std::function<bool()>& work)
+{
+    std::fflush(stdout);
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        const long start = residentKilobytes();
+        const auto began = Clock::now();
+        const bool made = work();
+        const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
+        std::printf("  %-46s %7.2f s%s", label, seconds, made ? "" : "  FAILED");
+        std::fflush(stdout);
+        if (write(pipeEnds[1], &start, sizeof start) != sizeof start)
+            _exit(2);
+        _exit(made ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    long start = 0;
+    if (read(pipeEnds[0], &start, sizeof start) != sizeof start)
+        start = 0;
+    close(pipeEnds[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    std::printf("  peak %6.1f MB, %6.1f MB above its start\n", usage.ru_maxrss / 1024.0,
+                (usage.ru_maxrss - start) / 1024.0);
+}
+
+constexpr int kLargest = 32767;
+
+void benchRowByRow()
+{
+    std::printf("\nPNG and bitmaps decoded row by row to an 800-pixel view (each in a child)\n");
+    {
+        const Image photo = photoLike(6000, 4000);
+        const std::vector<std::uint8_t> png = pngByRows(6000, 4000, [&](int y, std::uint8_t* row) {
+            std::copy(photo.row(y), photo.row(y) + photo.stride(), row);
+        });
+        const ImageSize view{800, 533};
+        std::printf("  24 MP PNG, %.1f MB\n", png.size() / 1e6);
+        inChild("decoded whole, then scaled", [&] {
+            const pf::Result<Image> whole = decodeImage(png);
+            return whole && !scaleImage(*whole, view.width, view.height).empty();
+        });
+        inChild("decoded row by row, scaled as the rows come", [&] {
+            return bool(decodeScaled(png, {&view, 1}));
+        });
+    }
+
+    const ImageSize square{800, 800};
+    const auto pattern = [](int y, std::uint8_t* row) {
+        for (int x = 0; x < kLargest; ++x, row += 3) {
+            row[0] = static_cast<std::uint8_t>(x * 3 + y);
+            row[1] = static_cast<std::uint8_t>(x * 5);
+            row[2] = static_cast<std::uint8_t>(y * 7);
+        }
+    };
+    const std::vector<std::uint8_t> largest = pngByRows(kLargest, kLargest, pattern);
+    std::printf("  32767 x 32767 PNG (3.2 GB of pixels), %.1f MB\n", largest.size() / 1e6);
+    inChild("decoded row by row", [&] { return bool(decodeScaled(largest, {&square, 1})); });
+    const std::vector<std::uint8_t> bitmap = rleBitmap(kLargest);
+    std::printf("  32767 x 32767 RLE8 bitmap, %.1f MB\n", bitmap.size() / 1e6);
+    inChild("decoded row by row", [&] { return bool(decodeScaled(bitmap, {&square, 1})); });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -219,6 +374,7 @@ int main(int argc, char** argv)
     benchPicture("12 MP", 4000, 3000, runs, folder);
     benchPicture("24 MP", 6000, 4000, runs, folder);
     benchOtherFormats(runs, folder);
+    benchRowByRow();
     std::filesystem::remove_all(folder);
     std::printf("\npeak memory (max RSS): %.1f MB\n", peakKilobytes() / 1024.0);
     return 0;

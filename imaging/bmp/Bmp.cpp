@@ -68,6 +68,8 @@ struct DibLayout {
     std::uint32_t compression = kRgb;
     std::array<Channel, 3> channels; // red, green, blue
     std::array<Rgb, 256> palette{};
+    std::size_t paletteStart = 0; // offset (within the DIB) of the palette's first entry
+    std::size_t paletteEntrySize = 4;
     std::size_t paletteEnd = 0; // offset (within the DIB) just after the palette
 };
 
@@ -159,6 +161,8 @@ Result<DibLayout> parseDib(Bytes dib, bool icon)
         entries = declared == 0 ? (std::size_t{1} << bits) : std::min<std::size_t>(declared, 256);
     else
         entries = std::min<std::uint32_t>(declared, 1u << 16);
+    layout.paletteStart = afterHeader;
+    layout.paletteEntrySize = entrySize;
     layout.paletteEnd = afterHeader + entries * entrySize;
     if (bits <= 8) {
         // Colours missing from a short table stay black, as do indices past
@@ -236,9 +240,43 @@ void decodeRow(const DibLayout& layout, const std::uint8_t* in, std::uint8_t* ou
     }
 }
 
-// Runs an RLE4 or RLE8 stream. Rows count from the bottom unless the header
-// says top-down; pixels outside the picture are ignored.
-Status decodeRle(const DibLayout& layout, Bytes data, Image& image)
+// Hands rows to a receiver in the order the file stores them, each black
+// until pixels land in it.
+class RowOut {
+public:
+    RowOut(RowReceiver& receiver, std::vector<std::uint8_t>& row, int height)
+        : m_receiver(receiver), m_row(row), m_height(height)
+    {
+    }
+    std::uint8_t* row() { return m_row.data(); }
+    int sent() const { return m_sent; }
+    // Sends the row in work and starts the next one black.
+    void send()
+    {
+        if (m_sent >= m_height)
+            return;
+        m_receiver.take(m_row.data());
+        std::fill(m_row.begin(), m_row.end(), std::uint8_t{0});
+        ++m_sent;
+    }
+    // Sends rows until `rows` have been sent.
+    void sendUpTo(int rows)
+    {
+        while (m_sent < std::min(rows, m_height))
+            send();
+    }
+
+private:
+    RowReceiver& m_receiver;
+    std::vector<std::uint8_t>& m_row;
+    int m_height;
+    int m_sent = 0;
+};
+
+// Runs an RLE4 or RLE8 stream, one row after the other in the order the
+// file stores them; a delta skips rows, which stay black like every pixel
+// the stream leaves out.
+Status decodeRle(const DibLayout& layout, Bytes data, RowOut& out)
 {
     const bool four = layout.compression == kRle4;
     const int width = layout.width;
@@ -248,10 +286,17 @@ Status decodeRle(const DibLayout& layout, Bytes data, Image& image)
     std::size_t at = 0;
     auto put = [&](unsigned index) {
         if (x < width && y < height) {
-            const int row = layout.topDown ? y : height - 1 - y;
-            image.setPixel(x, row, layout.palette[index & 0xFF]);
+            const Rgb colour = layout.palette[index & 0xFF];
+            std::uint8_t* pixel = out.row() + static_cast<std::size_t>(x) * 3;
+            pixel[0] = colour.r;
+            pixel[1] = colour.g;
+            pixel[2] = colour.b;
         }
         ++x;
+    };
+    auto moveDown = [&](int rows) {
+        y += rows;
+        out.sendUpTo(y);
     };
     while (y < height) {
         if (!has(data, at, 2))
@@ -267,14 +312,14 @@ Status decodeRle(const DibLayout& layout, Bytes data, Image& image)
         }
         if (value == 0) { // end of line
             x = 0;
-            ++y;
+            moveDown(1);
         } else if (value == 1) { // end of bitmap
             break;
         } else if (value == 2) { // delta
             if (!has(data, at, 2))
                 return fail(Reason::BmpRleWithoutEndMarker);
             x += data[at];
-            y += data[at + 1];
+            moveDown(data[at + 1]);
             at += 2;
         } else { // absolute run of `value` pixels, padded to a 16-bit boundary
             const std::size_t bytes = four ? (value + 1) / 2 : value;
@@ -287,40 +332,52 @@ Status decodeRle(const DibLayout& layout, Bytes data, Image& image)
             at += (bytes + 1) & ~std::size_t{1};
         }
     }
+    out.sendUpTo(height);
     return {};
 }
 
-Result<Image> decodePixels(const DibLayout& layout, Bytes pixels)
+// The pixels of a DIB, row by row in the order stored, to the receiver.
+Status decodePixelRows(const DibLayout& layout, Bytes pixels, RowReceiver& receiver)
 {
-    if (layout.compression == kRle4 || layout.compression == kRle8) {
-        Result<Image> allocated = detail::allocateImage(layout.width, layout.height, "BMP");
-        if (!allocated)
-            return allocated;
-        Image image = std::move(allocated).value();
-        std::memset(image.data(), 0, image.byteSize());
-        if (Status run = decodeRle(layout, pixels, image); !run)
-            return fail(run.error());
-        return image;
-    }
-
+    const bool compressed = layout.compression == kRle4 || layout.compression == kRle8;
     const std::size_t stride = rowBytes(layout);
-    // The last row may lack its padding: some writers stop at the last pixel.
-    const std::size_t lastRow =
-        (static_cast<std::size_t>(layout.width) * static_cast<std::size_t>(layout.bitCount) + 7) /
-        8;
-    if (pixels.size() / stride < static_cast<std::size_t>(layout.height - 1) ||
-        pixels.size() - stride * static_cast<std::size_t>(layout.height - 1) < lastRow)
-        return fail(Reason::BmpPixelDataTruncated);
-    Result<Image> allocated = detail::allocateImage(layout.width, layout.height, "BMP");
-    if (!allocated)
-        return allocated;
-    Image image = std::move(allocated).value();
-    for (int row = 0; row < layout.height; ++row) {
-        const int target = layout.topDown ? row : layout.height - 1 - row;
-        decodeRow(layout, pixels.data() + stride * static_cast<std::size_t>(row),
-                  image.row(target));
+    if (!compressed) {
+        // The last row may lack its padding: some writers stop at the last
+        // pixel.
+        const std::size_t lastRow =
+            (static_cast<std::size_t>(layout.width) * static_cast<std::size_t>(layout.bitCount) +
+             7) /
+            8;
+        if (pixels.size() / stride < static_cast<std::size_t>(layout.height - 1) ||
+            pixels.size() - stride * static_cast<std::size_t>(layout.height - 1) < lastRow)
+            return fail(Reason::BmpPixelDataTruncated);
     }
-    return image;
+    std::vector<std::uint8_t> row;
+    try {
+        row.assign(static_cast<std::size_t>(layout.width) * 3, 0);
+    } catch (const std::bad_alloc&) {
+        return fail(Reason::NoMemoryForPictureOfSize, layout.width, layout.height);
+    }
+    if (Status begun = receiver.begin({layout.width, layout.height},
+                                      layout.topDown ? RowOrder::TopDown : RowOrder::BottomUp);
+        !begun)
+        return begun;
+    RowOut out(receiver, row, layout.height);
+    if (compressed)
+        return decodeRle(layout, pixels, out);
+    for (int stored = 0; stored < layout.height; ++stored) {
+        decodeRow(layout, pixels.data() + stride * static_cast<std::size_t>(stored), out.row());
+        out.send();
+    }
+    return {};
+}
+
+Result<Image> decodePixels(const DibLayout& layout, Bytes pixels, const char* format)
+{
+    WholePicture whole(format);
+    if (Status decoded = decodePixelRows(layout, pixels, whole); !decoded)
+        return fail(decoded.error());
+    return whole.picture();
 }
 
 } // namespace
@@ -342,6 +399,43 @@ Result<DibLayout> readBmpLayout(std::span<const std::uint8_t> bytes)
     return parseDib(bytes.subspan(kFileHeaderSize), false);
 }
 
+// The bytes the pixels take when they are not compressed; for RLE, the two
+// bytes of the shortest stream.
+std::size_t pixelDataBytes(const DibLayout& layout)
+{
+    if (layout.compression == kRle4 || layout.compression == kRle8)
+        return 2;
+    return rowBytes(layout) * static_cast<std::size_t>(layout.height);
+}
+
+// Where the pixels begin. The file header states it, and a well-formed file's
+// pixels follow its palette. Some writers state the offset as if there were
+// no palette (14 plus the info header's size), so it points into the palette
+// and read from there the picture comes out shifted under a row of palette
+// bytes: then, when the file holds the whole pixel data right after the
+// palette, the pixels are read from there, as image viewers that place the
+// pixels after the palette read such files. When only the stated offset leaves
+// room for the pixels, the palette is shorter than its count says and the
+// offset is right: the palette ends where the pixels begin. An offset inside
+// the info header is never right.
+std::size_t pixelDataOffset(Bytes bytes, DibLayout& layout)
+{
+    const std::size_t stated = le32(bytes, 10);
+    const std::size_t paletteEnd = kFileHeaderSize + layout.paletteEnd;
+    if (stated >= paletteEnd)
+        return stated;
+    const std::size_t needed = pixelDataBytes(layout);
+    const std::size_t paletteStart = kFileHeaderSize + layout.paletteStart;
+    const bool roomAfterPalette = paletteEnd <= bytes.size() && bytes.size() - paletteEnd >= needed;
+    if (roomAfterPalette || stated < paletteStart)
+        return paletteEnd;
+    // Entries from the pixels on were never written: they stay black.
+    const std::size_t kept = (stated - paletteStart) / layout.paletteEntrySize;
+    for (std::size_t i = kept; i < layout.palette.size(); ++i)
+        layout.palette[i] = Rgb{};
+    return stated;
+}
+
 } // namespace
 
 Result<ImageSize> probeBmp(std::span<const std::uint8_t> bytes)
@@ -352,17 +446,23 @@ Result<ImageSize> probeBmp(std::span<const std::uint8_t> bytes)
     return ImageSize{layout->width, layout->height};
 }
 
-Result<Image> decodeBmp(std::span<const std::uint8_t> bytes)
+Status decodeBmpRows(std::span<const std::uint8_t> bytes, RowReceiver& receiver)
 {
     Result<DibLayout> layout = readBmpLayout(bytes);
     if (!layout)
         return fail(layout.error());
-    const std::uint32_t pixelOffset = le32(bytes, 10);
+    const std::size_t pixelOffset = pixelDataOffset(bytes, *layout);
     if (pixelOffset >= bytes.size())
         return fail(Reason::BmpPixelDataPastEnd);
-    if (Status size = detail::checkSize(layout->width, layout->height, "BMP"); !size)
-        return fail(size.error());
-    return decodePixels(*layout, bytes.subspan(pixelOffset));
+    return decodePixelRows(*layout, bytes.subspan(pixelOffset), receiver);
+}
+
+Result<Image> decodeBmp(std::span<const std::uint8_t> bytes)
+{
+    WholePicture whole("BMP");
+    if (Status decoded = decodeBmpRows(bytes, whole); !decoded)
+        return fail(decoded.error());
+    return whole.picture();
 }
 
 namespace detail {
@@ -382,9 +482,7 @@ Result<Image> decodeIconDib(std::span<const std::uint8_t> dib)
         return fail(layout.error());
     if (layout->paletteEnd > dib.size())
         return fail(Reason::IconColourTableTruncated);
-    if (Status size = detail::checkSize(layout->width, layout->height, "ICO"); !size)
-        return fail(size.error());
-    return decodePixels(*layout, dib.subspan(layout->paletteEnd));
+    return decodePixels(*layout, dib.subspan(layout->paletteEnd), "ICO");
 }
 
 } // namespace detail

@@ -9,6 +9,7 @@
 #include "common/Result.h"
 #include "imaging/Image.h"
 #include "imaging/ImageSize.h"
+#include "imaging/RowReceiver.h"
 
 #include <cstdint>
 #include <span>
@@ -22,6 +23,11 @@ bool looksLikeBmp(std::span<const std::uint8_t> bytes);
 
 // Decodes a complete bitmap file held in memory.
 Result<Image> decodeBmp(std::span<const std::uint8_t> bytes);
+
+// The same, handing the rows to receiver one by one in the order the file
+// stores them (bottom-up in most files), so the whole picture is never held
+// here: only one row of pixels beside the file.
+Status decodeBmpRows(std::span<const std::uint8_t> bytes, RowReceiver& receiver);
 
 // The size the bitmap file's header declares, without decoding pixels.
 Result<ImageSize> probeBmp(std::span<const std::uint8_t> bytes);

@@ -1,6 +1,7 @@
 #include "imaging/heif/HeifCodec.h"
 
 #include "common/Reasons.h"
+#include "imaging/ColourDescription.h"
 #include "imaging/EmbeddedMetadata.h"
 #include "imaging/detail/Allocate.h"
 #include "imaging/detail/Bytes.h"
@@ -208,10 +209,16 @@ Result<Image> decodePrimary(const HeifFile& file)
     const Result<ImageSize> size = shownSize(file);
     if (!size)
         return fail(size.error());
-    if (Status fits = detail::checkSize(size->width, size->height, "HEIF",
-                                        detail::budgetBesideScratch(kHeifScratchPerPixel));
-        !fits)
-        return fail(fits.error());
+    // libheif decodes the whole picture in one go, with no way to scale it
+    // as it comes: one too large for the memory a picture may take is
+    // refused before libheif takes any of it.
+    const std::size_t needed = static_cast<std::size_t>(size->width) *
+                               static_cast<std::size_t>(size->height) *
+                               static_cast<std::size_t>(3 + kHeifScratchPerPixel);
+    const std::size_t budget = detail::pixelMemoryBudget();
+    if (needed > budget)
+        return fail(Reason::HeifTooLargeToDecode, size->width, size->height, needed >> 20,
+                    budget >> 20);
 
     const std::unique_ptr<heif_decoding_options, OptionsDeleter> options(
         heif_decoding_options_alloc());
@@ -243,6 +250,35 @@ Result<Image> decodePrimary(const HeifFile& file)
     for (int y = 0; y < height; ++y)
         std::memcpy(image.row(y), plane + static_cast<std::size_t>(stride) * y, image.stride());
     return image;
+}
+
+struct NclxDeleter {
+    void operator()(heif_color_profile_nclx* nclx) const { heif_nclx_color_profile_free(nclx); }
+};
+
+// A profile for the colours the nclx colour box names (ISO/IEC 23008-12,
+// 6.5.5, with ITU-T H.273 codes), as phones write Display P3 there; nothing
+// for a box that names sRGB, one with codes without a meaning here, and no
+// box at all. libheif has already used the box's matrix to turn the coded
+// samples into RGB; the primaries and the curve are left to us.
+std::optional<std::vector<std::uint8_t>> nclxProfile(const heif_image_handle* primary)
+{
+    heif_color_profile_nclx* read = nullptr;
+    if (heif_image_handle_get_nclx_color_profile(primary, &read).code != heif_error_Ok)
+        return std::nullopt;
+    const std::unique_ptr<heif_color_profile_nclx, NclxDeleter> nclx(read);
+    if (!nclx)
+        return std::nullopt;
+    const Chromaticities decoded = {nclx->color_primary_white_x, nclx->color_primary_white_y,
+                                    nclx->color_primary_red_x,   nclx->color_primary_red_y,
+                                    nclx->color_primary_green_x, nclx->color_primary_green_y,
+                                    nclx->color_primary_blue_x,  nclx->color_primary_blue_y};
+    const std::optional<ColourDescription> described =
+        describeCodedColours(static_cast<int>(nclx->color_primaries),
+                             static_cast<int>(nclx->transfer_characteristics), decoded);
+    if (!described)
+        return std::nullopt;
+    return profileFor(*described);
 }
 
 bool isHeifBrand(const std::uint8_t* brand)
@@ -297,7 +333,7 @@ Result<Image> decodeHeif(std::span<const std::uint8_t> bytes)
     }
 }
 
-std::optional<std::vector<std::uint8_t>> readHeifIccProfile(std::span<const std::uint8_t> bytes)
+std::optional<std::vector<std::uint8_t>> readHeifColourProfile(std::span<const std::uint8_t> bytes)
 {
     try {
         Result<HeifFile> file = openHeif(bytes);
@@ -306,7 +342,7 @@ std::optional<std::vector<std::uint8_t>> readHeifIccProfile(std::span<const std:
         const heif_image_handle* primary = file->primary.get();
         const heif_color_profile_type type = heif_image_handle_get_color_profile_type(primary);
         if (type != heif_color_profile_type_prof && type != heif_color_profile_type_rICC)
-            return std::nullopt;
+            return nclxProfile(primary);
         std::vector<std::uint8_t> profile;
         const std::size_t size = heif_image_handle_get_raw_color_profile_size(primary);
         if (size == 0 || size > kMaxProfileBytes)

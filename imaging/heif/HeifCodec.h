@@ -35,9 +35,11 @@ Result<Image> decodeHeif(std::span<const std::uint8_t> bytes);
 // file's boxes alone: no picture data is decoded.
 Result<ImageSize> probeHeif(std::span<const std::uint8_t> bytes);
 
-// The ICC profile of the primary picture (a colr box of type prof or rICC):
-// nothing when the file has none or cannot be read; empty bytes when it has
-// one that cannot be taken out.
-std::optional<std::vector<std::uint8_t>> readHeifIccProfile(std::span<const std::uint8_t> bytes);
+// The colour profile of the primary picture: its ICC profile (a colr box of
+// type prof or rICC), or else one made for the colours its nclx colour box
+// names (see ColourDescription.h), as phones name Display P3; nothing when
+// the file has neither, its nclx box names sRGB, or it cannot be read; empty
+// bytes when it has an ICC profile that cannot be taken out.
+std::optional<std::vector<std::uint8_t>> readHeifColourProfile(std::span<const std::uint8_t> bytes);
 
 } // namespace pf::imaging

@@ -13,7 +13,7 @@ void readHeifEmbeddedMetadata(std::span<const std::uint8_t> file, EmbeddedMetada
 {
     if (profile == ProfileWanted::No)
         return;
-    if (std::optional<std::vector<std::uint8_t>> found = readHeifIccProfile(file)) {
+    if (std::optional<std::vector<std::uint8_t>> found = readHeifColourProfile(file)) {
         metadata.hasIccProfile = true;
         metadata.iccProfile = std::move(*found);
     }

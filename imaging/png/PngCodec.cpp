@@ -39,16 +39,33 @@ Result<ImageSize> probePng(std::span<const std::uint8_t> bytes)
     return ImageSize{static_cast<int>(width), static_cast<int>(height)};
 }
 
-Result<Image> decodePng(std::span<const std::uint8_t> bytes)
+namespace {
+
+// libpng reading a file as 8-bit RGB rows, its header read and its
+// transformations set. Not movable: libpng keeps the address of source.
+struct RgbRows {
+    detail::PngIo source;
+    detail::PngReader reader;
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    bool interlaced = false;
+
+    explicit RgbRows(std::span<const std::uint8_t> bytes) : source{bytes} {}
+    RgbRows(const RgbRows&) = delete;
+    RgbRows& operator=(const RgbRows&) = delete;
+
+    Status start();
+};
+
+Status RgbRows::start()
 {
+    const std::span<const std::uint8_t> bytes = source.input;
     // The header's own reasons (no pixels, sides above kMaxSide) before
     // libpng's limits give a bare "invalid IHDR".
     if (Result<ImageSize> size = probePng(bytes); !size)
         return fail(size.error());
     if (!detail::pngChunksFit(bytes, detail::ChunksUpTo::ImageData))
         return fail(Reason::PngDataTruncated);
-    detail::PngIo source{bytes};
-    detail::PngReader reader;
     reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, detail::pngOnError,
                                         detail::pngOnWarning);
     if (!reader.png)
@@ -60,32 +77,19 @@ Result<Image> decodePng(std::span<const std::uint8_t> bytes)
     detail::pngLimitMemory(reader.png);
     detail::pngSkipUnusedChunks(reader.png);
 
-    png_uint_32 width = 0;
-    png_uint_32 height = 0;
     int bitDepth = 0;
     int colourType = 0;
+    int interlace = 0;
     const bool headerRead = detail::pngGuarded(reader.png, [&] {
         png_read_info(reader.png, reader.info);
-        png_get_IHDR(reader.png, reader.info, &width, &height, &bitDepth, &colourType, nullptr,
+        png_get_IHDR(reader.png, reader.info, &width, &height, &bitDepth, &colourType, &interlace,
                      nullptr, nullptr);
     });
     if (!headerRead)
         return fail(source.message);
     if (width > kMaxSide || height > kMaxSide)
         return fail(Reason::PictureSideTooLarge, "PNG", width, height);
-    Result<Image> allocated =
-        detail::allocateImage(static_cast<int>(width), static_cast<int>(height), "PNG");
-    if (!allocated)
-        return allocated;
-    Image image = std::move(allocated).value();
-    std::vector<png_bytep> rows;
-    try {
-        rows.resize(height);
-    } catch (const std::bad_alloc&) {
-        return fail(Reason::NoMemoryToDecodePng);
-    }
-    for (std::size_t y = 0; y < rows.size(); ++y)
-        rows[y] = image.row(static_cast<int>(y));
+    interlaced = interlace != PNG_INTERLACE_NONE;
 
     std::size_t rowBytes = 0;
     const bool transformed = detail::pngGuarded(reader.png, [&] {
@@ -107,11 +111,83 @@ Result<Image> decodePng(std::span<const std::uint8_t> bytes)
     });
     if (!transformed)
         return fail(source.message);
-    if (rowBytes != image.stride())
+    if (rowBytes != static_cast<std::size_t>(width) * 3)
         return fail(Reason::PngColourFormatUnsupported);
-    if (!detail::pngGuarded(reader.png, [&] { png_read_image(reader.png, rows.data()); }))
-        return fail(source.message);
+    return {};
+}
+
+// An interlaced file's rows are complete only after its last pass, so it is
+// read whole.
+Result<Image> readWhole(RgbRows& rows)
+{
+    Result<Image> allocated =
+        detail::allocateImage(static_cast<int>(rows.width), static_cast<int>(rows.height), "PNG");
+    if (!allocated)
+        return allocated;
+    Image image = std::move(allocated).value();
+    std::vector<png_bytep> pointers;
+    try {
+        pointers.resize(rows.height);
+    } catch (const std::bad_alloc&) {
+        return fail(Reason::NoMemoryToDecodePng);
+    }
+    for (std::size_t y = 0; y < pointers.size(); ++y)
+        pointers[y] = image.row(static_cast<int>(y));
+    if (!detail::pngGuarded(rows.reader.png,
+                            [&] { png_read_image(rows.reader.png, pointers.data()); }))
+        return fail(rows.source.message);
     return image;
+}
+
+} // namespace
+
+Result<Image> decodePng(std::span<const std::uint8_t> bytes)
+{
+    RgbRows rows(bytes);
+    if (Status started = rows.start(); !started)
+        return fail(started.error());
+    return readWhole(rows);
+}
+
+bool pngReadsRowByRow(std::span<const std::uint8_t> bytes)
+{
+    // IHDR's interlace method, the last of its 13 bytes (at 8 + 8 + 12).
+    return looksLikePng(bytes) && detail::has(bytes, 28, 1) && bytes[28] == 0;
+}
+
+Status decodePngRows(std::span<const std::uint8_t> bytes, RowReceiver& receiver)
+{
+    RgbRows rows(bytes);
+    if (Status started = rows.start(); !started)
+        return started;
+    const ImageSize size{static_cast<int>(rows.width), static_cast<int>(rows.height)};
+    if (rows.interlaced) {
+        Result<Image> whole = readWhole(rows);
+        if (!whole)
+            return fail(whole.error());
+        if (Status begun = receiver.begin(size, RowOrder::TopDown); !begun)
+            return begun;
+        for (int y = 0; y < whole->height(); ++y)
+            receiver.take(whole->row(y));
+        return {};
+    }
+    std::vector<std::uint8_t> row;
+    try {
+        row.resize(static_cast<std::size_t>(size.width) * 3);
+    } catch (const std::bad_alloc&) {
+        return fail(Reason::NoMemoryToDecodePng);
+    }
+    if (Status begun = receiver.begin(size, RowOrder::TopDown); !begun)
+        return begun;
+    // The receiver is called between the guarded reads, never while libpng
+    // may jump.
+    for (png_uint_32 y = 0; y < rows.height; ++y) {
+        if (!detail::pngGuarded(rows.reader.png,
+                                [&] { png_read_row(rows.reader.png, row.data(), nullptr); }))
+            return fail(rows.source.message);
+        receiver.take(row.data());
+    }
+    return {};
 }
 
 } // namespace pf::imaging

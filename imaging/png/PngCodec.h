@@ -8,6 +8,7 @@
 #include "common/Result.h"
 #include "imaging/Image.h"
 #include "imaging/ImageSize.h"
+#include "imaging/RowReceiver.h"
 
 #include <cstdint>
 #include <span>
@@ -18,6 +19,15 @@ namespace pf::imaging {
 bool looksLikePng(std::span<const std::uint8_t> bytes);
 
 Result<Image> decodePng(std::span<const std::uint8_t> bytes);
+
+// The same, handing the rows to receiver top-down as libpng reads them: only
+// libpng's own rows are held beside the file. An interlaced file is read whole
+// first (its rows are complete only after the last pass) and then handed on.
+Status decodePngRows(std::span<const std::uint8_t> bytes, RowReceiver& receiver);
+
+// True when decodePngRows holds no whole picture for the file: it is not
+// interlaced. bytes need only hold the header.
+bool pngReadsRowByRow(std::span<const std::uint8_t> bytes);
 
 // The size in the IHDR chunk, which must follow the signature.
 Result<ImageSize> probePng(std::span<const std::uint8_t> bytes);

@@ -3,6 +3,8 @@
 #include "common/Reasons.h"
 #include "imaging/detail/Allocate.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -111,13 +113,34 @@ Result<ImageSize> probeWebp(std::span<const std::uint8_t> bytes)
     return ImageSize{features->width, features->height};
 }
 
+bool webpScalesWhileDecoding(std::span<const std::uint8_t> bytes)
+{
+    const Result<WebPBitstreamFeatures> features = readFeatures(bytes);
+    return features && !features->has_animation;
+}
+
 int webpScratchPerPixel(std::span<const std::uint8_t> bytes)
 {
     const Result<WebPBitstreamFeatures> features = readFeatures(bytes);
     return features ? scratchPerPixel(*features) : 0;
 }
 
-Result<Image> decodeWebp(std::span<const std::uint8_t> bytes)
+ImageSize webpDecodedSize(ImageSize stored, SizeHint hint)
+{
+    if (hint.none() || (hint.minWidth >= stored.width && hint.minHeight >= stored.height))
+        return stored;
+    // The smallest size of the picture's shape that covers the hint on both
+    // sides, never larger than the picture.
+    const double factor = std::max(static_cast<double>(hint.minWidth) / stored.width,
+                                   static_cast<double>(hint.minHeight) / stored.height);
+    const auto side = [&](int length, int least) {
+        const int scaled = static_cast<int>(std::lround(length * factor));
+        return std::clamp(std::max(scaled, least), 1, length);
+    };
+    return {side(stored.width, hint.minWidth), side(stored.height, hint.minHeight)};
+}
+
+Result<Image> decodeWebp(std::span<const std::uint8_t> bytes, SizeHint hint)
 {
     Result<WebPBitstreamFeatures> features = readFeatures(bytes);
     if (!features)
@@ -126,17 +149,26 @@ Result<Image> decodeWebp(std::span<const std::uint8_t> bytes)
                                         detail::budgetBesideScratch(scratchPerPixel(*features)));
         !fits)
         return fail(fits.error());
-    Result<Image> allocated = detail::allocateImage(features->width, features->height, "WebP");
+    const ImageSize stored{features->width, features->height};
+    const ImageSize decoded = features->has_animation ? stored : webpDecodedSize(stored, hint);
+    Result<Image> allocated = detail::allocateImage(decoded.width, decoded.height, "WebP");
     if (!allocated)
         return allocated;
     Image image = std::move(allocated).value();
     if (features->has_animation)
         return decodeFirstFrame(bytes, std::move(image));
 
-    // libwebp writes straight into our picture: no second raster.
+    // libwebp writes straight into our picture: no second raster. Asked for
+    // a smaller size, it scales each row as it decodes it (an area average
+    // of its own), so a lossy picture is never held at its full size.
     WebPDecoderConfig config;
     if (!WebPInitDecoderConfig(&config))
         return fail(Reason::WebpFeatureUnsupported);
+    if (decoded != stored) {
+        config.options.use_scaling = 1;
+        config.options.scaled_width = decoded.width;
+        config.options.scaled_height = decoded.height;
+    }
     config.output.colorspace = MODE_RGB;
     config.output.is_external_memory = 1;
     config.output.u.RGBA.rgba = image.data();

@@ -18,7 +18,20 @@ namespace pf::imaging {
 // True when the bytes start with a RIFF header of form type "WEBP".
 bool looksLikeWebp(std::span<const std::uint8_t> bytes);
 
-Result<Image> decodeWebp(std::span<const std::uint8_t> bytes);
+// With a hint (see SizeHint), a still picture comes out at
+// webpDecodedSize: libwebp scales it while it decodes, so a large lossy
+// picture never takes its full size in memory (a lossless one still takes
+// libwebp's own pixels, see webpScratchPerPixel). An animation's first frame
+// comes out whole.
+Result<Image> decodeWebp(std::span<const std::uint8_t> bytes, SizeHint hint = {});
+
+// The size a still WebP of size stored comes out at for the hint: the
+// smallest of its shape that covers the hint, never larger than stored.
+ImageSize webpDecodedSize(ImageSize stored, SizeHint hint);
+
+// True when the bytes (their headers suffice) hold a still picture, which
+// decodeWebp scales while it decodes.
+bool webpScalesWhileDecoding(std::span<const std::uint8_t> bytes);
 
 // The size as stored (an animation's canvas), from the headers alone.
 Result<ImageSize> probeWebp(std::span<const std::uint8_t> bytes);

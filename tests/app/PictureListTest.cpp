@@ -57,8 +57,10 @@ TEST_F(AppTest, PickedFilesFillTheListWithFullPaths)
     EXPECT_EQ(window.cell(4, 1, 1), "2.00");
     ASSERT_GE(window.dialogs().size(), 2u);
     EXPECT_EQ(window.dialogs()[1].title, "Wählen Sie einige Dateien aus");
-    EXPECT_EQ(window.dialogs()[1].filter.label, "Bilder (JPEG, PNG, BMP, WebP, HEIC, AVIF)");
-    EXPECT_EQ(window.dialogs()[1].filter.patterns.front(), "*.jpg");
+    EXPECT_EQ(window.dialogs()[1].filter,
+              (ui::FileFilter{
+                  "Bilder (JPEG, PNG, BMP, WebP, HEIC, AVIF)",
+                  {"*.jpg", "*.bmp", "*.png", "*.jpeg", "*.webp", "*.heic", "*.heif", "*.avif"}}));
 
     const gallery::PictureList pictures = pictureListFromForm(program);
     EXPECT_EQ(pictures.sourceMode, gallery::SourceMode::SingleFiles);

@@ -6,6 +6,7 @@
 #include "tests/support/TaggedPictures.h"
 #include "tests/support/TestProfiles.h"
 
+#include "app/PreviewCache.h"
 #include "app/PreviewHandlers.h"
 #include "imaging/Decode.h"
 #include "imaging/Orientation.h"
@@ -14,9 +15,13 @@
 #include "imaging/jpeg/JpegCodec.h"
 #include "imaging/png/PngCodec.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <fstream>
 #include <functional>
 
 namespace pf::app::testing {
@@ -351,6 +356,69 @@ TEST_F(PreviewTest, AFailedSaveLeavesTheFileAsItWasAndSaysSo)
     EXPECT_EQ(failure.text.rfind(start, 0), 0u) << failure.text;
     // The reason follows, in German.
     EXPECT_NE(failure.text.find("Keine Schreibberechtigung"), std::string::npos) << failure.text;
+}
+
+} // namespace
+} // namespace pf::app::testing
+
+namespace pf::app::testing {
+namespace {
+
+// A bitmap of the largest size in about a kilobyte: RLE8 whose stream ends
+// at once, so every pixel is black.
+std::vector<std::uint8_t> largestBlackBitmap()
+{
+    std::vector<std::uint8_t> file(54 + 256 * 4, 0);
+    const auto put32 = [&](std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            file[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    put32(10, static_cast<std::uint32_t>(file.size()));
+    put32(14, 40);
+    put32(18, 32767);
+    put32(22, 32767);
+    file[26] = 1;
+    file[28] = 8;
+    put32(30, 1);                    // RLE8
+    file.insert(file.end(), {0, 1}); // end of bitmap
+    return file;
+}
+
+// The preview decodes straight to its two small pictures, so even this
+// picture, 3.2 GB as a whole, is prepared in a child limited to 512 MB of
+// address space (left unlimited under the sanitizers, which reserve
+// terabytes of it).
+TEST(PreviewMemory, APictureOfTheLargestSizeIsPreparedWithinAFewHundredMegabytes)
+{
+    const std::string path =
+        ::testing::TempDir() + "pf-largest-" + std::to_string(getpid()) + ".bmp";
+    {
+        const std::vector<std::uint8_t> bytes = largestBlackBitmap();
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+        const std::size_t limit = std::size_t{512} << 20;
+        const rlimit addressSpace{limit, limit};
+        if (setrlimit(RLIMIT_AS, &addressSpace) != 0)
+            _exit(2);
+#endif
+        const PreparedPicture prepared = preparePicture(path, PreviewParts::Both);
+        const bool made = prepared.decoded && prepared.preview.width() == 150 &&
+                          prepared.turnSource.width() == kTurnedPreviewWidth &&
+                          prepared.turnSource.pixel(64, 64) == imaging::Rgb{0, 0, 0};
+        _exit(made ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    std::remove(path.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 } // namespace

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t leng
     }
     if (looksLikeHeif(bytes)) {
         (void)probeHeif(bytes.first(length / 2));
-        (void)readHeifIccProfile(bytes);
+        (void)readHeifColourProfile(bytes);
         const pf::Result<ImageSize> size = probeHeif(bytes);
         if (smallEnough(size))
             (void)decodeHeif(bytes);

@@ -21,7 +21,7 @@ TEST(PictureSources, SizeInKb)
     }
 }
 
-TEST(PictureSources, FolderListsJpegBmpPngThenJpegWebpHeicHeifWithFoldersToo)
+TEST(PictureSources, FolderListsJpegBmpPngThenJpegWebpHeicHeifAvifWithFoldersToo)
 {
     const auto folder =
         std::filesystem::temp_directory_path() / ("pf-sources-" + std::to_string(::getpid()));
@@ -39,10 +39,10 @@ TEST(PictureSources, FolderListsJpegBmpPngThenJpegWebpHeicHeifWithFoldersToo)
     for (const PictureEntry& row : list.rows)
         rows.push_back(row.name + " " + row.sizeKb);
     // The old patterns in their order, then those that came later.
-    EXPECT_EQ(rows,
-              (std::vector<std::string>{"a.jpg 1.50", "d.JPG 1.50", "x.jpg -0.00", "y.jpg -0.00",
-                                        "c.bmp 1.50", "b.png 1.50", "f.jpeg 1.50", "e.webp 1.50",
-                                        "a.heic 1.50", "g.HEIC 1.50", "h.heif 1.50"}));
+    EXPECT_EQ(rows, (std::vector<std::string>{"a.jpg 1.50", "d.JPG 1.50", "x.jpg -0.00",
+                                              "y.jpg -0.00", "c.bmp 1.50", "b.png 1.50",
+                                              "f.jpeg 1.50", "e.webp 1.50", "a.heic 1.50",
+                                              "g.HEIC 1.50", "h.heif 1.50", "i.avif 1.50"}));
     EXPECT_EQ(entryPath(list, 1), folder.string() + "/d.JPG");
 
     const PictureList picked =

@@ -1,4 +1,5 @@
 #include "imaging/bmp/Bmp.h"
+#include "common/Reasons.h"
 #include "imaging/Decode.h"
 #include "imaging/bmp/Ico.h"
 #include "tests/imaging/Fixtures.h"
@@ -182,6 +183,43 @@ TEST(Bmp, DecodesEveryVariant)
     }
 }
 
+TEST(Bmp, PixelOffsetThatPointsIntoThePaletteIsReadAfterThePalette)
+{
+    // 8-bit, palette of five colours (20 bytes) right after the 40-byte
+    // header, pixels right after the palette at 74.
+    const DibSpec layout{.bits = 8, .palette = kPalette, .pixels = {3, 4, 0, 0, /**/ 1, 2, 0, 0}};
+    const Bytes file = bmpFile(layout);
+    const auto withOffset = [](Bytes bytes, std::uint32_t offset) {
+        put32(bytes, 10, offset);
+        return bytes;
+    };
+    Bytes gap = file; // four bytes between palette and pixels
+    gap.insert(gap.begin() + 74, 4, 0xEE);
+    Bytes shortPalette = file; // 256 colours declared, five written
+    shortPalette.at(14 + 32) = 0;
+    shortPalette.at(14 + 33) = 1;
+    struct Case {
+        const char* name;
+        Bytes file;
+    };
+    const Case cases[] = {
+        {"offset as if there were no palette (54)", withOffset(file, 54)},
+        {"offset inside the palette", withOffset(file, 62)},
+        {"offset inside the info header", withOffset(file, 20)},
+        {"offset past a gap after the palette", withOffset(gap, 78)},
+        {"a palette shorter than declared, the offset right after it", shortPalette},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Result<Image> decoded = decodeImage(test.file);
+        ASSERT_TRUE(decoded) << decoded.error();
+        EXPECT_EQ(decoded->pixel(0, 0), kRed);
+        EXPECT_EQ(decoded->pixel(1, 0), kGreen);
+        EXPECT_EQ(decoded->pixel(0, 1), kBlue);
+        EXPECT_EQ(decoded->pixel(1, 1), kWhite);
+    }
+}
+
 TEST(Bmp, OnePixelFileHasTheExactLayout)
 {
     Image image(1, 1);
@@ -211,50 +249,79 @@ TEST(Bmp, RoundTripIsExactForEveryRowPadding)
     }
 }
 
-TEST(Ico, DecodesTheFirstEntryOnly)
+// A 32-bit icon bitmap of one colour (height doubled for the mask).
+Bytes iconBitmap(int side, Rgb colour, int bits = 32)
 {
-    // First entry: a 2 x 2 32-bit bitmap (height doubled for the mask);
-    // second entry: a PNG that must not be used.
-    DibSpec layout{.bits = 32};
+    DibSpec layout{.width = side, .height = side, .bits = bits};
+    if (bits == 8)
+        layout.palette = {colour.b, colour.g, colour.r, 0};
     Bytes dib = dibHeader(layout, true);
-    const Bytes colour = {255, 0, 0, 0, 255, 255, 255, 0, /**/ 0, 0, 255, 0, 0, 255, 0, 0};
-    dib.insert(dib.end(), colour.begin(), colour.end());
-    dib.insert(dib.end(), 8, 0); // AND mask: 2 rows of 4 bytes
-    const Bytes png = testing::makePng(5, 5, std::vector<int>(75, 7), {.colourType = 2});
+    const std::size_t pixels = static_cast<std::size_t>(side) * static_cast<std::size_t>(side);
+    for (std::size_t i = 0; i < pixels; ++i) {
+        if (bits == 8)
+            dib.push_back(0);
+        else
+            dib.insert(dib.end(), {colour.b, colour.g, colour.r, 255});
+    }
+    dib.insert(dib.end(), static_cast<std::size_t>(side) * ((side + 31) / 32 * 4), 0); // AND mask
+    return dib;
+}
 
-    Bytes file(6 + 2 * 16, 0);
+// An icon file of these images (bitmaps or PNGs), each entry naming the bit
+// count given beside it. An entry of no bytes points past the end.
+Bytes iconFile(const std::vector<std::pair<Bytes, int>>& images)
+{
+    Bytes file(6 + 16 * images.size(), 0);
     put16(file, 2, 1);
-    put16(file, 4, 2);
-    auto entry = [&](std::size_t index, const Bytes& image, std::size_t offset) {
+    put16(file, 4, static_cast<unsigned>(images.size()));
+    for (std::size_t index = 0; index < images.size(); ++index) {
+        const auto& [image, bits] = images[index];
         const std::size_t at = 6 + 16 * index;
-        file[at] = 2;
-        file[at + 1] = 2;
-        put32(file, at + 8, static_cast<std::uint32_t>(image.size()));
-        put32(file, at + 12, static_cast<std::uint32_t>(offset));
+        put16(file, at + 6, static_cast<unsigned>(bits));
+        put32(file, at + 8, image.empty() ? 40u : static_cast<std::uint32_t>(image.size()));
+        put32(file, at + 12, image.empty() ? 0xFFFFu : static_cast<std::uint32_t>(file.size()));
+        file.insert(file.end(), image.begin(), image.end());
+    }
+    return file;
+}
+
+TEST(Ico, ShowsTheLargestPictureTheIconHolds)
+{
+    const Bytes png64 = testing::makePng(testing::filled(64, 64, kGreen));
+    struct Case {
+        const char* name;
+        Bytes file;
+        int side;
+        Rgb colour;
     };
-    entry(0, dib, file.size());
-    entry(1, png, file.size() + dib.size());
-    file.insert(file.end(), dib.begin(), dib.end());
-    file.insert(file.end(), png.begin(), png.end());
-
-    Result<Image> decoded = decodeImage(file);
-    ASSERT_TRUE(decoded) << decoded.error();
-    ASSERT_EQ(decoded->width(), 2);
-    ASSERT_EQ(decoded->height(), 2);
-    EXPECT_EQ(decoded->pixel(0, 0), kRed);
-    EXPECT_EQ(decoded->pixel(1, 1), kWhite);
-
-    // An icon whose first entry is a PNG.
-    Bytes pngIcon(6 + 16, 0);
-    put16(pngIcon, 2, 1);
-    put16(pngIcon, 4, 1);
-    put32(pngIcon, 6 + 8, static_cast<std::uint32_t>(png.size()));
-    put32(pngIcon, 6 + 12, static_cast<std::uint32_t>(pngIcon.size()));
-    pngIcon.insert(pngIcon.end(), png.begin(), png.end());
-    Result<Image> fromPng = decodeImage(pngIcon);
-    ASSERT_TRUE(fromPng) << fromPng.error();
-    EXPECT_EQ(fromPng->width(), 5);
-    EXPECT_EQ(fromPng->pixel(4, 4), (Rgb{7, 7, 7}));
+    const Case cases[] = {
+        {"16, 32 and 48 pixels: the 48",
+         iconFile({{iconBitmap(16, kRed), 32},
+                   {iconBitmap(32, kRed), 32},
+                   {iconBitmap(48, kWhite), 32}}),
+         48, kWhite},
+        {"the largest first", iconFile({{iconBitmap(48, kWhite), 32}, {iconBitmap(16, kRed), 32}}),
+         48, kWhite},
+        {"two of one size: the one with more bits",
+         iconFile({{iconBitmap(32, kRed, 8), 8}, {iconBitmap(32, kWhite), 32}}), 32, kWhite},
+        {"a PNG entry larger than the bitmaps", iconFile({{iconBitmap(32, kRed), 32}, {png64, 32}}),
+         64, kGreen},
+        {"a PNG as the only entry", iconFile({{png64, 32}}), 64, kGreen},
+        {"an entry past the end is passed over",
+         iconFile({{iconBitmap(16, kRed), 32}, {Bytes{}, 32}}), 16, kRed},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        EXPECT_EQ(probeImageSize(test.file).value(), (ImageSize{test.side, test.side}));
+        Result<Image> decoded = decodeImage(test.file);
+        ASSERT_TRUE(decoded) << decoded.error();
+        ASSERT_EQ(decoded->width(), test.side);
+        ASSERT_EQ(decoded->height(), test.side);
+        EXPECT_EQ(decoded->pixel(test.side - 1, test.side - 1), test.colour);
+    }
+    // With no readable entry, the first one's reason.
+    const Result<Image> none = decodeImage(iconFile({{Bytes{}, 32}, {Bytes{}, 32}}));
+    EXPECT_EQ(none.error(), reasonText(Reason::IconImagePastEnd));
 }
 
 } // namespace

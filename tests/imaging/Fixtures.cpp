@@ -10,6 +10,7 @@
 #include <utility>
 
 #include <jpeglib.h>
+#include <libheif/heif.h>
 #include <png.h>
 
 namespace pf::imaging::testing {
@@ -218,6 +219,185 @@ Bytes makePng(const Image& image)
             samples.insert(samples.end(), {p.r, p.g, p.b});
         }
     return makePng(image.width(), image.height(), samples, {});
+}
+
+namespace {
+
+heif_error appendTo(heif_context*, const void* data, std::size_t size, void* userdata)
+{
+    auto* out = static_cast<Bytes*>(userdata);
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size);
+    return {heif_error_Ok, heif_suberror_Unspecified, "ok"};
+}
+
+} // namespace
+
+Bytes makeHeif(const Image& image, const HeifOptions& options)
+{
+    heif_context* context = heif_context_alloc();
+    heif_encoder* encoder = nullptr;
+    heif_image* picture = nullptr;
+    heif_color_profile_nclx* nclx = heif_nclx_color_profile_alloc();
+    Bytes out;
+    const bool made =
+        heif_context_get_encoder_for_format(
+            context, options.avif ? heif_compression_AV1 : heif_compression_HEVC, &encoder)
+                .code == heif_error_Ok &&
+        heif_image_create(image.width(), image.height(), heif_colorspace_RGB,
+                          heif_chroma_interleaved_RGB, &picture)
+                .code == heif_error_Ok &&
+        heif_image_add_plane(picture, heif_channel_interleaved, image.width(), image.height(), 8)
+                .code == heif_error_Ok;
+    if (made) {
+        int stride = 0;
+        std::uint8_t* plane = heif_image_get_plane(picture, heif_channel_interleaved, &stride);
+        for (int y = 0; y < image.height(); ++y)
+            std::memcpy(plane + static_cast<std::size_t>(stride) * static_cast<std::size_t>(y),
+                        image.row(y), image.stride());
+        heif_nclx_color_profile_set_color_primaries(nclx,
+                                                    static_cast<std::uint16_t>(options.primaries));
+        heif_nclx_color_profile_set_transfer_characteristics(
+            nclx, static_cast<std::uint16_t>(options.transfer));
+        nclx->matrix_coefficients = heif_matrix_coefficients_RGB_GBR;
+        nclx->full_range_flag = 1;
+        heif_image_set_nclx_color_profile(picture, nclx);
+        heif_encoder_set_lossless(encoder, 1);
+        heif_encoder_set_parameter_string(encoder, "chroma", "444");
+        heif_encoding_options* encoding = heif_encoding_options_alloc();
+        encoding->output_nclx_profile = nclx;
+        heif_writer writer{1, appendTo};
+        if (heif_context_encode_image(context, picture, encoder, encoding, nullptr).code !=
+                heif_error_Ok ||
+            heif_context_write(context, &writer, &out).code != heif_error_Ok)
+            out.clear();
+        heif_encoding_options_free(encoding);
+    }
+    heif_nclx_color_profile_free(nclx);
+    if (picture)
+        heif_image_release(picture);
+    if (encoder)
+        heif_encoder_release(encoder);
+    heif_context_free(context);
+    return out;
+}
+
+namespace {
+
+std::uint64_t readBig(const Bytes& bytes, std::size_t at, std::size_t size)
+{
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < size; ++i)
+        value = value << 8 | bytes[at + i];
+    return value;
+}
+
+void writeBig(Bytes& bytes, std::size_t at, std::size_t size, std::uint64_t value)
+{
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * (size - 1 - i)));
+}
+
+// The offset of the first box of type inside [from, to), or 0.
+std::size_t findBox(const Bytes& bytes, std::size_t from, std::size_t to, const char* type)
+{
+    for (std::size_t at = from; at + 8 <= to;) {
+        const std::size_t size = static_cast<std::size_t>(readBig(bytes, at, 4));
+        if (std::memcmp(bytes.data() + at + 4, type, 4) == 0)
+            return at;
+        if (size < 8)
+            return 0;
+        at += size;
+    }
+    return 0;
+}
+
+void growBox(Bytes& bytes, std::size_t at, std::size_t by)
+{
+    writeBig(bytes, at, 4, readBig(bytes, at, 4) + by);
+}
+
+} // namespace
+
+// ISO/IEC 14496-12 and 23008-12: ftyp, then meta (a full box) holding iloc
+// and iprp (ipco with the properties, ipma giving them to items), then mdat,
+// whose data iloc locates by file offset.
+Bytes withNclxBox(const Bytes& heif, int primaries, int transfer)
+{
+    Bytes out = heif;
+    const std::size_t meta = findBox(out, 0, out.size(), "meta");
+    const std::size_t metaEnd = meta + static_cast<std::size_t>(readBig(out, meta, 4));
+    const std::size_t iprp = findBox(out, meta + 12, metaEnd, "iprp");
+    const std::size_t ipco = findBox(out, iprp + 8, iprp + readBig(out, iprp, 4), "ipco");
+    const std::size_t ipcoEnd = ipco + static_cast<std::size_t>(readBig(out, ipco, 4));
+    int properties = 0;
+    for (std::size_t at = ipco + 8; at < ipcoEnd; at += readBig(out, at, 4))
+        ++properties;
+    // The colour box, last of the properties.
+    Bytes colr(19, 0);
+    writeBig(colr, 0, 4, 19);
+    std::memcpy(colr.data() + 4, "colrnclx", 8);
+    writeBig(colr, 12, 2, static_cast<std::uint64_t>(primaries));
+    writeBig(colr, 14, 2, static_cast<std::uint64_t>(transfer));
+    writeBig(colr, 16, 2, 0); // matrix: RGB, as makeHeif stores
+    colr[18] = 0x80;          // full range
+    out.insert(out.begin() + static_cast<long>(ipcoEnd), colr.begin(), colr.end());
+    growBox(out, ipco, colr.size());
+    std::size_t added = colr.size();
+    // Each item of ipma gets it too: one more association.
+    const std::size_t ipma =
+        findBox(out, ipco + readBig(out, ipco, 4), iprp + readBig(out, iprp, 4) + added, "ipma");
+    const int version = out[ipma + 8];
+    const bool wide = (out[ipma + 11] & 1) != 0;
+    const std::size_t items = static_cast<std::size_t>(readBig(out, ipma + 12, 4));
+    std::size_t at = ipma + 16;
+    for (std::size_t item = 0; item < items; ++item) {
+        at += version < 1 ? 2 : 4;
+        const std::size_t count = out[at];
+        ++out[at];
+        at += 1 + count * (wide ? 2 : 1);
+        const std::uint64_t index = static_cast<std::uint64_t>(properties + 1);
+        Bytes association(wide ? 2 : 1);
+        writeBig(association, 0, association.size(), index);
+        out.insert(out.begin() + static_cast<long>(at), association.begin(), association.end());
+        at += association.size();
+        added += association.size();
+        growBox(out, ipma, association.size());
+    }
+    growBox(out, iprp, added);
+    growBox(out, meta, added);
+    // Data the file locates by offset moved by what was added.
+    const std::size_t iloc = findBox(out, meta + 12, metaEnd + added, "iloc");
+    const int ilocVersion = out[iloc + 8];
+    const std::size_t offsetSize = out[iloc + 12] >> 4, lengthSize = out[iloc + 12] & 15;
+    const std::size_t baseSize = out[iloc + 13] >> 4;
+    const std::size_t indexSize = ilocVersion >= 1 ? (out[iloc + 13] & 15) : 0;
+    std::size_t place = iloc + 14;
+    const std::size_t ilocItems =
+        static_cast<std::size_t>(readBig(out, place, ilocVersion < 2 ? 2 : 4));
+    place += ilocVersion < 2 ? 2 : 4;
+    for (std::size_t item = 0; item < ilocItems; ++item) {
+        place += ilocVersion < 2 ? 2 : 4;
+        int method = 0;
+        if (ilocVersion >= 1) {
+            method = static_cast<int>(readBig(out, place, 2) & 15);
+            place += 2;
+        }
+        place += 2; // data reference index
+        const std::size_t base = place;
+        place += baseSize;
+        const std::size_t extents = static_cast<std::size_t>(readBig(out, place, 2));
+        place += 2;
+        if (method == 0 && baseSize > 0)
+            writeBig(out, base, baseSize, readBig(out, base, baseSize) + added);
+        for (std::size_t extent = 0; extent < extents; ++extent) {
+            place += indexSize;
+            if (method == 0 && baseSize == 0)
+                writeBig(out, place, offsetSize, readBig(out, place, offsetSize) + added);
+            place += offsetSize + lengthSize;
+        }
+    }
+    return out;
 }
 
 namespace {

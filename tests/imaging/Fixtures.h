@@ -62,6 +62,23 @@ Bytes makePng(int width, int height, const std::vector<int>& samples, const PngO
 // An 8-bit RGB PNG of the picture, exactly.
 Bytes makePng(const Image& image);
 
+// A HEIC (HEVC) or AVIF (AV1) file of the picture written with libheif,
+// stored losslessly as RGB with an nclx colour box of these ITU-T H.273
+// colour primaries and transfer characteristics; empty when libheif has no
+// encoder for it.
+struct HeifOptions {
+    bool avif = false;
+    int primaries = 2;
+    int transfer = 2;
+};
+Bytes makeHeif(const Image& image, const HeifOptions& options);
+
+// The HEIF file with an nclx colour box (ISO/IEC 23008-12, 6.5.5) of these
+// codes added to its properties and given to every item, the picture data
+// moved along. libheif writes the codes of a HEIC only into its HEVC stream,
+// where phones also put a colour box; this makes the box.
+Bytes withNclxBox(const Bytes& heif, int primaries, int transfer);
+
 // The picture a camera stores so that the EXIF orientation (1..8) shows
 // upright: the pixels placed after the EXIF standard's description of each
 // value, independent of the code under test.

@@ -7,7 +7,9 @@
 #include "imaging/EmbeddedMetadata.h"
 #include "imaging/ImageFormat.h"
 #include "imaging/Orientation.h"
+#include "imaging/Scale.h"
 #include "imaging/TurnedPicture.h"
+#include "imaging/detail/Allocate.h"
 #include "imaging/heif/HeifCodec.h"
 #include "imaging/webp/WebpCodec.h"
 #include "tests/imaging/Fixtures.h"
@@ -227,6 +229,80 @@ TEST(WebpHeif, TurningAndSavingIsRefusedWithItsOwnReason)
                                       "-Bilder können noch nicht gedreht gespeichert werden; die "
                                       "Datei bleibt, wie sie ist");
     }
+}
+
+// libwebp scales a still picture as it decodes, so a large one is never held
+// whole: the view picture comes out at the size asked for, close to the
+// whole picture scaled by our own scaler; an animation's frame stays whole.
+TEST(WebpHeif, AStillWebpIsScaledWhileItDecodes)
+{
+    const Image source = testing::gradient(400, 300);
+    const Bytes png = testing::makePng(source);
+    const Bytes frame = testing::makePng(testing::gradient(40, 30));
+    struct Case {
+        const char* name;
+        Bytes file;
+        SizeHint hint;
+        ImageSize decoded;
+    };
+    const Case cases[] = {
+        {"lossy", webpFrom(png, "-q 95"), {100, 75}, {100, 75}},
+        {"lossless", webpFrom(png, "-lossless -exact"), {100, 75}, {100, 75}},
+        {"a hint of another shape: the smallest covering it",
+         webpFrom(png, "-q 95"),
+         {100, 50},
+         {100, 75}},
+        {"a hint larger than the picture", webpFrom(png, "-q 95"), {800, 600}, {400, 300}},
+        {"an animation",
+         animatedWebpFrom({frame, testing::makePng(testing::filled(40, 30, {9, 9, 9}))}),
+         {10, 7},
+         {40, 30}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        ASSERT_FALSE(test.file.empty());
+        Result<Image> decoded = decodeImage(test.file, test.hint);
+        ASSERT_TRUE(decoded) << decoded.error();
+        EXPECT_EQ((ImageSize{decoded->width(), decoded->height()}), test.decoded);
+        const Image whole = decodeImage(test.file).value();
+        EXPECT_LE(testing::maxDifference(
+                      *decoded, scaleImage(whole, test.decoded.width, test.decoded.height)),
+                  3);
+    }
+}
+
+// libheif decodes a picture only whole: a HEIF file declaring more pixels
+// than a picture's memory allows is refused, before libheif is asked, with
+// a reason that says so, both for the build and for the preview's scaled
+// decode.
+TEST(WebpHeif, AHeifTooLargeToDecodeWholeIsRefusedWithItsReason)
+{
+    constexpr int kSide = 32767;
+    const std::size_t needed = std::size_t{kSide} * kSide * (3 + kHeifScratchPerPixel);
+    const std::size_t budget = detail::pixelMemoryBudget();
+    if (needed <= budget)
+        GTEST_SKIP() << "this machine would let a picture take " << (budget >> 20) << " MB";
+    // A small HEIC whose ispe properties (ISO/IEC 23008-12, 6.5.3: version
+    // and flags, then width and height) declare the largest size.
+    Bytes heic = heicFrom(testing::makePng(testing::gradient(64, 48)), "-q 90");
+    const Bytes ispe = {'i', 's', 'p', 'e'};
+    for (auto found = std::search(heic.begin(), heic.end(), ispe.begin(), ispe.end());
+         found != heic.end();
+         found = std::search(found + 4, heic.end(), ispe.begin(), ispe.end())) {
+        const auto at = static_cast<std::size_t>(found - heic.begin()) + 8;
+        for (const std::size_t side : {at, at + 4}) {
+            heic[side] = 0;
+            heic[side + 1] = 0;
+            heic[side + 2] = kSide >> 8;
+            heic[side + 3] = kSide & 0xFF;
+        }
+    }
+    ASSERT_EQ(probeImageSize(heic).value(), (ImageSize{kSide, kSide}));
+    const std::string reason =
+        reasonText(Reason::HeifTooLargeToDecode, {kSide, kSide, needed >> 20, budget >> 20});
+    EXPECT_EQ(decodeImage(heic).error(), reason);
+    const ImageSize preview{150, 150};
+    EXPECT_EQ(decodeScaled(heic, {&preview, 1}).error(), reason);
 }
 
 } // namespace
