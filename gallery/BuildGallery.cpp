@@ -10,6 +10,9 @@
 #include "gallery/KeptPictureMemory.h"
 #include "gallery/ListMessage.h"
 #include "gallery/MemoryBudget.h"
+#include "gallery/ModernOverviewPage.h"
+#include "gallery/ModernStyle.h"
+#include "gallery/ModernViewPage.h"
 #include "gallery/OrderedWork.h"
 #include "gallery/OutputFile.h"
 #include "gallery/OutputFolder.h"
@@ -18,6 +21,8 @@
 #include "gallery/PageNumberPictures.h"
 #include "gallery/PictureReuse.h"
 #include "gallery/RawCopies.h"
+#include "gallery/RecordedChoices.h"
+#include "gallery/RootPage.h"
 #include "gallery/ViewAndThumbnail.h"
 #include "gallery/ViewPage.h"
 #include "imaging/ColourTransforms.h"
@@ -146,6 +151,50 @@ void writePageNumberPictures(const GallerySettings& settings, int pages, BuildHo
     (void)runInOrder(work);
 }
 
+// What the modern pages say of each picture: its caption (its file name
+// without the extension) and the sizes its files were made in.
+std::vector<PagePicture>
+pagePictures(const PictureList& pictures,
+             const std::vector<std::optional<PictureFingerprint>>& fingerprints)
+{
+    std::vector<PagePicture> shown(pictures.size());
+    for (std::size_t row = 0; row < pictures.size(); ++row) {
+        const std::string_view name = entryFileName(pictures, row);
+        const std::size_t dot = name.rfind('.');
+        shown[row].caption = std::string(dot == 0 || dot == std::string_view::npos
+                                             ? name
+                                             : name.substr(0, dot));
+        if (fingerprints[row] && fingerprints[row]->sizes)
+            shown[row].sizes = *fingerprints[row]->sizes;
+    }
+    return shown;
+}
+
+// Step 5b, modern design: the overview pages, the view pages, the style
+// sheet and the script.
+void writeModernPages(const GallerySettings& settings, const std::vector<PagePicture>& shown,
+                      const std::vector<std::string>& rawNames, BuildHost& host,
+                      BuildReport& report)
+{
+    const int count = static_cast<int>(shown.size());
+    KeepAliveTicker ticker(host);
+    const auto write = [&](const std::string& path, std::string_view bytes) {
+        if (!writeOutputFile(path, bytes))
+            report.unwritten.push_back(path);
+        ticker.tick();
+    };
+    const int lastPage = lastPageIndex(settings, count);
+    for (int page = 0; page <= lastPage; ++page)
+        write(outputPath(settings.outputFolder, kPageFolder, overviewPageName(page)),
+              modernOverviewPage(settings, shown, page));
+    for (int picture = 0; picture < count; ++picture)
+        write(outputPath(settings.outputFolder, kPictureFolder, viewPageName(picture)),
+              modernViewPage(settings, shown, picture, rawNames[static_cast<std::size_t>(picture)]));
+    write(outputPath(settings.outputFolder, kPageFolder, kModernStyleName),
+          modernStyleSheet(settings));
+    write(outputPath(settings.outputFolder, kPageFolder, kModernScriptName), modernScript());
+}
+
 // Step 5b: the overview pages and the view pages.
 void writePages(const GallerySettings& settings, const PictureList& pictures,
                 const std::vector<std::string>& rawNames, BuildHost& host, BuildReport& report)
@@ -178,7 +227,7 @@ void writePages(const GallerySettings& settings, const PictureList& pictures,
 // because this one leaves "roh" alone.
 BuildRecord recordBeforeWriting(const GallerySettings& settings, const PictureList& pictures,
                                 const std::vector<std::string>& rawNames,
-                                const BuildRecord* earlier)
+                                const BuildRecord* earlier, RootPage root)
 {
     std::vector<std::string> copyNames;
     if (settings.includeRawData) {
@@ -186,7 +235,9 @@ BuildRecord recordBeforeWriting(const GallerySettings& settings, const PictureLi
             copyNames.push_back(std::move(copy.name));
     }
     BuildRecord record;
-    for (std::string& file : galleryFiles(settings, static_cast<int>(pictures.size()), copyNames))
+    record.gallery = galleryChoices(settings);
+    for (std::string& file :
+         galleryFiles(settings, static_cast<int>(pictures.size()), copyNames, root))
         record.addFile(std::move(file));
     if (earlier && !settings.includeRawData) {
         for (const std::string& file : earlier->files()) {
@@ -289,12 +340,33 @@ std::optional<std::string> refusalBeforeLocking(const GallerySettings& settings,
     return std::nullopt;
 }
 
-BuildReport build(const GallerySettings& settings, const PictureList& pictures, BuildHost& host,
+// Whether the build writes the root page: not over a file of that name
+// that is the user's own, one that the earlier build did not record and
+// that is not a root page of this program (a gallery whose record is
+// missing, or of an older program, may have one).
+RootPage rootPageFor(const std::string& outputFolder, const BuildRecord* earlier)
+{
+    if (earlier && earlier->hasFile(kRootPageName))
+        return RootPage::Written;
+    const std::string path = outputFolder + std::string(kRootPageName);
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, error)))
+        return RootPage::Written;
+    files::ReadLimits limits;
+    limits.maxBytes = kRootPageMaxBytes;
+    limits.followLinks = false;
+    const Result<std::vector<std::uint8_t>> bytes = files::readWholeFile(path, limits);
+    const bool ours =
+        bytes && isRootPage({reinterpret_cast<const char*>(bytes->data()), bytes->size()});
+    return ours ? RootPage::Written : RootPage::LeftAlone;
+}
+
+BuildReport build(const GallerySettings& requested, const PictureList& pictures, BuildHost& host,
                   const BuildOptions& options)
 {
     // Step 1.
-    const RawFolder raw = settings.includeRawData ? RawFolder::Replaced : RawFolder::Untouched;
-    if (std::optional<std::string> refusal = refusalBeforeLocking(settings, pictures, raw))
+    const RawFolder raw = requested.includeRawData ? RawFolder::Replaced : RawFolder::Untouched;
+    if (std::optional<std::string> refusal = refusalBeforeLocking(requested, pictures, raw))
         return refuse(host, std::move(*refusal));
 
     // One build per save folder: the lock lasts until the build returns. A
@@ -302,18 +374,23 @@ BuildReport build(const GallerySettings& settings, const PictureList& pictures, 
     BuildHold hold;
     {
         std::error_code error;
-        std::filesystem::create_directories(settings.outputFolder, error);
-        Result<files::FolderLock> locked = files::FolderLock::acquire(settings.outputFolder);
+        std::filesystem::create_directories(requested.outputFolder, error);
+        Result<files::FolderLock> locked = files::FolderLock::acquire(requested.outputFolder);
         if (locked)
             hold.holdFolder(std::move(*locked));
-        else if (std::filesystem::is_directory(settings.outputFolder, error))
+        else if (std::filesystem::is_directory(requested.outputFolder, error))
             return refuse(host, locked.error());
     }
 
-    const std::optional<BuildRecord> earlier = readBuildRecord(settings.outputFolder);
+    const std::optional<BuildRecord> earlier = readBuildRecord(requested.outputFolder);
     const BuildRecord* const earlierRecord = earlier ? &*earlier : nullptr;
+    // From here on the design is the one the gallery gets.
+    const GallerySettings settings = withSettledDesign(requested, earlierRecord);
+    const bool modern = pageDesignOf(settings) == PageDesign::Modern;
+    const RootPage root = rootPageFor(settings.outputFolder, earlierRecord);
     const std::vector<std::string> rawNames = rawCopyNames(pictures);
-    const BuildRecord record = recordBeforeWriting(settings, pictures, rawNames, earlierRecord);
+    const BuildRecord record =
+        recordBeforeWriting(settings, pictures, rawNames, earlierRecord, root);
     const int count = static_cast<int>(pictures.size());
     const int jobs = buildJobs(options);
     const std::vector<std::string> atRisk =
@@ -402,7 +479,9 @@ BuildReport build(const GallerySettings& settings, const PictureList& pictures, 
         // A picture made anew that cannot be read leaves its files missing,
         // as in a fresh build: the earlier files of its number go now.
         for (const int picture : reuse.toMake()) {
-            for (const std::string& name : {viewPictureName(picture), thumbnailName(picture)}) {
+            for (const std::string& name :
+                 {viewPictureName(picture), thumbnailName(picture), sharpViewPictureName(picture),
+                  sharpThumbnailName(picture)}) {
                 if (earlier->hasFile(std::string(kPictureFolder) + '/' + name)) {
                     std::error_code ignored;
                     std::filesystem::remove(outputPath(settings.outputFolder, kPictureFolder, name),
@@ -432,11 +511,23 @@ BuildReport build(const GallerySettings& settings, const PictureList& pictures, 
         return ended(BuildOutcome::Cancelled);
 
     // Step 5.
-    writePageNumberPictures(settings, pageCount(settings, count), host, jobs, report);
-    writePages(settings, pictures, rawNames, host, report);
+    if (modern) {
+        writeModernPages(settings, pagePictures(pictures, fingerprints), rawNames, host, report);
+    } else {
+        writePageNumberPictures(settings, pageCount(settings, count), host, jobs, report);
+        writePages(settings, pictures, rawNames, host, report);
+    }
     for (std::string& path :
-         writeStyleSheetAndAssets(settings.outputFolder, styleSheet ? &*styleSheet : nullptr))
+         writeStyleSheetAndAssets(settings.outputFolder, styleSheet ? &*styleSheet : nullptr,
+                                  modern ? FixedPictures::LeftOut : FixedPictures::Written))
         report.unwritten.push_back(std::move(path));
+    const std::string rootPath = settings.outputFolder + std::string(kRootPageName);
+    if (root == RootPage::Written) {
+        if (!writeOutputFile(rootPath, gallery::rootPage(settings)))
+            report.unwritten.push_back(rootPath);
+    } else {
+        kept.insert(std::upper_bound(kept.begin(), kept.end(), rootPath), rootPath);
+    }
 
     // Step 6.
     report.outcome = BuildOutcome::Built;

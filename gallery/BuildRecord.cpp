@@ -165,6 +165,8 @@ void BuildRecord::clearFileContent(std::string_view relativePath)
 
 bool isRecordablePath(std::string_view relativePath)
 {
+    if (relativePath == kRootPageName)
+        return true;
     const std::size_t slash = relativePath.find('/');
     if (slash == std::string_view::npos)
         return false;
@@ -190,11 +192,18 @@ std::string formatBuildRecord(const BuildRecord& record)
                 .append(files::fingerprintToText(*content))
                 .append("\n");
     }
-    for (const PictureRecord& picture : record.pictures) {
-        text.append("picture ").append(std::to_string(picture.index));
-        for (const auto& [key, value] : picture.fields)
+    const auto appendFields = [&](const PictureRecord& line) {
+        for (const auto& [key, value] : line.fields)
             text.append(" ").append(key).append("=").append(escapeField(value));
         text.append("\n");
+    };
+    if (record.gallery) {
+        text.append("gallery");
+        appendFields(*record.gallery);
+    }
+    for (const PictureRecord& picture : record.pictures) {
+        text.append("picture ").append(std::to_string(picture.index));
+        appendFields(picture);
     }
     return text;
 }
@@ -242,24 +251,30 @@ Result<BuildRecord> parseBuildRecord(std::string_view text)
             if (!path || !content || !record.hasFile(*path))
                 return damaged();
             record.setFileContent(*path, *content);
-        } else if (words[0] == "picture") {
-            if (words.size() < 2)
+        } else if (words[0] == "picture" || words[0] == "gallery") {
+            const bool isPicture = words[0] == "picture";
+            if (isPicture && words.size() < 2)
                 return damaged();
-            const std::optional<int> index = parseIndex(words[1]);
-            if (!index)
-                return damaged();
-            PictureRecord picture;
-            picture.index = *index;
-            for (std::size_t i = 2; i < words.size(); ++i) {
+            PictureRecord fields;
+            if (isPicture) {
+                const std::optional<int> index = parseIndex(words[1]);
+                if (!index)
+                    return damaged();
+                fields.index = *index;
+            }
+            for (std::size_t i = isPicture ? 2 : 1; i < words.size(); ++i) {
                 const std::size_t equals = words[i].find('=');
                 if (equals == std::string_view::npos || !isKey(words[i].substr(0, equals)))
                     return damaged();
                 std::optional<std::string> value = unescapeField(words[i].substr(equals + 1));
                 if (!value)
                     return damaged();
-                picture.setField(words[i].substr(0, equals), std::move(*value));
+                fields.setField(words[i].substr(0, equals), std::move(*value));
             }
-            record.pictures.push_back(std::move(picture));
+            if (isPicture)
+                record.pictures.push_back(std::move(fields));
+            else
+                record.gallery = std::move(fields);
         }
         // Lines of other kinds belong to later versions of this format.
     }

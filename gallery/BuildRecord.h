@@ -18,6 +18,10 @@
 //   content roh/a.jpg 0123456789abcdef-5  what a listed file held when the
 //                                         build wrote it: hash and bytes
 //                                         (files::fingerprintToText)
+//   gallery pages=modern order=date       choices of the whole gallery that
+//                                         a rebuild follows: key=value fields
+//   file index.html                       the root page: the one file outside
+//                                         the three folders
 //
 // Content lines name the files a user may take for their own and replace
 // (the copies in "roh"): a recorded file whose content changed since is no
@@ -62,6 +66,9 @@ struct PictureRecord {
 class BuildRecord {
 public:
     std::vector<PictureRecord> pictures;
+    // The "gallery" line; its index is unused. Absent in a record of an
+    // older program, whose galleries had the classic design.
+    std::optional<PictureRecord> gallery;
 
     // Files the build wrote, relative to the save folder ("bilder/img0.jpg"),
     // each at most once, in the order added.
@@ -97,8 +104,8 @@ private:
 };
 
 // True for "bilder/<name>", "html/<name>" and "roh/<name>" where name is a
-// plain file name (not empty, no "/", not "." or ".."): the only paths a
-// record may name.
+// plain file name (not empty, no "/", not "." or ".."), and for the root
+// page "index.html": the only paths a record may name.
 bool isRecordablePath(std::string_view relativePath);
 
 // The record's text, and back. parseBuildRecord fails for text that is not

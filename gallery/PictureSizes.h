@@ -33,4 +33,11 @@ int scaledHeight(PixelSize loaded, int width);
 PictureSizes computePictureSizes(PixelSize loaded, ViewSize viewSize, ThumbSize thumbSize,
                                  bool keepSmallPictures);
 
+// The 2x twins of sizes (from computePictureSizes of the same loaded size):
+// each twice as wide as its 1x picture where the loaded picture has that
+// many pixels, else as wide as the loaded picture allows, never narrower
+// than the 1x picture (then the twin is the 1x picture); heights by
+// scaledHeight. The thumbnail's twin is never wider than the view's.
+PictureSizes sharpPictureSizes(PixelSize loaded, const PictureSizes& sizes);
+
 } // namespace pf::gallery

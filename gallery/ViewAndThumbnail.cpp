@@ -27,6 +27,16 @@ Result<imaging::Image> scaledTo(imaging::Image picture, PixelSize size)
     return scaled;
 }
 
+Result<imaging::Image> scaledCopy(const imaging::Image& picture, PixelSize size)
+{
+    if (picture.width() == size.width && picture.height() == size.height)
+        return picture.clone();
+    imaging::Image scaled = imaging::scaleImage(picture, size.width, size.height);
+    if (scaled.empty())
+        return fail(Reason::NoMemoryToScale);
+    return scaled;
+}
+
 // The header of a picture file lies in its first bytes (a large EXIF block
 // aside, which only makes the memory estimate cautious).
 constexpr std::size_t kHeaderBytes = 64 * 1024;
@@ -67,11 +77,17 @@ Result<ViewAndThumbnail> makeViewAndThumbnail(std::span<const std::uint8_t> sour
         result.sizes = computePictureSizes(trueSize, settings.viewSize, settings.thumbSize,
                                            settings.keepSmallPictures);
 
+        const bool sharp = pageDesignOf(settings) == PageDesign::Modern;
+        if (sharp)
+            result.sharpSizes = sharpPictureSizes(trueSize, result.sizes);
+        const PixelSize decodeFor = sharp ? result.sharpSizes.view : result.sizes.view;
+
         // A picture that keeps its size is decoded whole; otherwise a JPEG
-        // may come out smaller, but never smaller than the view picture.
+        // may come out smaller, but never smaller than the largest picture
+        // made from it.
         imaging::SizeHint hint;
-        if (result.sizes.view != trueSize)
-            hint = {result.sizes.view.width, result.sizes.view.height};
+        if (decodeFor != trueSize)
+            hint = {decodeFor.width, decodeFor.height};
         imaging::DecodeNotes notes;
         Result<imaging::Image> decoded = imaging::decodeImage(source, hint, transforms, &notes);
         if (!decoded)
@@ -81,18 +97,53 @@ Result<ViewAndThumbnail> makeViewAndThumbnail(std::span<const std::uint8_t> sour
             (decoded->width() != trueSize.width || decoded->height() != trueSize.height)) {
             // The header and the pixels disagree (an icon's entries): the
             // picture as decoded decides.
-            result.sizes =
-                computePictureSizes({decoded->width(), decoded->height()}, settings.viewSize,
-                                    settings.thumbSize, settings.keepSmallPictures);
+            const PixelSize decodedSize{decoded->width(), decoded->height()};
+            result.sizes = computePictureSizes(decodedSize, settings.viewSize, settings.thumbSize,
+                                               settings.keepSmallPictures);
+            if (sharp)
+                result.sharpSizes = sharpPictureSizes(decodedSize, result.sizes);
         }
 
-        Result<imaging::Image> view = scaledTo(std::move(decoded).value(), result.sizes.view);
+        // Each picture is scaled from the next larger one and encoded; one
+        // of the same size as its source is that source's bytes again.
+        using Bytes = std::vector<std::uint8_t>;
+        const auto encoded = [&](const imaging::Image& picture, Bytes& target) -> Status {
+            Result<Bytes> file = imaging::encodeJpeg(picture, settings.quality);
+            if (!file)
+                return fail(file.error());
+            target = std::move(file).value();
+            return {};
+        };
+        imaging::Image large = std::move(decoded).value();
+        if (sharp) {
+            Result<imaging::Image> sharpView = scaledTo(std::move(large), result.sharpSizes.view);
+            if (!sharpView)
+                return fail(sharpView.error());
+            large = std::move(sharpView).value();
+            if (Status made = encoded(large, result.sharpView); !made)
+                return fail(made.error());
+        }
+        // The view picture's twin stays for the thumbnail's twin.
+        Result<imaging::Image> view = sharp ? scaledCopy(large, result.sizes.view)
+                                            : scaledTo(std::move(large), result.sizes.view);
         if (!view)
             return fail(view.error());
-        Result<std::vector<std::uint8_t>> viewFile = imaging::encodeJpeg(*view, settings.quality);
-        if (!viewFile)
-            return fail(viewFile.error());
-        result.view = std::move(viewFile).value();
+        if (sharp && result.sizes.view == result.sharpSizes.view) {
+            result.view = result.sharpView;
+        } else if (Status made = encoded(*view, result.view); !made) {
+            return fail(made.error());
+        }
+        if (sharp) {
+            if (result.sharpSizes.thumbnail == result.sharpSizes.view) {
+                result.sharpThumbnail = result.sharpView;
+            } else {
+                Result<imaging::Image> thumbnail = scaledTo(std::move(large), result.sharpSizes.thumbnail);
+                if (!thumbnail)
+                    return fail(thumbnail.error());
+                if (Status made = encoded(*thumbnail, result.sharpThumbnail); !made)
+                    return fail(made.error());
+            }
+        }
 
         if (result.sizes.thumbnail == result.sizes.view) {
             // The same picture encoded the same way gives the same bytes.
@@ -103,11 +154,8 @@ Result<ViewAndThumbnail> makeViewAndThumbnail(std::span<const std::uint8_t> sour
             scaledTo(std::move(view).value(), result.sizes.thumbnail);
         if (!thumbnail)
             return fail(thumbnail.error());
-        Result<std::vector<std::uint8_t>> thumbnailFile =
-            imaging::encodeJpeg(*thumbnail, settings.quality);
-        if (!thumbnailFile)
-            return fail(thumbnailFile.error());
-        result.thumbnail = std::move(thumbnailFile).value();
+        if (Status made = encoded(*thumbnail, result.thumbnail); !made)
+            return fail(made.error());
         return result;
     } catch (const std::bad_alloc&) {
         return fail(Reason::NoMemoryForPicture);
@@ -164,6 +212,17 @@ PictureReport writeViewAndThumbnail(const std::string& sourcePath, int picture,
         report.unwritten.push_back(viewPath);
     if (!writeBytes(thumbnailPath, made->thumbnail))
         report.unwritten.push_back(thumbnailPath);
+    const bool sharp = pageDesignOf(settings) == PageDesign::Modern;
+    const std::string sharpViewPath =
+        outputPath(settings.outputFolder, kPictureFolder, sharpViewPictureName(picture));
+    const std::string sharpThumbnailPath =
+        outputPath(settings.outputFolder, kPictureFolder, sharpThumbnailName(picture));
+    if (sharp) {
+        if (!writeBytes(sharpViewPath, made->sharpView))
+            report.unwritten.push_back(sharpViewPath);
+        if (!writeBytes(sharpThumbnailPath, made->sharpThumbnail))
+            report.unwritten.push_back(sharpThumbnailPath);
+    }
     if (report.unwritten.empty()) {
         report.fingerprint =
             PictureFingerprint{sourceFingerprint,
@@ -172,7 +231,16 @@ PictureReport writeViewAndThumbnail(const std::string& sourcePath, int picture,
                                {files::hashBytes(made->thumbnail), made->thumbnail.size()},
                                sourceStamp,
                                files::fileStamp(viewPath, files::FollowLinks::No),
-                               files::fileStamp(thumbnailPath, files::FollowLinks::No)};
+                               files::fileStamp(thumbnailPath, files::FollowLinks::No),
+                               std::nullopt,
+                               made->sizes};
+        if (sharp) {
+            report.fingerprint->sharp =
+                SharpTwins{{files::hashBytes(made->sharpView), made->sharpView.size()},
+                           {files::hashBytes(made->sharpThumbnail), made->sharpThumbnail.size()},
+                           files::fileStamp(sharpViewPath, files::FollowLinks::No),
+                           files::fileStamp(sharpThumbnailPath, files::FollowLinks::No)};
+        }
     }
     return report;
 }

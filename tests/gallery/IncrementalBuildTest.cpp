@@ -453,10 +453,10 @@ TEST_F(IncrementalBuildTest, AnUnchangedRebuildOpensNoPicture)
         std::function<void()> change;
         int made;
         std::size_t sourcesOpened;  // a changed one twice: hashed, then decoded
-        std::size_t picturesOpened; // view pictures and thumbnails
+        std::size_t picturesOpened; // view pictures and thumbnails, and their 2x twins
     };
     const Round rounds[] = {
-        {"a record without stamps: each source and picture is read once", {}, 0, 4, 8},
+        {"a record without stamps: each source and picture is read once", {}, 0, 4, 16},
         {"then nothing is read", {}, 0, 0, 0},
         {"a source rewritten, its size and time set back", changedSource, 1, 2, 0},
         {"a source replaced by another file of the same size and times", replacedSource, 1, 2, 0},
@@ -485,6 +485,7 @@ TEST_F(IncrementalBuildTest, UnchangedFilesAreNotWrittenAgain)
 {
     const std::string folder = temp / "galerie/";
     start.settings.includeRawData = false; // copies of the sources are made each time
+    start.settings.pageDesign = PageDesign::Classic; // its view pages do not show the title
     RecordingHost first;
     ASSERT_EQ(build(start, folder, first).outcome, BuildOutcome::Built);
     const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
@@ -503,7 +504,7 @@ TEST_F(IncrementalBuildTest, UnchangedFilesAreNotWrittenAgain)
             rewritten.push_back(path);
     std::sort(rewritten.begin(), rewritten.end());
     EXPECT_EQ(rewritten, (std::vector<std::string>{".pictureforge-record", "html/vorsch0.html",
-                                                   "html/vorsch1.html"}));
+                                                   "html/vorsch1.html", "index.html"}));
 }
 
 // A copy in "roh" the user replaced by a file of their own is theirs: a later

@@ -310,6 +310,7 @@ TEST_F(GalleryJobTest, APublishedGalleryWhoseStaleFilesStayIsAProblem)
         addPicture("a.jpg");
         addPicture("b.jpg");
         settings.publish = true;
+        settings.pageDesign = gallery::PageDesign::Classic; // no 2x twins among the stale
         RecordingJobHost first;
         first.login = {server.hostText(), server.user(), server.password(), ""};
         ASSERT_EQ(run(first), JobOutcome::Completed);
