@@ -52,8 +52,14 @@ gallery::Answer TerminalJobHost::askYesNo(gallery::Question question, std::strin
                                           std::string_view text)
 {
     endProgressLine();
-    if (question == gallery::Question::OpenGallery)
+    if (question == gallery::Question::OpenGallery) {
+        // What the job says before the question (the positions removed) is
+        // news on a terminal too; the question itself is answered by --open.
+        const std::string_view asked = job::texts::kOpenGalleryText;
+        if (text.size() > asked.size() && text.ends_with(asked))
+            std::cerr << terminalText(text.substr(0, text.size() - asked.size() - 1)) << "\n";
         return m_answers.openGallery ? gallery::Answer::Yes : gallery::Answer::No;
+    }
     if (m_answers.replaceOutput)
         return *m_answers.replaceOutput ? gallery::Answer::Yes : gallery::Answer::No;
     std::cerr << title << "\n" << terminalText(text) << "\n";

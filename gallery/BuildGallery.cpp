@@ -19,6 +19,8 @@
 #include "gallery/OutputTree.h"
 #include "gallery/OverviewPage.h"
 #include "gallery/PageNumberPictures.h"
+#include "gallery/PictureFactsOfList.h"
+#include "gallery/PictureOrder.h"
 #include "gallery/PictureReuse.h"
 #include "gallery/RawCopies.h"
 #include "gallery/RecordedChoices.h"
@@ -106,9 +108,11 @@ bool makePictures(const GallerySettings& settings, const PictureList& pictures,
     return runInOrder(work) == count;
 }
 
-// The record with one picture line for each picture whose files are known.
+// The record with one picture line for each picture whose files are known,
+// with its facts when they were read (facts empty when not).
 BuildRecord withPictures(BuildRecord record,
-                         const std::vector<std::optional<PictureFingerprint>>& fingerprints)
+                         const std::vector<std::optional<PictureFingerprint>>& fingerprints,
+                         const std::vector<ListedFacts>* facts)
 {
     record.pictures.clear();
     for (std::size_t picture = 0; picture < fingerprints.size(); ++picture) {
@@ -117,6 +121,10 @@ BuildRecord withPictures(BuildRecord record,
         PictureRecord entry;
         entry.index = static_cast<int>(picture);
         storeFingerprint(entry, *fingerprints[picture]);
+        // Facts are reused by the source's stamp: without one they would
+        // never be.
+        if (facts && fingerprints[picture]->sourceStamp)
+            storeFacts(entry, (*facts)[picture]);
         record.pictures.push_back(std::move(entry));
     }
     return record;
@@ -151,19 +159,22 @@ void writePageNumberPictures(const GallerySettings& settings, int pages, BuildHo
     (void)runInOrder(work);
 }
 
-// What the modern pages say of each picture: its caption (its file name
-// without the extension) and the sizes its files were made in.
+// What the modern pages say of each picture: its caption (its own title,
+// else its file name without the extension) and the sizes its files were
+// made in.
 std::vector<PagePicture>
-pagePictures(const PictureList& pictures,
+pagePictures(const PictureList& pictures, const std::vector<ListedFacts>& facts,
              const std::vector<std::optional<PictureFingerprint>>& fingerprints)
 {
     std::vector<PagePicture> shown(pictures.size());
     for (std::size_t row = 0; row < pictures.size(); ++row) {
         const std::string_view name = entryFileName(pictures, row);
         const std::size_t dot = name.rfind('.');
-        shown[row].caption = std::string(dot == 0 || dot == std::string_view::npos
-                                             ? name
-                                             : name.substr(0, dot));
+        shown[row].caption =
+            !facts[row].facts.title.empty()
+                ? facts[row].facts.title
+                : std::string(dot == 0 || dot == std::string_view::npos ? name
+                                                                        : name.substr(0, dot));
         if (fingerprints[row] && fingerprints[row]->sizes)
             shown[row].sizes = *fingerprints[row]->sizes;
     }
@@ -188,8 +199,9 @@ void writeModernPages(const GallerySettings& settings, const std::vector<PagePic
         write(outputPath(settings.outputFolder, kPageFolder, overviewPageName(page)),
               modernOverviewPage(settings, shown, page));
     for (int picture = 0; picture < count; ++picture)
-        write(outputPath(settings.outputFolder, kPictureFolder, viewPageName(picture)),
-              modernViewPage(settings, shown, picture, rawNames[static_cast<std::size_t>(picture)]));
+        write(
+            outputPath(settings.outputFolder, kPictureFolder, viewPageName(picture)),
+            modernViewPage(settings, shown, picture, rawNames[static_cast<std::size_t>(picture)]));
     write(outputPath(settings.outputFolder, kPageFolder, kModernStyleName),
           modernStyleSheet(settings));
     write(outputPath(settings.outputFolder, kPageFolder, kModernScriptName), modernScript());
@@ -361,12 +373,12 @@ RootPage rootPageFor(const std::string& outputFolder, const BuildRecord* earlier
     return ours ? RootPage::Written : RootPage::LeftAlone;
 }
 
-BuildReport build(const GallerySettings& requested, const PictureList& pictures, BuildHost& host,
+BuildReport build(const GallerySettings& requested, const PictureList& listed, BuildHost& host,
                   const BuildOptions& options)
 {
     // Step 1.
     const RawFolder raw = requested.includeRawData ? RawFolder::Replaced : RawFolder::Untouched;
-    if (std::optional<std::string> refusal = refusalBeforeLocking(requested, pictures, raw))
+    if (std::optional<std::string> refusal = refusalBeforeLocking(requested, listed, raw))
         return refuse(host, std::move(*refusal));
 
     // One build per save folder: the lock lasts until the build returns. A
@@ -387,12 +399,38 @@ BuildReport build(const GallerySettings& requested, const PictureList& pictures,
     // From here on the design is the one the gallery gets.
     const GallerySettings settings = withSettledDesign(requested, earlierRecord);
     const bool modern = pageDesignOf(settings) == PageDesign::Modern;
+    const int jobs = buildJobs(options);
+    // The pictures' titles and dates, in the order of the gallery.
+    std::vector<ListedFacts> facts(listed.size());
+    if (modern || settings.order == PictureOrder::Date)
+        facts = readListedFacts(
+            listed, jobs, [&] { host.keepAlive(); }, earlierRecord);
+    const std::vector<ListedFacts>* const factsRead =
+        modern || settings.order == PictureOrder::Date ? &facts : nullptr;
+    // The copies' names are the list's, whatever the order: the copies are
+    // made after the build from the list as given.
+    std::vector<std::string> rawNames = rawCopyNames(listed);
+    PictureList byDate;
+    if (settings.order == PictureOrder::Date) {
+        std::vector<std::int64_t> taken;
+        for (const ListedFacts& entry : facts)
+            taken.push_back(entry.taken);
+        const std::vector<int> order = dateOrder(listed, taken);
+        byDate = reordered(listed, order);
+        std::vector<ListedFacts> orderedFacts;
+        std::vector<std::string> orderedNames;
+        for (const int row : order) {
+            orderedFacts.push_back(std::move(facts[static_cast<std::size_t>(row)]));
+            orderedNames.push_back(std::move(rawNames[static_cast<std::size_t>(row)]));
+        }
+        facts = std::move(orderedFacts);
+        rawNames = std::move(orderedNames);
+    }
+    const PictureList& pictures = settings.order == PictureOrder::Date ? byDate : listed;
     const RootPage root = rootPageFor(settings.outputFolder, earlierRecord);
-    const std::vector<std::string> rawNames = rawCopyNames(pictures);
     const BuildRecord record =
         recordBeforeWriting(settings, pictures, rawNames, earlierRecord, root);
     const int count = static_cast<int>(pictures.size());
-    const int jobs = buildJobs(options);
     const std::vector<std::string> atRisk =
         filesAtRisk(settings.outputFolder, earlierRecord, raw, record);
     if (const std::optional<SameFile> same = sourceAmongOutputs(
@@ -491,7 +529,7 @@ BuildReport build(const GallerySettings& requested, const PictureList& pictures,
         }
     }
 
-    writeRecord(withPictures(record, reuse.fingerprints));
+    writeRecord(withPictures(record, reuse.fingerprints, factsRead));
     // A kept entry that bears the name of a new file is replaced by it; the
     // earlier files a rebuild spared are its own.
     std::erase_if(kept, [&](const std::string& path) {
@@ -506,13 +544,14 @@ BuildReport build(const GallerySettings& requested, const PictureList& pictures,
     const bool allMade = makePictures(settings, pictures, toMake, host, jobs, fingerprints, report);
     // Now with what the next build needs to keep the pictures made, those of
     // a cancelled build too.
-    writeRecord(withPictures(record, fingerprints));
+    writeRecord(withPictures(record, fingerprints, factsRead));
     if (!allMade)
         return ended(BuildOutcome::Cancelled);
 
     // Step 5.
     if (modern) {
-        writeModernPages(settings, pagePictures(pictures, fingerprints), rawNames, host, report);
+        writeModernPages(settings, pagePictures(pictures, facts, fingerprints), rawNames, host,
+                         report);
     } else {
         writePageNumberPictures(settings, pageCount(settings, count), host, jobs, report);
         writePages(settings, pictures, rawNames, host, report);

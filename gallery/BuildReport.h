@@ -66,6 +66,9 @@ struct BuildReport {
     // "<source>: <reason>" for each picture made with its colours taken as
     // sRGB because its profile could not be used.
     std::vector<std::string> unusableProfiles;
+    // How many copies in "roh" lost the GPS position their source holds
+    // (counted by whoever makes the copies after the build).
+    int locationsRemoved = 0;
     // The save folder and the form, until dropped (see BuildHold).
     BuildHold hold;
 };

@@ -15,8 +15,8 @@ std::string sizeAttributes(PixelSize size)
 {
     if (size.width <= 0 || size.height <= 0)
         return {};
-    return " width=\"" + std::to_string(size.width) + "\" height=\"" +
-           std::to_string(size.height) + "\"";
+    return " width=\"" + std::to_string(size.width) + "\" height=\"" + std::to_string(size.height) +
+           "\"";
 }
 
 void appendDescription(std::string& page, const GallerySettings& settings)
@@ -58,7 +58,8 @@ void appendPageLinks(std::string& page, int current, int lastPage)
             page += "<span class=\"gap\">&#8230;</span>\n";
         const std::string label = std::to_string(linked + 1);
         if (linked == current) {
-            page += "<a href=\"" + pageHref(linked) + "\" aria-current=\"page\">" + label + "</a>\n";
+            page +=
+                "<a href=\"" + pageHref(linked) + "\" aria-current=\"page\">" + label + "</a>\n";
         } else {
             page += "<a href=\"" + pageHref(linked) + "\" aria-label=\"Seite " + label + "\">" +
                     label + "</a>\n";

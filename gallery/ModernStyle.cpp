@@ -29,10 +29,12 @@ nav a[aria-current]{font-weight:bold;outline:2px solid currentColor;outline-offs
 a:focus-visible{outline:3px solid var(--link);outline-offset:2px}
 )";
 
-constexpr std::string_view kDarkScheme = R"(@media (prefers-color-scheme:dark){:root{--background:#121212;--text:#eeeeee;--link:#9cc3ff;--tile:#2a2a2a}}
+constexpr std::string_view kDarkScheme =
+    R"(@media (prefers-color-scheme:dark){:root{--background:#121212;--text:#eeeeee;--link:#9cc3ff;--tile:#2a2a2a}}
 )";
 
-constexpr std::string_view kScript = R"(// Arrow keys and swipes lead to the previous and the next page.
+constexpr std::string_view kScript =
+    R"(// Arrow keys and swipes lead to the previous and the next page.
 (function () {
   function go(rel) {
     var link = document.querySelector('link[rel="' + rel + '"]');
@@ -74,11 +76,12 @@ std::string modernStyleSheet(const GallerySettings& settings)
     // are the defaults, where a blue with enough contrast marks them.
     std::string sheet = ":root{color-scheme:";
     sheet += defaultColours(settings) ? "light dark" : "light";
-    sheet += ";--background:" + settings.backgroundColour + ";--text:" + settings.textColour +
-             ";--link:" + (defaultColours(settings) ? std::string("#0b57d0") : settings.textColour) +
-             ";--tile:" + (defaultColours(settings) ? std::string("#f0f0f0") : "transparent") +
-             ";--border:" + std::to_string(settings.borderWidth) +
-             "px;--thumbnail:" + std::to_string(thumbWidth(settings.thumbSize)) + "px}\n";
+    sheet +=
+        ";--background:" + settings.backgroundColour + ";--text:" + settings.textColour +
+        ";--link:" + (defaultColours(settings) ? std::string("#0b57d0") : settings.textColour) +
+        ";--tile:" + (defaultColours(settings) ? std::string("#f0f0f0") : "transparent") +
+        ";--border:" + std::to_string(settings.borderWidth) +
+        "px;--thumbnail:" + std::to_string(thumbWidth(settings.thumbSize)) + "px}\n";
     if (defaultColours(settings))
         sheet += kDarkScheme;
     sheet += kLayout;

@@ -21,8 +21,8 @@ std::string modernViewPage(const GallerySettings& settings, std::span<const Page
     const std::string next = last ? "" : viewPageName(picture + 1);
     const std::string name = detail::galleryName(settings);
 
-    std::string html = detail::modernHead(
-        settings, shown.caption + " \xE2\x80\x93 " + name, "../html/");
+    std::string html =
+        detail::modernHead(settings, shown.caption + " \xE2\x80\x93 " + name, "../html/");
     if (!first)
         html += "<link rel=\"prev\" href=\"" + previous + "\">\n";
     if (!last)
@@ -43,8 +43,8 @@ std::string modernViewPage(const GallerySettings& settings, std::span<const Page
             std::to_string(picture + 1) + " von " + std::to_string(count) +
             ")</span></figcaption>\n</figure>\n";
     if (settings.descriptionOnAllPages && !settings.description.empty())
-        html += "<p class=\"description\">" + detail::descriptionHtml(settings.description) +
-                "</p>\n";
+        html +=
+            "<p class=\"description\">" + detail::descriptionHtml(settings.description) + "</p>\n";
     html += "</main>\n<nav class=\"steps\" aria-label=\"Bilder\">\n";
     if (!first)
         html += "<a href=\"" + previous + "\" rel=\"prev\">&#8249; Zur&#252;ck</a>\n";

@@ -39,11 +39,11 @@ inline constexpr std::string_view kModernScriptName = "galerie.js";
 // The gallery's root page, directly in the output folder (no folder part).
 inline constexpr std::string_view kRootPageName = "index.html";
 
-std::string viewPictureName(int picture);    // "img<i>.jpg"
-std::string thumbnailName(int picture);      // "imgklein<i>.jpg"
-std::string viewPageName(int picture);       // "view<i>.html"
-std::string overviewPageName(int page);      // "vorsch<p>.html"
-std::string pageNumberPictureName(int page); // "seite<p>.jpg"
+std::string viewPictureName(int picture);      // "img<i>.jpg"
+std::string thumbnailName(int picture);        // "imgklein<i>.jpg"
+std::string viewPageName(int picture);         // "view<i>.html"
+std::string overviewPageName(int page);        // "vorsch<p>.html"
+std::string pageNumberPictureName(int page);   // "seite<p>.jpg"
 std::string sharpViewPictureName(int picture); // "img<i>-2x.jpg"
 std::string sharpThumbnailName(int picture);   // "imgklein<i>-2x.jpg"
 

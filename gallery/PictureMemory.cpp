@@ -23,8 +23,8 @@ std::size_t estimatePictureMemory(std::span<const std::uint8_t> fileStart, std::
     if (!probed)
         return file;
     const imaging::ImageSize size = *probed;
-    const PictureSizes single = computePictureSizes(
-        {size.width, size.height}, settings.viewSize, settings.thumbSize, settings.keepSmallPictures);
+    const PictureSizes single = computePictureSizes({size.width, size.height}, settings.viewSize,
+                                                    settings.thumbSize, settings.keepSmallPictures);
     // The modern design decodes for the 2x twins and holds them beside the
     // 1x pictures.
     const bool sharp = pageDesignOf(settings) == PageDesign::Modern;

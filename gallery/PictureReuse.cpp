@@ -199,11 +199,10 @@ PictureReuse planPictureReuse(const GallerySettings& settings, const PictureList
             intact[static_cast<std::size_t>(check)] =
                 own(viewPictureName(index), fingerprint.view, fingerprint.viewStamp) &&
                 own(thumbnailName(index), fingerprint.thumbnail, fingerprint.thumbnailStamp) &&
-                (!fingerprint.sharp ||
-                 (own(sharpViewPictureName(index), fingerprint.sharp->view,
-                      fingerprint.sharp->viewStamp) &&
-                  own(sharpThumbnailName(index), fingerprint.sharp->thumbnail,
-                      fingerprint.sharp->thumbnailStamp)));
+                (!fingerprint.sharp || (own(sharpViewPictureName(index), fingerprint.sharp->view,
+                                            fingerprint.sharp->viewStamp) &&
+                                        own(sharpThumbnailName(index), fingerprint.sharp->thumbnail,
+                                            fingerprint.sharp->thumbnailStamp)));
         },
         keepAlive);
 

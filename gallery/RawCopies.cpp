@@ -3,11 +3,14 @@
 #include "files/ContentHash.h"
 #include "files/DirectoryListing.h"
 #include "files/FileOperations.h"
+#include "files/InputFile.h"
 #include "files/ReplaceFile.h"
 #include "gallery/BuildRecord.h"
 #include "gallery/OutputTree.h"
 #include "gallery/PictureSources.h"
+#include "imaging/LocationRemoval.h"
 
+#include <filesystem>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -103,8 +106,40 @@ std::vector<RawCopy> rawCopies(const PictureList& list, const std::vector<std::s
     return copies;
 }
 
+namespace {
+
+// Copies source to target without its position (see copyRawData). Fails
+// with no reason when the file cannot be copied, with the reason when its
+// position cannot be removed; removed tells whether a position went.
+Status copyWithoutLocation(const std::string& source, const std::string& target, bool& removed)
+{
+    removed = false;
+    Result<std::vector<std::uint8_t>> bytes = files::readWholeFile(source);
+    if (!bytes)
+        return fail("");
+    Result<std::optional<std::vector<std::uint8_t>>> cleaned = imaging::withoutLocation(*bytes);
+    if (!cleaned)
+        return fail(cleaned.error());
+    if (!*cleaned) {
+        if (!files::copyFileByRename(source, target))
+            return fail("");
+        return {};
+    }
+    if (!files::replaceFileByRename(target, **cleaned))
+        return fail("");
+    // Like a plain copy, it keeps the source's time.
+    std::error_code ignored;
+    std::filesystem::last_write_time(target, std::filesystem::last_write_time(source, ignored),
+                                     ignored);
+    removed = true;
+    return {};
+}
+
+} // namespace
+
 std::vector<std::string> copyRawData(const GallerySettings& settings, const PictureList& list,
-                                     const std::vector<std::string>& rawNames)
+                                     const std::vector<std::string>& rawNames,
+                                     int* locationsRemoved)
 {
     std::vector<std::string> failed;
     const std::string target = outputSubfolder(settings.outputFolder, kRawFolder);
@@ -117,9 +152,20 @@ std::vector<std::string> copyRawData(const GallerySettings& settings, const Pict
     std::optional<BuildRecord> record = readBuildRecord(settings.outputFolder);
     for (const RawCopy& copy : rawCopies(list, rawNames)) {
         const std::string targetPath = outputPath(settings.outputFolder, kRawFolder, copy.name);
-        if (!files::copyFileByRename(copy.source, targetPath)) {
-            failed.push_back(targetPath);
-            continue;
+        if (settings.keepLocation) {
+            if (!files::copyFileByRename(copy.source, targetPath)) {
+                failed.push_back(targetPath);
+                continue;
+            }
+        } else {
+            bool removed = false;
+            if (Status copied = copyWithoutLocation(copy.source, targetPath, removed); !copied) {
+                failed.push_back(copied.error().empty() ? targetPath
+                                                        : targetPath + " (" + copied.error() + ")");
+                continue;
+            }
+            if (removed && locationsRemoved)
+                ++*locationsRemoved;
         }
         const Result<files::FileFingerprint> content = files::fingerprintFile(targetPath);
         if (record && content)

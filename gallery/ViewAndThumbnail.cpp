@@ -137,7 +137,8 @@ Result<ViewAndThumbnail> makeViewAndThumbnail(std::span<const std::uint8_t> sour
             if (result.sharpSizes.thumbnail == result.sharpSizes.view) {
                 result.sharpThumbnail = result.sharpView;
             } else {
-                Result<imaging::Image> thumbnail = scaledTo(std::move(large), result.sharpSizes.thumbnail);
+                Result<imaging::Image> thumbnail =
+                    scaledTo(std::move(large), result.sharpSizes.thumbnail);
                 if (!thumbnail)
                     return fail(thumbnail.error());
                 if (Status made = encoded(*thumbnail, result.sharpThumbnail); !made)

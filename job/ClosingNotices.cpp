@@ -49,11 +49,19 @@ void showClosingNotices(const std::string& outputFolder, const gallery::BuildRep
         host.showMessage(Notice::Problems, gallery::texts::kErrorTitle,
                          listMessage(texts::kUnreadablePicturesText, report.unreadable));
     }
+    // The last notice says how many copies lost their position.
+    std::string locations;
+    if (report.locationsRemoved > 0) {
+        locations = texts::kLocationsRemovedText;
+        locations.replace(locations.find("<n>"), 3, std::to_string(report.locationsRemoved));
+        locations += "\r";
+    }
     if (!report.unwritten.empty()) {
         host.showMessage(Notice::Problems, gallery::texts::kErrorTitle,
-                         listMessage(gallery::texts::kUnwrittenText, report.unwritten));
+                         locations + listMessage(gallery::texts::kUnwrittenText, report.unwritten));
     } else if (host.askYesNo(gallery::Question::OpenGallery, texts::kOpenGalleryTitle,
-                             texts::kOpenGalleryText) == gallery::Answer::Yes) {
+                             locations + std::string(texts::kOpenGalleryText)) ==
+               gallery::Answer::Yes) {
         host.openGallery(gallery::galleryStartAddress(outputFolder));
     }
 }

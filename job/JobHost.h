@@ -75,6 +75,11 @@ inline constexpr std::string_view kOpenGalleryTitle = "Datei";
 inline constexpr std::string_view kOpenGalleryText =
     "Erstellung abgeschlossen!\rMöchten Sie sich die Galerie ansehen?";
 
+// Before the closing question or the list of problems, when copies in "roh"
+// lost their position: "<n>" is their number.
+inline constexpr std::string_view kLocationsRemovedText =
+    "Aus <n> Kopien in „roh“ wurden die Ortsangaben (GPS) entfernt.";
+
 // Followed by the list of kept files and folders, one a line.
 inline constexpr std::string_view kKeptFilesTitle = "Hinweis";
 inline constexpr std::string_view kKeptFilesText =

@@ -419,6 +419,9 @@ TEST_F(IncrementalBuildTest, AnUnchangedRebuildOpensNoPicture)
     // second old (a later write in the same clock tick would keep it).
     const auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1100)); };
     const std::string folder = temp / "galerie/";
+    // The copies read every source to take its position out; a plain copy
+    // is not counted here.
+    start.settings.keepLocation = true;
     RecordingHost first;
     settle();
     ASSERT_EQ(build(start, folder, first).outcome, BuildOutcome::Built);
@@ -452,14 +455,21 @@ TEST_F(IncrementalBuildTest, AnUnchangedRebuildOpensNoPicture)
         const char* what;
         std::function<void()> change;
         int made;
-        std::size_t sourcesOpened;  // a changed one twice: hashed, then decoded
+        // A changed one three times: its title read (the modern pages show
+        // it), hashed, then decoded.
+        std::size_t sourcesOpened;
         std::size_t picturesOpened; // view pictures and thumbnails, and their 2x twins
     };
     const Round rounds[] = {
-        {"a record without stamps: each source and picture is read once", {}, 0, 4, 16},
+        {"a record without stamps: each source is read for its title and hashed, each picture "
+         "read once",
+         {},
+         0,
+         8,
+         16},
         {"then nothing is read", {}, 0, 0, 0},
-        {"a source rewritten, its size and time set back", changedSource, 1, 2, 0},
-        {"a source replaced by another file of the same size and times", replacedSource, 1, 2, 0},
+        {"a source rewritten, its size and time set back", changedSource, 1, 3, 0},
+        {"a source replaced by another file of the same size and times", replacedSource, 1, 3, 0},
         {"a view picture rewritten, its size and time set back", changedView, 1, 1, 1},
         {"and then nothing again", {}, 0, 0, 0},
     };
@@ -484,7 +494,7 @@ TEST_F(IncrementalBuildTest, AnUnchangedRebuildOpensNoPicture)
 TEST_F(IncrementalBuildTest, UnchangedFilesAreNotWrittenAgain)
 {
     const std::string folder = temp / "galerie/";
-    start.settings.includeRawData = false; // copies of the sources are made each time
+    start.settings.includeRawData = false;           // copies of the sources are made each time
     start.settings.pageDesign = PageDesign::Classic; // its view pages do not show the title
     RecordingHost first;
     ASSERT_EQ(build(start, folder, first).outcome, BuildOutcome::Built);
