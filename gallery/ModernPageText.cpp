@@ -63,10 +63,15 @@ std::string modernHead(const GallerySettings& settings, std::string_view title,
     head += escapedText(title);
     head += "</title>\n";
     if (!settings.description.empty()) {
-        std::string flat = settings.description;
-        for (char& c : flat)
-            if (c == '\r' || c == '\n')
-                c = ' ';
+        // One line: each line break (CR LF, or a lone CR or LF) a blank.
+        std::string flat;
+        for (std::size_t i = 0; i < settings.description.size(); ++i) {
+            const char c = settings.description[i];
+            if (c == '\r' && i + 1 < settings.description.size() &&
+                settings.description[i + 1] == '\n')
+                continue;
+            flat += c == '\r' || c == '\n' ? ' ' : c;
+        }
         head += "<meta name=\"description\" content=\"";
         head += escapedText(flat);
         head += "\">\n";

@@ -51,7 +51,9 @@ void showClosingNotices(const std::string& outputFolder, const gallery::BuildRep
     }
     // The last notice says how many copies lost their position.
     std::string locations;
-    if (report.locationsRemoved > 0) {
+    if (report.locationsRemoved == 1) {
+        locations = std::string(texts::kLocationRemovedText) + "\r";
+    } else if (report.locationsRemoved > 1) {
         locations = texts::kLocationsRemovedText;
         locations.replace(locations.find("<n>"), 3, std::to_string(report.locationsRemoved));
         locations += "\r";

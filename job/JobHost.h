@@ -76,7 +76,9 @@ inline constexpr std::string_view kOpenGalleryText =
     "Erstellung abgeschlossen!\rMöchten Sie sich die Galerie ansehen?";
 
 // Before the closing question or the list of problems, when copies in "roh"
-// lost their position: "<n>" is their number.
+// lost their position: one copy, or "<n>" copies.
+inline constexpr std::string_view kLocationRemovedText =
+    "Aus einer Kopie in „roh“ wurden die Ortsangaben (GPS) entfernt.";
 inline constexpr std::string_view kLocationsRemovedText =
     "Aus <n> Kopien in „roh“ wurden die Ortsangaben (GPS) entfernt.";
 
