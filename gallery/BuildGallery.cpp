@@ -121,9 +121,10 @@ BuildRecord withPictures(BuildRecord record,
         PictureRecord entry;
         entry.index = static_cast<int>(picture);
         storeFingerprint(entry, *fingerprints[picture]);
-        // Facts are reused by the source's stamp: without one they would
-        // never be.
-        if (facts && fingerprints[picture]->sourceStamp)
+        // Reused later only while the source shows the recorded stamp;
+        // written whether there is one or not, so that the record does not
+        // depend on how old a source was.
+        if (facts)
             storeFacts(entry, (*facts)[picture]);
         record.pictures.push_back(std::move(entry));
     }
