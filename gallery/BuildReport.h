@@ -60,8 +60,8 @@ struct BuildReport {
     std::vector<std::string> keptFiles;
     // The files of the gallery this build made or kept, as its record names
     // them: relative to the save folder ("bilder/img0.jpg", "html/vorsch0.html",
-    // "roh/a.jpg"). What publishing may send is among these; nothing else
-    // in the gallery's folders is the gallery's.
+    // "roh/a.jpg", "index.html"). What publishing may send is among these;
+    // nothing else in the gallery's folders is the gallery's.
     std::vector<std::string> galleryFiles;
     // "<source>: <reason>" for each picture made with its colours taken as
     // sRGB because its profile could not be used.
