@@ -70,7 +70,8 @@ server, user and folder, so a later publish sends only the files that changed.
          "leave the GPS position in the copies in roh; without it they lose it, their pictures "
          "unchanged (no)"},
         {"publish", OptionKind::Flag, "",
-         "upload the gallery's files in bilder and html by FTP afterwards (no)"},
+         "upload the gallery's files in bilder and html and its index.html by FTP afterwards "
+         "(no)"},
         {"ftp-host", OptionKind::Value, "NAME[:PORT]",
          "server (default: ftphost of the settings file)"},
         {"ftp-user", OptionKind::Value, "NAME", "user (default: ftpuser of the settings file)"},
