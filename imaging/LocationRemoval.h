@@ -2,8 +2,8 @@
 // Taking the place a photo was taken out of its file: the EXIF GPS tags and
 // the XMP exif:GPS* properties go, the rest of the file stays as it is (no
 // pixel is decoded or encoded again; only the metadata blocks are written
-// anew). exiv2 writes JPEG, PNG and WebP; HEIF it reads only. Safe on any
-// thread.
+// anew). exiv2 writes JPEG, PNG and WebP; a HEIF file (read through
+// libheif) can only be told to hold a position or not. Safe on any thread.
 
 #include "common/Result.h"
 

@@ -305,5 +305,36 @@ TEST_F(ModernGalleryTest, CopiesLoseThePositionAndNothingElse)
     EXPECT_EQ(testing::readFile(output("roh/ort.jpg")), jpeg);
 }
 
+// exiv2 cannot write HEIF: a HEIF picture without a position is copied as
+// it is, one with a position is not copied at all (never published with
+// it) and named with the reason.
+TEST_F(ModernGalleryTest, AHeifWithAPositionIsNotCopied)
+{
+    const std::vector<std::uint8_t> plain = testing::jpegFile(testing::samplePicture(64, 48, 3));
+    const std::vector<std::uint8_t> located =
+        tagged(plain, "-GPSLatitude=46.4 -GPSLatitudeRef=N -GPSLongitude=7.1 -GPSLongitudeRef=E");
+    const std::vector<std::uint8_t> withoutPosition =
+        pf::testing::heicFrom(plain, "-q 50", "in.jpg");
+    const std::vector<std::uint8_t> withPosition =
+        pf::testing::heicFrom(located, "-q 50", "in.jpg");
+    ASSERT_FALSE(withoutPosition.empty());
+    ASSERT_FALSE(withPosition.empty());
+    testing::writeFile(source("ohne.heic"), withoutPosition);
+    testing::writeFile(source("ort.heic"), withPosition);
+    temp.makeFolder("galerie");
+    settings.includeRawData = true;
+    const PictureList pictures = scanFolderPictures(temp / "quelle");
+
+    const std::vector<std::string> failed = copyRawData(settings, pictures, rawCopyNames(pictures));
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_TRUE(failed[0].starts_with(output("roh/ort.heic") + " (Aus HEIF-Dateien")) << failed[0];
+    EXPECT_FALSE(temp.exists("galerie/roh/ort.heic"));
+    EXPECT_EQ(testing::readFile(output("roh/ohne.heic")), withoutPosition);
+
+    settings.keepLocation = true;
+    EXPECT_TRUE(copyRawData(settings, pictures, rawCopyNames(pictures)).empty());
+    EXPECT_EQ(testing::readFile(output("roh/ort.heic")), withPosition);
+}
+
 } // namespace
 } // namespace pf::gallery
