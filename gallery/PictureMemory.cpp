@@ -1,6 +1,7 @@
 #include "gallery/PictureMemory.h"
 
 #include "gallery/PictureSizes.h"
+#include "gallery/TwinSizes.h"
 #include "imaging/Decode.h"
 #include "imaging/jpeg/JpegCodec.h"
 
@@ -29,7 +30,7 @@ std::size_t estimatePictureMemory(std::span<const std::uint8_t> fileStart, std::
     // 1x pictures.
     const bool sharp = pageDesignOf(settings) == PageDesign::Modern;
     const PictureSizes sizes =
-        sharp ? sharpPictureSizes({size.width, size.height}, single) : single;
+        sharp ? twinSizes(fileStart, {size.width, size.height}, single) : single;
     std::size_t decoded =
         rgbBytes(size.width, size.height) + imaging::decoderScratchBytes(fileStart, size);
     std::size_t coefficients = 0;

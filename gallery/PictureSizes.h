@@ -38,6 +38,8 @@ PictureSizes computePictureSizes(PixelSize loaded, ViewSize viewSize, ThumbSize 
 // many pixels, else as wide as the loaded picture allows, never narrower
 // than the 1x picture (then the twin is the 1x picture); heights by
 // scaledHeight. The thumbnail's twin is never wider than the view's.
-PictureSizes sharpPictureSizes(PixelSize loaded, const PictureSizes& sizes);
+// widest, when given, bounds the view picture's twin instead of the loaded
+// width (see twinSizes).
+PictureSizes sharpPictureSizes(PixelSize loaded, const PictureSizes& sizes, int widest = 0);
 
 } // namespace pf::gallery

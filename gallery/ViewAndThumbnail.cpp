@@ -5,6 +5,7 @@
 #include "gallery/OutputFile.h"
 #include "gallery/OutputTree.h"
 #include "gallery/PictureMemory.h"
+#include "gallery/TwinSizes.h"
 #include "imaging/Decode.h"
 #include "imaging/Scale.h"
 #include "imaging/jpeg/JpegCodec.h"
@@ -79,7 +80,7 @@ Result<ViewAndThumbnail> makeViewAndThumbnail(std::span<const std::uint8_t> sour
 
         const bool sharp = pageDesignOf(settings) == PageDesign::Modern;
         if (sharp)
-            result.sharpSizes = sharpPictureSizes(trueSize, result.sizes);
+            result.sharpSizes = twinSizes(source, trueSize, result.sizes);
         const PixelSize decodeFor = sharp ? result.sharpSizes.view : result.sizes.view;
 
         // A picture that keeps its size is decoded whole; otherwise a JPEG

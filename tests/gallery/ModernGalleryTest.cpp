@@ -113,9 +113,12 @@ protected:
 };
 
 // A large picture's twins are twice as wide; a small one's cannot be, and
-// are the 1x pictures again; the pages name the 1x sizes.
+// are the 1x pictures again; a JPEG whose decode for the 1x picture is at
+// least 1.5 times as wide gives twins as wide as that decode; the pages
+// name the 1x sizes.
 TEST_F(ModernGalleryTest, TwinsAreTwiceAsWideWhereTheSourceAllows)
 {
+    testing::writeFile(source("breit.jpg"), testing::jpegFile(testing::samplePicture(4800, 600)));
     testing::writeFile(source("gross.jpg"), testing::jpegFile(testing::samplePicture(1600, 1200)));
     testing::writeFile(source("mittel.png"), testing::pngFile(testing::samplePicture(600, 450)));
     testing::writeFile(source("klein.jpg"), testing::jpegFile(testing::samplePicture(300, 200)));
@@ -127,11 +130,12 @@ TEST_F(ModernGalleryTest, TwinsAreTwiceAsWideWhereTheSourceAllows)
     };
     // In list order: *.jpg first, then *.png.
     const Case cases[] = {
-        {"gross.jpg", {400, 300}, {160, 120}, {800, 600}, {320, 240}},
+        {"breit.jpg", {400, 50}, {160, 20}, {600, 75}, {320, 40}},     // decoded at 1/8: 600 wide
+        {"gross.jpg", {400, 300}, {160, 120}, {800, 600}, {320, 240}}, // at 2/8: only 400
         {"klein.jpg", {300, 200}, {160, 107}, {300, 200}, {300, 200}},
         {"mittel.png", {400, 300}, {160, 120}, {600, 450}, {320, 240}},
     };
-    for (int picture = 0; picture < 3; ++picture) {
+    for (int picture = 0; picture < 4; ++picture) {
         const Case& c = cases[picture];
         SCOPED_TRACE(c.name);
         EXPECT_EQ(sizeOf("bilder/" + viewPictureName(picture)), c.view);
@@ -140,7 +144,7 @@ TEST_F(ModernGalleryTest, TwinsAreTwiceAsWideWhereTheSourceAllows)
         EXPECT_EQ(sizeOf("bilder/" + sharpThumbnailName(picture)), c.sharpThumbnail);
     }
     const std::string overview = temp.read("galerie/html/vorsch0.html");
-    EXPECT_NE(overview.find("imgklein0-2x.jpg 2x\" width=\"160\" height=\"120\""),
+    EXPECT_NE(overview.find("imgklein1-2x.jpg 2x\" width=\"160\" height=\"120\""),
               std::string::npos);
     EXPECT_TRUE(temp.exists("galerie/index.html"));
     EXPECT_TRUE(temp.exists("galerie/html/galerie.css"));
