@@ -4,6 +4,7 @@
 #include "files/InputFile.h"
 #include "gallery/OrderedWork.h"
 #include "gallery/PictureOrder.h"
+#include "imaging/ImageFormat.h"
 
 #include <algorithm>
 #include <charconv>
@@ -71,8 +72,13 @@ std::vector<ListedFacts> readListedFacts(const PictureList& pictures, int jobs,
         std::vector<std::uint8_t> start;
         const auto size =
             static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), kFactsBytes));
-        if (file.readUpTo(start, size) == 0)
-            entry.facts = imaging::readPictureFacts(start);
+        if (file.readUpTo(start, size) == 0) {
+            // A HEIF file's metadata items may lie anywhere in it.
+            const Result<imaging::ImageFormat> format = imaging::sniffImageFormat(start);
+            const bool heif = format && *format == imaging::ImageFormat::Heif;
+            if (!heif || file.readUpTo(start, static_cast<std::size_t>(file.size())) == 0)
+                entry.facts = imaging::readPictureFacts(start);
+        }
         if (const std::optional<std::int64_t> taken =
                 exifSeconds(entry.facts.dateTaken, entry.facts.dateOffset)) {
             entry.taken = *taken;

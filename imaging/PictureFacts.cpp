@@ -1,7 +1,9 @@
 #include "imaging/PictureFacts.h"
 
 #include "common/TextEncoding.h"
+#include "imaging/ImageFormat.h"
 #include "imaging/detail/Exiv2Access.h"
+#include "imaging/heif/HeifCodec.h"
 
 #include <exiv2/exiv2.hpp>
 
@@ -60,6 +62,32 @@ template <typename Data, typename Key> std::string plain(const Data& data, const
     return found == data.end() ? std::string() : found->toString();
 }
 
+// The EXIF and XMP of a HEIF file, which exiv2 does not find in every HEIF
+// file itself: libheif hands out the blocks, exiv2 decodes them.
+void decodeHeifMetadata(std::span<const std::uint8_t> file, Exiv2::ExifData& exif,
+                        Exiv2::XmpData& xmp)
+{
+    const auto blocks = readHeifMetadataBlocks(file);
+    if (!blocks)
+        return;
+    for (const std::vector<std::uint8_t>& block : *blocks) {
+        const std::string_view text(reinterpret_cast<const char*>(block.data()), block.size());
+        if (text.find("<x:xmpmeta") != std::string_view::npos ||
+            text.find("<rdf:RDF") != std::string_view::npos) {
+            Exiv2::XmpParser::decode(xmp, std::string(text));
+            continue;
+        }
+        // An EXIF block starts with the offset of its TIFF header.
+        if (block.size() < 4)
+            continue;
+        const std::size_t offset = 4 + (std::size_t{block[0]} << 24 | std::size_t{block[1]} << 16 |
+                                        std::size_t{block[2]} << 8 | std::size_t{block[3]});
+        if (offset < block.size())
+            Exiv2::ExifParser::decode(exif, block.data() + offset,
+                                      static_cast<std::uint32_t>(block.size() - offset));
+    }
+}
+
 } // namespace
 
 PictureFacts readPictureFacts(std::span<const std::uint8_t> file)
@@ -67,16 +95,24 @@ PictureFacts readPictureFacts(std::span<const std::uint8_t> file)
     PictureFacts facts;
     if (file.empty())
         return facts;
+    const Result<ImageFormat> format = sniffImageFormat(file);
     const auto lock = detail::lockExiv2();
     try {
-        Exiv2::Image::AutoPtr image =
-            Exiv2::ImageFactory::open(file.data(), static_cast<long>(file.size()));
-        if (!image.get())
-            return facts;
-        image->readMetadata();
-        const Exiv2::ExifData& exif = image->exifData();
-        const Exiv2::XmpData& xmp = image->xmpData();
-        const Exiv2::IptcData& iptc = image->iptcData();
+        Exiv2::ExifData exif;
+        Exiv2::XmpData xmp;
+        Exiv2::IptcData iptc;
+        if (format && *format == ImageFormat::Heif) {
+            decodeHeifMetadata(file, exif, xmp);
+        } else {
+            Exiv2::Image::AutoPtr image =
+                Exiv2::ImageFactory::open(file.data(), static_cast<long>(file.size()));
+            if (!image.get())
+                return facts;
+            image->readMetadata();
+            exif = image->exifData();
+            xmp = image->xmpData();
+            iptc = image->iptcData();
+        }
         const std::string candidates[] = {
             langAlt(xmp, "Xmp.dc.title"),
             langAlt(xmp, "Xmp.dc.description"),

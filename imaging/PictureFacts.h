@@ -1,8 +1,8 @@
 #pragma once
 // What a picture file says about itself beside its pixels and how to show
 // them: its title and when it was taken, read with exiv2 from EXIF, XMP and
-// IPTC (JPEG, PNG, WebP, and HEIF as far as exiv2 reads it). Safe on any
-// thread.
+// IPTC (JPEG, PNG, WebP; for HEIF exiv2 decodes the EXIF and XMP blocks that
+// libheif hands out, so a HEIF file is read whole). Safe on any thread.
 
 #include <cstdint>
 #include <span>

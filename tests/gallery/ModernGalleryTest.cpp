@@ -233,6 +233,12 @@ TEST_F(ModernGalleryTest, CaptionsFromTitlesAndTheOrderByDate)
                        tagged(picture(2), "-DateTimeOriginal='2026:07:01 11:30:00' "
                                           "-OffsetTimeOriginal='+00:00' "
                                           "-ImageDescription='OLYMPUS DIGITAL CAMERA'"));
+    // 11:00 UTC, a phone's HEIF (exiv2 reads its EXIF as libheif hands it out)
+    testing::writeFile(source("i-telefon.heic"),
+                       pf::testing::heicFrom(tagged(picture(4), "-DateTimeOriginal='2026:07:01 "
+                                                                "11:00:00' "
+                                                                "-OffsetTimeOriginal='+00:00'"),
+                                             "-q 50", "in.jpg"));
     // no date: the file's time, long before
     testing::writeFile(source("m-alt.jpg"),
                        tagged(picture(3), "-IPTC:Caption-Abstract='Berg & Tal'"));
@@ -241,10 +247,11 @@ TEST_F(ModernGalleryTest, CaptionsFromTitlesAndTheOrderByDate)
     settings.order = PictureOrder::Date;
 
     const std::vector<std::string> expected = {"Berg &amp; Tal", "Sonnenuntergang am Strand",
-                                               "a-kamera"};
+                                               "i-telefon", "a-kamera"};
     const PictureList folder = scanFolderPictures(temp / "quelle");
     const PictureList single =
-        pictureListFromFiles({source("a-kamera.jpg"), source("m-alt.jpg"), source("z-titel.jpg")});
+        pictureListFromFiles({source("a-kamera.jpg"), source("i-telefon.heic"), source("m-alt.jpg"),
+                              source("z-titel.jpg")});
     for (const PictureList* pictures : {&folder, &single}) {
         SCOPED_TRACE(pictures == &folder ? "folder" : "single files");
         ASSERT_EQ(build(*pictures), BuildOutcome::Built);
