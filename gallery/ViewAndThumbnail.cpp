@@ -138,8 +138,15 @@ Result<ViewAndThumbnail> makeViewAndThumbnail(std::span<const std::uint8_t> sour
             if (result.sharpSizes.thumbnail == result.sharpSizes.view) {
                 result.sharpThumbnail = result.sharpView;
             } else {
+                // From the smallest picture that still covers it: the 1x view
+                // picture when it is wide enough, a quarter of the pixels to
+                // go through.
+                const bool fromView =
+                    result.sharpSizes.thumbnail.width <= result.sizes.view.width &&
+                    result.sharpSizes.thumbnail.height <= result.sizes.view.height;
                 Result<imaging::Image> thumbnail =
-                    scaledTo(std::move(large), result.sharpSizes.thumbnail);
+                    fromView ? scaledCopy(*view, result.sharpSizes.thumbnail)
+                             : scaledTo(std::move(large), result.sharpSizes.thumbnail);
                 if (!thumbnail)
                     return fail(thumbnail.error());
                 if (Status made = encoded(*thumbnail, result.sharpThumbnail); !made)

@@ -7,10 +7,10 @@
 // (shrink on load), then scaled to the exact view size; the thumbnail is
 // scaled from the view picture. Both are JPEG at the gallery's quality, also
 // when a picture keeps its size. The modern design adds the 2x twins
-// "img<i>-2x.jpg" and "imgklein<i>-2x.jpg" (see sharpPictureSizes) from the
-// same decode, then large enough for the view picture's twin: the view
-// picture is scaled from its twin, each thumbnail from its view picture.
-// Safe on any thread.
+// "img<i>-2x.jpg" and "imgklein<i>-2x.jpg" (see TwinSizes.h) from the same
+// decode: the view picture is scaled from its twin, the thumbnail from the
+// view picture, the thumbnail's twin from the view picture when that covers
+// it, else from the view picture's twin. Safe on any thread.
 
 #include "common/Result.h"
 #include "gallery/GallerySettings.h"
