@@ -130,6 +130,14 @@ Result<std::optional<std::vector<std::uint8_t>>> withoutLocation(std::span<const
         io.seek(0, Exiv2::BasicIo::beg);
         if (size > 0 && io.read(bytes.data(), size) != size)
             return fail("Die neue Datei konnte nicht gelesen werden");
+        // exiv2 keeps what it cannot place in a damaged directory: only a
+        // file read back without a position leaves here.
+        Exiv2::Image::AutoPtr written =
+            Exiv2::ImageFactory::open(bytes.data(), static_cast<long>(bytes.size()));
+        written->readMetadata();
+        if (eraseAll(written->exifData(), isExifLocation) != 0 ||
+            eraseAll(written->xmpData(), isXmpLocation) != 0)
+            return fail("Die Ortsangaben konnten nicht vollständig entfernt werden");
         return std::optional<std::vector<std::uint8_t>>(std::move(bytes));
     } catch (const std::exception& error) {
         reason = error.what();

@@ -316,6 +316,25 @@ TEST_F(ModernGalleryTest, CopiesLoseThePositionAndNothingElse)
     EXPECT_EQ(testing::readFile(output("roh/ort.jpg")), jpeg);
 }
 
+// A GPS directory that points into the TIFF header (found by the fuzzer):
+// exiv2 writes the file without complaint but keeps the position, so the
+// copy is read back before it is trusted, and this one is not made.
+TEST_F(ModernGalleryTest, ACopyWhosePositionStaysIsNotMade)
+{
+    const std::vector<std::uint8_t> damaged = testing::readFile(
+        std::string(PF_GALLERY_TEST_DATA) + "/location/damaged-gps-directory.jpg");
+    ASSERT_FALSE(damaged.empty());
+    const PictureList pictures = pictureListFromFiles({source("kaputt.jpg")});
+    testing::writeFile(source("kaputt.jpg"), damaged);
+    temp.makeFolder("galerie");
+    settings.includeRawData = true;
+    EXPECT_EQ(
+        copyRawData(settings, pictures, rawCopyNames(pictures)),
+        std::vector<std::string>{output("roh/kaputt.jpg") +
+                                 " (Die Ortsangaben konnten nicht vollständig entfernt werden)"});
+    EXPECT_FALSE(temp.exists("galerie/roh/kaputt.jpg"));
+}
+
 // exiv2 cannot write HEIF: a HEIF picture without a position is copied as
 // it is, one with a position is not copied at all (never published with
 // it) and named with the reason.
