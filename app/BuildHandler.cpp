@@ -60,6 +60,19 @@ gallery::GallerySettings gallerySettingsFromForm(const Program& program)
     settings.includeRawData =
         window.hasControl(kIncludeRawData) && window.isChecked(kIncludeRawData);
     settings.publish = window.isChecked(kPublish);
+    // "Wie bisher" leaves the design to the gallery in the save folder.
+    switch (chosenItem(window, kPageDesign, 2)) {
+    case 1:
+        settings.pageDesign = gallery::PageDesign::Modern;
+        break;
+    case 2:
+        settings.pageDesign = gallery::PageDesign::Classic;
+        break;
+    default:
+        break;
+    }
+    settings.order = static_cast<gallery::PictureOrder>(chosenItem(window, kPictureOrder, 1));
+    settings.keepLocation = window.isChecked(kKeepLocation);
     return settings;
 }
 

@@ -73,6 +73,11 @@ constexpr ControlId kQuality = 72; // slider 0..10
 constexpr ControlId kQualityLow = 76;
 constexpr ControlId kQualityHigh = 75;
 constexpr ControlId kIncludeRawData = 102; // "Rohdaten mit in die Galerie einbinden!"
+constexpr ControlId kPageDesignLabel = 105;
+constexpr ControlId kPageDesign = 106; // "Wie bisher", "Modern", "Klassisch"
+constexpr ControlId kPictureOrderLabel = 107;
+constexpr ControlId kPictureOrder = 108; // "Dateiname", "Aufnahmedatum"
+constexpr ControlId kKeepLocation = 109; // "Ortsangaben behalten"
 
 // Step 2: the publishing panel.
 constexpr ControlId kPublishGroup = 52;

@@ -266,6 +266,24 @@ std::vector<ControlRow> makeTable()
             .text("Rohdaten mit in die Galerie einbinden!")
             .hidden()
             .rawDataOption(),
+        Row(kPageDesignLabel, K::Text, {275, 120, 145, 20}, Two).text("Seitengestaltung:").hidden(),
+        Row(kPageDesign, K::DropDownList, {275, 140, 145, 100}, Two)
+            .items({"Wie bisher", "Modern", "Klassisch"}, 0)
+            .tip("Wie bisher: die Gestaltung der Galerie im Speicherort, eine neue Galerie wird "
+                 "modern. Modern: für Handys und scharfe Bildschirme. Klassisch: die "
+                 "Tabellenseiten früherer Versionen.")
+            .hidden(),
+        Row(kPictureOrderLabel, K::Text, {275, 170, 145, 20}, Two).text("Reihenfolge:").hidden(),
+        Row(kPictureOrder, K::DropDownList, {275, 190, 145, 100}, Two)
+            .items({"Dateiname", "Aufnahmedatum"}, 0)
+            .tip("Aufnahmedatum: nach dem Datum der Aufnahme, ohne eines nach dem Datum der "
+                 "Datei; gleiche Zeiten nach Dateiname.")
+            .hidden(),
+        Row(kKeepLocation, K::CheckBox, {275, 220, 145, 20}, Two)
+            .text("Ortsangaben behalten")
+            .tip("Ohne Haken verlieren die Kopien in „roh“ ihre GPS-Position; ihre Bilder "
+                 "bleiben unverändert.")
+            .hidden(),
     };
 
     std::vector<ControlRow> table;

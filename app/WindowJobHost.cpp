@@ -10,7 +10,8 @@ using namespace controls;
 namespace {
 
 // What the form locks while a build works, in two rounds (the second covers
-// the table-layout and quality controls and the raw-data option), and what
+// the table-layout and quality controls, the raw-data option and the
+// choices of design, order and positions), and what
 // it gives back afterwards. "Galerie erstellen" itself is locked too, and
 // "Abbrechen" is the one control that comes alive.
 constexpr ui::ControlId kLockedFirst[] = {kRuleAsImage,
@@ -36,9 +37,9 @@ constexpr ui::ControlId kLockedFirst[] = {kRuleAsImage,
                                           kAbout,
                                           kDescriptionSizeLabel,
                                           kDescriptionSize};
-constexpr ui::ControlId kLockedSecond[] = {kTableLayoutLabel, kColumnsLabel,  kRowsLabel,
-                                           kQuality,          kQualityLabel,  kQualityLow,
-                                           kQualityHigh,      kIncludeRawData};
+constexpr ui::ControlId kLockedSecond[] = {
+    kTableLayoutLabel, kColumnsLabel,   kRowsLabel,  kQuality,      kQualityLabel, kQualityLow,
+    kQualityHigh,      kIncludeRawData, kPageDesign, kPictureOrder, kKeepLocation};
 constexpr ui::ControlId kRestored[] = {kBorderLabel,
                                        kBuild,
                                        kViewSize,
@@ -69,7 +70,10 @@ constexpr ui::ControlId kRestored[] = {kBorderLabel,
                                        kQualityHigh,
                                        kRuleAsImage,
                                        kAbout,
-                                       kIncludeRawData};
+                                       kIncludeRawData,
+                                       kPageDesign,
+                                       kPictureOrder,
+                                       kKeepLocation};
 
 } // namespace
 

@@ -27,7 +27,11 @@ const CommandHelp kBuildHelp = {
     R"(Builds a gallery from every *.jpg, *.bmp, *.png, *.jpeg, *.webp, *.heic, *.heif
 and *.avif of one folder (in this order of patterns, each by name), or from the
 given picture files (JPEG, PNG, BMP, ICO, WebP, HEIC or AVIF) in their order. The gallery goes into FOLDER/bilder, FOLDER/html and FOLDER/roh;
-open FOLDER/html/vorsch0.html. FOLDER/.pictureforge-record names the files a
+open FOLDER/index.html (it leads to FOLDER/html/vorsch0.html). The modern
+pages suit phones and sharp screens (thumbnails and view pictures also twice
+as wide, captions from the pictures' own titles); the classic pages are the
+tables of earlier versions, byte for byte. A rebuild keeps the design the
+gallery has unless --pages says otherwise. FOLDER/.pictureforge-record names the files a
 build wrote: the next build removes only those and leaves everything else.
 With --publish, FOLDER/.pictureforge-upload-* remember what was sent to each
 server, user and folder, so a later publish sends only the files that changed.
@@ -56,9 +60,18 @@ server, user and folder, so a later publish sends only the files that changed.
         {"background-colour", OptionKind::Value, "#RRGGBB", "page background (#ffffff)"},
         {"text-colour", OptionKind::Value, "#RRGGBB", "text colour (#000000)"},
         {"style-sheet", OptionKind::Value, "FILE", "copy and link this style sheet"},
+        {"pages", OptionKind::Value, "modern|classic",
+         "page design (a new gallery: modern; a rebuild: the gallery's own)"},
+        {"order", OptionKind::Value, "name|date",
+         "order of the pictures: as listed, or by the date taken (EXIF, else the file's time; "
+         "ties by name) (name)"},
         {"raw-data", OptionKind::Flag, "", "copy the source pictures into roh (no)"},
+        {"keep-location", OptionKind::Flag, "",
+         "leave the GPS position in the copies in roh; without it they lose it, their pictures "
+         "unchanged (no)"},
         {"publish", OptionKind::Flag, "",
-         "upload the gallery's files in bilder and html by FTP afterwards (no)"},
+         "upload the gallery's files in bilder and html and its index.html by FTP afterwards "
+         "(no)"},
         {"ftp-host", OptionKind::Value, "NAME[:PORT]",
          "server (default: ftphost of the settings file)"},
         {"ftp-user", OptionKind::Value, "NAME", "user (default: ftpuser of the settings file)"},
@@ -228,6 +241,22 @@ Result<BuildRequest> parseBuildRequest(const std::vector<std::string>& arguments
             return Error{value.error()};
         settings.descriptionPosition = *value;
     }
+    if (const auto text = options.value("pages")) {
+        static const std::pair<const char*, gallery::PageDesign> choices[] = {
+            {"modern", gallery::PageDesign::Modern}, {"classic", gallery::PageDesign::Classic}};
+        auto value = parseChoice("pages", *text, choices);
+        if (!value)
+            return Error{value.error()};
+        settings.pageDesign = *value;
+    }
+    if (const auto text = options.value("order")) {
+        static const std::pair<const char*, gallery::PictureOrder> choices[] = {
+            {"name", gallery::PictureOrder::Name}, {"date", gallery::PictureOrder::Date}};
+        auto value = parseChoice("order", *text, choices);
+        if (!value)
+            return Error{value.error()};
+        settings.order = *value;
+    }
     for (const auto& [name, target] : {std::pair{"background-colour", &settings.backgroundColour},
                                        std::pair{"text-colour", &settings.textColour}}) {
         if (const auto text = options.value(name)) {
@@ -245,6 +274,7 @@ Result<BuildRequest> parseBuildRequest(const std::vector<std::string>& arguments
     settings.ruleBelow = options.flag("rule-below", settings.ruleBelow);
     settings.ruleAsImage = options.flag("rule-as-image", settings.ruleAsImage);
     settings.includeRawData = options.flag("raw-data", settings.includeRawData);
+    settings.keepLocation = options.flag("keep-location", settings.keepLocation);
     settings.publish = options.flag("publish", settings.publish);
 
     if (const auto sheet = options.value("style-sheet")) {

@@ -54,8 +54,8 @@ gallery::Answer TerminalJobHost::askYesNo(gallery::Question question, std::strin
 {
     endProgressLine();
     if (question == gallery::Question::OpenGallery) {
-        // What the job did is told; the question itself (the last line) is
-        // answered by the options.
+        // What the job did is told (the positions removed among it); the
+        // question itself (the last line) is answered by the options.
         const std::string_view done = text.substr(0, text.rfind('\r'));
         std::cerr << terminalText(done) << "\n";
         return m_answers.openGallery ? gallery::Answer::Yes : gallery::Answer::No;

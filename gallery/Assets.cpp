@@ -35,7 +35,8 @@ std::span<const unsigned char> pageNumberBackground()
 }
 
 std::vector<std::string> writeStyleSheetAndAssets(const std::string& outputFolder,
-                                                  const std::string* styleSheet)
+                                                  const std::string* styleSheet,
+                                                  FixedPictures fixed)
 {
     std::vector<std::string> failed;
     const auto write = [&](std::string_view folder, std::string_view name, std::string_view bytes) {
@@ -45,6 +46,8 @@ std::vector<std::string> writeStyleSheetAndAssets(const std::string& outputFolde
     };
     if (styleSheet)
         write(kPageFolder, kStyleSheetName, *styleSheet);
+    if (fixed == FixedPictures::LeftOut)
+        return failed;
     for (const CarriedPicture& picture : fixedPictures()) {
         write(kPictureFolder, picture.name,
               {reinterpret_cast<const char*>(picture.bytes.data()), picture.bytes.size()});

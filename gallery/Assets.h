@@ -33,10 +33,13 @@ inline constexpr int kPageNumberTextY = 2;
 
 // Writes "html/style.css" with the bytes of styleSheet when it is given
 // (read by the caller before the output tree was emptied, since the chosen
-// file may lie inside it), then the four fixed pictures into "bilder"; every
-// file is written on every build. A file that cannot be written does not
-// stop the others. Returns the paths that could not be written.
+// file may lie inside it), then, unless left out (the modern design does
+// without them), the four fixed pictures into "bilder"; every file is
+// written on every build. A file that cannot be written does not stop the
+// others. Returns the paths that could not be written.
+enum class FixedPictures { Written, LeftOut };
 std::vector<std::string> writeStyleSheetAndAssets(const std::string& outputFolder,
-                                                  const std::string* styleSheet);
+                                                  const std::string* styleSheet,
+                                                  FixedPictures fixed = FixedPictures::Written);
 
 } // namespace pf::gallery

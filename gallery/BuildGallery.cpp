@@ -10,14 +10,21 @@
 #include "gallery/KeptPictureMemory.h"
 #include "gallery/ListMessage.h"
 #include "gallery/MemoryBudget.h"
+#include "gallery/ModernOverviewPage.h"
+#include "gallery/ModernStyle.h"
+#include "gallery/ModernViewPage.h"
 #include "gallery/OrderedWork.h"
 #include "gallery/OutputFile.h"
 #include "gallery/OutputFolder.h"
 #include "gallery/OutputTree.h"
 #include "gallery/OverviewPage.h"
 #include "gallery/PageNumberPictures.h"
+#include "gallery/PictureFactsOfList.h"
+#include "gallery/PictureOrder.h"
 #include "gallery/PictureReuse.h"
 #include "gallery/RawCopies.h"
+#include "gallery/RecordedChoices.h"
+#include "gallery/RootPage.h"
 #include "gallery/ViewAndThumbnail.h"
 #include "gallery/ViewPage.h"
 #include "imaging/ColourTransforms.h"
@@ -105,9 +112,11 @@ bool makePictures(const GallerySettings& settings, const PictureList& pictures,
     return runInOrder(work) == count;
 }
 
-// The record with one picture line for each picture whose files are known.
+// The record with one picture line for each picture whose files are known,
+// with its facts when they were read (facts empty when not).
 BuildRecord withPictures(BuildRecord record,
-                         const std::vector<std::optional<PictureFingerprint>>& fingerprints)
+                         const std::vector<std::optional<PictureFingerprint>>& fingerprints,
+                         const std::vector<ListedFacts>* facts)
 {
     record.pictures.clear();
     for (std::size_t picture = 0; picture < fingerprints.size(); ++picture) {
@@ -116,6 +125,11 @@ BuildRecord withPictures(BuildRecord record,
         PictureRecord entry;
         entry.index = static_cast<int>(picture);
         storeFingerprint(entry, *fingerprints[picture]);
+        // Reused later only while the source shows the recorded stamp;
+        // written whether there is one or not, so that the record does not
+        // depend on how old a source was.
+        if (facts)
+            storeFacts(entry, (*facts)[picture]);
         record.pictures.push_back(std::move(entry));
     }
     return record;
@@ -197,6 +211,54 @@ void writePageNumberPictures(const GallerySettings& settings, int pages, BuildHo
     (void)runInOrder(work);
 }
 
+// What the modern pages say of each picture: its caption (its own title,
+// else its file name without the extension) and the sizes its files were
+// made in.
+std::vector<PagePicture>
+pagePictures(const PictureList& pictures, const std::vector<ListedFacts>& facts,
+             const std::vector<std::optional<PictureFingerprint>>& fingerprints)
+{
+    std::vector<PagePicture> shown(pictures.size());
+    for (std::size_t row = 0; row < pictures.size(); ++row) {
+        const std::string_view name = entryFileName(pictures, row);
+        const std::size_t dot = name.rfind('.');
+        shown[row].caption =
+            !facts[row].facts.title.empty()
+                ? facts[row].facts.title
+                : std::string(dot == 0 || dot == std::string_view::npos ? name
+                                                                        : name.substr(0, dot));
+        if (fingerprints[row] && fingerprints[row]->sizes)
+            shown[row].sizes = *fingerprints[row]->sizes;
+    }
+    return shown;
+}
+
+// Step 5b, modern design: the overview pages, the view pages, the style
+// sheet and the script.
+void writeModernPages(const GallerySettings& settings, const std::vector<PagePicture>& shown,
+                      const std::vector<std::string>& rawNames, BuildHost& host,
+                      BuildReport& report)
+{
+    const int count = static_cast<int>(shown.size());
+    KeepAliveTicker ticker(host);
+    const auto write = [&](const std::string& path, std::string_view bytes) {
+        if (!writeOutputFile(path, bytes))
+            report.unwritten.push_back(path);
+        ticker.tick();
+    };
+    const int lastPage = lastPageIndex(settings, count);
+    for (int page = 0; page <= lastPage; ++page)
+        write(outputPath(settings.outputFolder, kPageFolder, overviewPageName(page)),
+              modernOverviewPage(settings, shown, page));
+    for (int picture = 0; picture < count; ++picture)
+        write(
+            outputPath(settings.outputFolder, kPictureFolder, viewPageName(picture)),
+            modernViewPage(settings, shown, picture, rawNames[static_cast<std::size_t>(picture)]));
+    write(outputPath(settings.outputFolder, kPageFolder, kModernStyleName),
+          modernStyleSheet(settings));
+    write(outputPath(settings.outputFolder, kPageFolder, kModernScriptName), modernScript());
+}
+
 // Step 6b: the overview pages and the view pages.
 void writePages(const GallerySettings& settings, const PictureList& pictures,
                 const std::vector<std::string>& rawNames, BuildHost& host, BuildReport& report)
@@ -230,13 +292,15 @@ void writePages(const GallerySettings& settings, const PictureList& pictures,
 // because this one leaves "roh" alone.
 BuildRecord recordBeforeWriting(const GallerySettings& settings, const std::vector<RawCopy>& copies,
                                 const BuildRecord* earlier,
-                                const std::set<std::string>& currentCopies, int shownPictures)
+                                const std::set<std::string>& currentCopies, int shownPictures,
+                                RootPage root)
 {
     std::vector<std::string> copyNames;
     for (const RawCopy& copy : copies)
         copyNames.push_back(copy.name);
     BuildRecord record;
-    for (std::string& file : galleryFiles(settings, shownPictures, copyNames))
+    record.gallery = galleryChoices(settings);
+    for (std::string& file : galleryFiles(settings, shownPictures, copyNames, root))
         record.addFile(std::move(file));
     // A current copy stays as it is, and so does what is known of it.
     for (const std::string& file : currentCopies) {
@@ -297,12 +361,12 @@ std::vector<std::string> sourcePaths(const PictureList& pictures,
 
 // The copies in "roh" an incremental build keeps as they are, relative to
 // the save folder: those its earlier record shows current.
-std::set<std::string> currentCopies(const std::string& outputFolder,
+std::set<std::string> currentCopies(const GallerySettings& settings,
                                     const std::vector<RawCopy>& copies, const BuildRecord& earlier)
 {
     std::set<std::string> current;
     for (const RawCopy& copy : copies)
-        if (copyIsCurrent(earlier, outputFolder, copy))
+        if (copyIsCurrent(earlier, settings, copy))
             current.insert(std::string(kRawFolder) + '/' + copy.name);
     return current;
 }
@@ -354,12 +418,33 @@ std::optional<std::string> refusalBeforeLocking(const GallerySettings& settings,
     return std::nullopt;
 }
 
-BuildReport build(const GallerySettings& settings, const PictureList& pictures, BuildHost& host,
+// Whether the build writes the root page: not over a file of that name
+// that is the user's own, one that the earlier build did not record and
+// that is not a root page of this program (a gallery whose record is
+// missing, or of an older program, may have one).
+RootPage rootPageFor(const std::string& outputFolder, const BuildRecord* earlier)
+{
+    if (earlier && earlier->hasFile(kRootPageName))
+        return RootPage::Written;
+    const std::string path = outputFolder + std::string(kRootPageName);
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, error)))
+        return RootPage::Written;
+    files::ReadLimits limits;
+    limits.maxBytes = kRootPageMaxBytes;
+    limits.followLinks = false;
+    const Result<std::vector<std::uint8_t>> bytes = files::readWholeFile(path, limits);
+    const bool ours =
+        bytes && isRootPage({reinterpret_cast<const char*>(bytes->data()), bytes->size()});
+    return ours ? RootPage::Written : RootPage::LeftAlone;
+}
+
+BuildReport build(const GallerySettings& requested, const PictureList& listed, BuildHost& host,
                   const BuildOptions& options)
 {
     // Step 1.
-    const RawFolder raw = settings.includeRawData ? RawFolder::Replaced : RawFolder::Untouched;
-    if (std::optional<std::string> refusal = refusalBeforeLocking(settings, pictures, raw))
+    const RawFolder raw = requested.includeRawData ? RawFolder::Replaced : RawFolder::Untouched;
+    if (std::optional<std::string> refusal = refusalBeforeLocking(requested, listed, raw))
         return refuse(host, std::move(*refusal));
 
     // One build per save folder: the lock lasts until the build returns. A
@@ -367,27 +452,57 @@ BuildReport build(const GallerySettings& settings, const PictureList& pictures, 
     BuildHold hold;
     {
         std::error_code error;
-        std::filesystem::create_directories(settings.outputFolder, error);
-        Result<files::FolderLock> locked = files::FolderLock::acquire(settings.outputFolder);
+        std::filesystem::create_directories(requested.outputFolder, error);
+        Result<files::FolderLock> locked = files::FolderLock::acquire(requested.outputFolder);
         if (locked)
             hold.holdFolder(std::move(*locked));
-        else if (std::filesystem::is_directory(settings.outputFolder, error))
+        else if (std::filesystem::is_directory(requested.outputFolder, error))
             return refuse(host, locked.error());
     }
 
-    const std::optional<BuildRecord> earlier = readBuildRecord(settings.outputFolder);
+    const std::optional<BuildRecord> earlier = readBuildRecord(requested.outputFolder);
     const BuildRecord* const earlierRecord = earlier ? &*earlier : nullptr;
-    const std::vector<std::string> rawNames = rawCopyNames(pictures);
+    // From here on the design is the one the gallery gets.
+    const GallerySettings settings = withSettledDesign(requested, earlierRecord);
+    const bool modern = pageDesignOf(settings) == PageDesign::Modern;
+    const int jobs = buildJobs(options);
+    // The pictures' titles and dates, in the order of the gallery.
+    std::vector<ListedFacts> facts(listed.size());
+    if (modern || settings.order == PictureOrder::Date)
+        facts = readListedFacts(
+            listed, jobs, [&] { host.keepAlive(); }, earlierRecord);
+    const std::vector<ListedFacts>* const factsRead =
+        modern || settings.order == PictureOrder::Date ? &facts : nullptr;
+    // The copies' names are the list's, whatever the order: the copies are
+    // made after the build from the list as given.
+    std::vector<std::string> rawNames = rawCopyNames(listed);
+    PictureList byDate;
+    if (settings.order == PictureOrder::Date) {
+        std::vector<std::int64_t> taken;
+        for (const ListedFacts& entry : facts)
+            taken.push_back(entry.taken);
+        const std::vector<int> order = dateOrder(listed, taken);
+        byDate = reordered(listed, order);
+        std::vector<ListedFacts> orderedFacts;
+        std::vector<std::string> orderedNames;
+        for (const int row : order) {
+            orderedFacts.push_back(std::move(facts[static_cast<std::size_t>(row)]));
+            orderedNames.push_back(std::move(rawNames[static_cast<std::size_t>(row)]));
+        }
+        facts = std::move(orderedFacts);
+        rawNames = std::move(orderedNames);
+    }
+    const PictureList& pictures = settings.order == PictureOrder::Date ? byDate : listed;
+    const RootPage root = rootPageFor(settings.outputFolder, earlierRecord);
     const std::vector<RawCopy> copies =
         settings.includeRawData ? rawCopies(pictures, rawNames) : std::vector<RawCopy>();
     // Without a record, or with fullBuild, everything is made anew.
     const bool incremental = earlier && !options.fullBuild;
     const std::set<std::string> keptCopies =
-        incremental ? currentCopies(settings.outputFolder, copies, *earlier)
-                    : std::set<std::string>();
+        incremental ? currentCopies(settings, copies, *earlier) : std::set<std::string>();
     const int count = static_cast<int>(pictures.size());
-    BuildRecord record = recordBeforeWriting(settings, copies, earlierRecord, keptCopies, count);
-    const int jobs = buildJobs(options);
+    BuildRecord record =
+        recordBeforeWriting(settings, copies, earlierRecord, keptCopies, count, root);
     const std::vector<std::string> atRisk =
         filesAtRisk(settings.outputFolder, earlierRecord, raw, record);
     if (const std::optional<SameFile> same =
@@ -477,7 +592,9 @@ BuildReport build(const GallerySettings& settings, const PictureList& pictures, 
         // A picture made anew that cannot be read leaves its files missing,
         // as in a fresh build: the earlier files of its number go now.
         for (const int picture : reuse.toMake()) {
-            for (const std::string& name : {viewPictureName(picture), thumbnailName(picture)}) {
+            for (const std::string& name :
+                 {viewPictureName(picture), thumbnailName(picture), sharpViewPictureName(picture),
+                  sharpThumbnailName(picture)}) {
                 if (earlier->hasFile(std::string(kPictureFolder) + '/' + name)) {
                     std::error_code ignored;
                     std::filesystem::remove(outputPath(settings.outputFolder, kPictureFolder, name),
@@ -487,7 +604,7 @@ BuildReport build(const GallerySettings& settings, const PictureList& pictures, 
         }
     }
 
-    writeRecord(withPictures(record, reuse.fingerprints));
+    writeRecord(withPictures(record, reuse.fingerprints, factsRead));
     // A kept entry that bears the name of a new file is replaced by it; the
     // earlier files a rebuild spared are its own.
     std::erase_if(kept, [&](const std::string& path) {
@@ -505,17 +622,25 @@ BuildReport build(const GallerySettings& settings, const PictureList& pictures, 
     // Now with what the next build needs to keep the pictures made, those of
     // a cancelled build too. With nothing made it is the record just written.
     if (!toMake.empty())
-        writeRecord(withPictures(record, fingerprints));
+        writeRecord(withPictures(record, fingerprints, factsRead));
     if (!allMade)
         return ended(BuildOutcome::Cancelled);
 
     // Step 5.
     const ShownPictures shown = leaveOutUnreadable(settings.outputFolder, pictures, rawNames,
                                                    unreadable, fingerprints, report);
+    const int shownCount = static_cast<int>(shown.pictures.size());
     if (!unreadable.empty()) {
-        BuildRecord shownRecord = recordBeforeWriting(settings, copies, earlierRecord, keptCopies,
-                                                      static_cast<int>(shown.pictures.size()));
-        writeRecord(withPictures(shownRecord, fingerprints));
+        // The facts go with the pictures shown.
+        const std::set<int> left(unreadable.begin(), unreadable.end());
+        std::vector<ListedFacts> shownFacts;
+        for (std::size_t row = 0; row < facts.size(); ++row)
+            if (!left.contains(static_cast<int>(row)))
+                shownFacts.push_back(std::move(facts[row]));
+        facts = std::move(shownFacts);
+        BuildRecord shownRecord =
+            recordBeforeWriting(settings, copies, earlierRecord, keptCopies, shownCount, root);
+        writeRecord(withPictures(shownRecord, fingerprints, factsRead));
         // The names the pages no longer need (the last view pages, an
         // overview page) were spared for rewriting: an earlier build's go now,
         // anything else there is the user's and stays.
@@ -533,12 +658,24 @@ BuildReport build(const GallerySettings& settings, const PictureList& pictures, 
     }
 
     // Step 6.
-    const int shownCount = static_cast<int>(shown.pictures.size());
-    writePageNumberPictures(settings, pageCount(settings, shownCount), host, jobs, report);
-    writePages(settings, shown.pictures, shown.rawNames, host, report);
+    if (modern) {
+        writeModernPages(settings, pagePictures(shown.pictures, facts, fingerprints),
+                         shown.rawNames, host, report);
+    } else {
+        writePageNumberPictures(settings, pageCount(settings, shownCount), host, jobs, report);
+        writePages(settings, shown.pictures, shown.rawNames, host, report);
+    }
     for (std::string& path :
-         writeStyleSheetAndAssets(settings.outputFolder, styleSheet ? &*styleSheet : nullptr))
+         writeStyleSheetAndAssets(settings.outputFolder, styleSheet ? &*styleSheet : nullptr,
+                                  modern ? FixedPictures::LeftOut : FixedPictures::Written))
         report.unwritten.push_back(std::move(path));
+    const std::string rootPath = settings.outputFolder + std::string(kRootPageName);
+    if (root == RootPage::Written) {
+        if (!writeOutputFile(rootPath, gallery::rootPage(settings)))
+            report.unwritten.push_back(rootPath);
+    } else {
+        kept.insert(std::upper_bound(kept.begin(), kept.end(), rootPath), rootPath);
+    }
 
     // Step 7.
     report.outcome = BuildOutcome::Built;
@@ -555,6 +692,12 @@ BuildReport build(const GallerySettings& settings, const PictureList& pictures, 
         if (made && made->thumbnailStamp)
             report.knownContents[folder + thumbnailName(number)] = {made->thumbnail,
                                                                     *made->thumbnailStamp};
+        if (made && made->sharp && made->sharp->viewStamp)
+            report.knownContents[folder + sharpViewPictureName(number)] = {made->sharp->view,
+                                                                           *made->sharp->viewStamp};
+        if (made && made->sharp && made->sharp->thumbnailStamp)
+            report.knownContents[folder + sharpThumbnailName(number)] = {
+                made->sharp->thumbnail, *made->sharp->thumbnailStamp};
     }
     report.hold = std::move(hold);
     return report;

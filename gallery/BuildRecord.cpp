@@ -209,12 +209,14 @@ void BuildRecord::setCopyStamps(std::string_view relativePath, const CopyStamps&
 bool BuildRecord::operator==(const BuildRecord& other) const
 {
     // m_named is m_files as a set.
-    return m_files == other.m_files && pictures == other.pictures &&
+    return m_files == other.m_files && pictures == other.pictures && gallery == other.gallery &&
            m_contents == other.m_contents && m_copyStamps == other.m_copyStamps;
 }
 
 bool isRecordablePath(std::string_view relativePath)
 {
+    if (relativePath == kRootPageName)
+        return true;
     const std::size_t slash = relativePath.find('/');
     if (slash == std::string_view::npos)
         return false;
@@ -247,16 +249,24 @@ std::string formatBuildRecord(const BuildRecord& record)
                 .append(files::fileStampToText(stamps->source))
                 .append(" copy-stamp=")
                 .append(files::fileStampToText(stamps->copy))
+                .append(stamps->locationKept ? " location=kept" : " location=removed")
                 .append("\n");
         }
     }
-    for (const PictureRecord& picture : record.pictures) {
-        text.append("picture ").append(std::to_string(picture.index));
-        for (const auto& [key, value] : picture.fields) {
+    const auto appendFields = [&](const PictureRecord& line) {
+        for (const auto& [key, value] : line.fields) {
             text.append(" ").append(key).append("=");
             appendEscaped(text, value);
         }
         text.append("\n");
+    };
+    if (record.gallery) {
+        text.append("gallery");
+        appendFields(*record.gallery);
+    }
+    for (const PictureRecord& picture : record.pictures) {
+        text.append("picture ").append(std::to_string(picture.index));
+        appendFields(picture);
     }
     return text;
 }
@@ -321,19 +331,25 @@ Result<BuildRecord> parseBuildRecord(std::string_view text)
                 source ? files::fileStampFromText(*source) : std::nullopt;
             const std::optional<files::FileStamp> copyStamp =
                 copy ? files::fileStampFromText(*copy) : std::nullopt;
-            if (sourceStamp && copyStamp)
-                record.setCopyStamps(*path, {*sourceStamp, *copyStamp});
-        } else if (words[0] == "picture") {
-            if (words.size() < 2)
+            const std::string* location = fields->field("location");
+            if (sourceStamp && copyStamp && location &&
+                (*location == "kept" || *location == "removed"))
+                record.setCopyStamps(*path, {*sourceStamp, *copyStamp, *location == "kept"});
+        } else if (words[0] == "picture" || words[0] == "gallery") {
+            const bool isPicture = words[0] == "picture";
+            if (isPicture && words.size() < 2)
                 return damaged();
-            const std::optional<int> index = parseIndex(words[1]);
+            const std::optional<int> index = isPicture ? parseIndex(words[1]) : 0;
             if (!index)
                 return damaged();
-            std::optional<PictureRecord> picture = keyValueFields(words, 2);
-            if (!picture)
+            std::optional<PictureRecord> fields = keyValueFields(words, isPicture ? 2 : 1);
+            if (!fields)
                 return damaged();
-            picture->index = *index;
-            record.pictures.push_back(std::move(*picture));
+            fields->index = *index;
+            if (isPicture)
+                record.pictures.push_back(std::move(*fields));
+            else
+                record.gallery = std::move(*fields);
         }
         // Lines of other kinds belong to later versions of this format.
     }

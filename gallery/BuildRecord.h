@@ -18,11 +18,16 @@
 //   content roh/a.jpg 0123456789abcdef-5  what a listed file held when the
 //                                         build wrote it: hash and bytes
 //                                         (files::fingerprintToText)
-//   copied roh/a.jpg source-stamp=S copy-stamp=C
+//   copied roh/a.jpg source-stamp=S copy-stamp=C location=removed
 //                                         for a copy with a content line: the
 //                                         stamps of its source when copied
 //                                         and of the copy once written
-//                                         (files::fileStampToText)
+//                                         (files::fileStampToText), and
+//                                         whether it kept the position
+//   gallery pages=modern order=date       choices of the whole gallery that
+//                                         a rebuild follows: key=value fields
+//   file index.html                       the root page: the one file outside
+//                                         the three folders
 //
 // Content lines name the files a user may take for their own and replace
 // (the copies in "roh"): a recorded file whose content changed since is no
@@ -73,12 +78,16 @@ struct PictureRecord {
 struct CopyStamps {
     files::FileStamp source;
     files::FileStamp copy;
+    bool locationKept = false; // made with the source's position, or without
     bool operator==(const CopyStamps&) const = default;
 };
 
 class BuildRecord {
 public:
     std::vector<PictureRecord> pictures;
+    // The "gallery" line; its index is unused. Absent in a record of an
+    // older program, whose galleries had the classic design.
+    std::optional<PictureRecord> gallery;
 
     // Files the build wrote, relative to the save folder ("bilder/img0.jpg"),
     // each at most once, in the order added.
@@ -123,8 +132,8 @@ private:
 };
 
 // True for "bilder/<name>", "html/<name>" and "roh/<name>" where name is a
-// plain file name (not empty, no "/", not "." or ".."): the only paths a
-// record may name.
+// plain file name (not empty, no "/", not "." or ".."), and for the root
+// page "index.html": the only paths a record may name.
 bool isRecordablePath(std::string_view relativePath);
 
 // The record's text, and back. parseBuildRecord fails for text that is not

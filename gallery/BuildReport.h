@@ -63,16 +63,20 @@ struct BuildReport {
     std::vector<std::string> keptFiles;
     // The files of the gallery this build made or kept, as its record names
     // them: relative to the save folder ("bilder/img0.jpg", "html/vorsch0.html",
-    // "roh/a.jpg"). What publishing may send is among these; nothing else
-    // in the gallery's folders is the gallery's.
+    // "roh/a.jpg", "index.html"). What publishing may send is among these;
+    // nothing else in the gallery's folders is the gallery's.
     std::vector<std::string> galleryFiles;
-    // Of those, the view pictures and thumbnails whose content the build
-    // knows with the stamp that vouches for it, by the same names: what
-    // follows the build need not read them to learn whether they changed.
+    // Of those, the view pictures and thumbnails (and their 2x twins) whose
+    // content the build knows with the stamp that vouches for it, by the
+    // same names: what follows the build need not read them to learn
+    // whether they changed.
     files::KnownContents knownContents;
     // "<source>: <reason>" for each picture made with its colours taken as
     // sRGB because its profile could not be used.
     std::vector<std::string> unusableProfiles;
+    // How many copies in "roh" lost the GPS position their source holds
+    // (counted by whoever makes the copies after the build).
+    int locationsRemoved = 0;
     // The save folder and the form, until dropped (see BuildHold).
     BuildHold hold;
 };

@@ -37,6 +37,11 @@ int thumbWidth(ThumbSize size)
     return 80;
 }
 
+PageDesign pageDesignOf(const GallerySettings& settings)
+{
+    return settings.pageDesign.value_or(PageDesign::Modern);
+}
+
 namespace {
 
 bool isColourText(std::string_view text)

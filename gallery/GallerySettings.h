@@ -6,6 +6,7 @@
 
 #include "common/Result.h"
 
+#include <optional>
 #include <string>
 
 namespace pf::gallery {
@@ -17,6 +18,15 @@ enum class ViewSize { W400 = 0, W640 = 1, W800 = 2, W1024 = 3, Original = 4 };
 enum class ThumbSize { W160 = 0, W120 = 1, W80 = 2 };
 
 enum class DescriptionPosition { Top = 0, Bottom = 1 };
+
+// How the pages look. Classic: the HTML 4.01 tables galleries always had,
+// byte for byte. Modern: responsive pages for phones and wide screens, with
+// pictures in 1x and 2x and captions from the pictures' own titles.
+enum class PageDesign { Classic = 0, Modern = 1 };
+
+// The order of the pictures in the gallery: the list's (file names), or the
+// date each was taken, ties by name.
+enum class PictureOrder { Name = 0, Date = 1 };
 
 // Target width in pixels of a view picture; 0 for Original (no scaling).
 int viewWidth(ViewSize size);
@@ -58,7 +68,17 @@ struct GallerySettings {
 
     bool includeRawData = false; // copy the source files into "roh"
     bool publish = false;        // upload "bilder" and "html" after the build
+
+    // Unset: the design of the gallery already in the save folder (its
+    // record), Modern for a new one. The build settles it before it writes.
+    std::optional<PageDesign> pageDesign;
+    PictureOrder order = PictureOrder::Name;
+    // Keep the GPS position in the copies in "roh"; without it they lose it.
+    bool keepLocation = false;
 };
+
+// The design the pages get: the chosen one, Modern when none is chosen.
+PageDesign pageDesignOf(const GallerySettings& settings);
 
 // Checks the ranges above and the form of the colour texts and the output
 // folder; the reason names the first field that is out of range.

@@ -42,25 +42,39 @@ std::string joined(std::string_view folder, std::string_view name)
 } // namespace
 
 std::vector<std::string> galleryFiles(const GallerySettings& settings, int pictureCount,
-                                      const std::vector<std::string>& rawCopyNames)
+                                      const std::vector<std::string>& rawCopyNames, RootPage root)
 {
+    const bool modern = pageDesignOf(settings) == PageDesign::Modern;
     std::vector<std::string> files;
     for (int picture = 0; picture < pictureCount; ++picture) {
         files.push_back(joined(kPictureFolder, viewPictureName(picture)));
         files.push_back(joined(kPictureFolder, thumbnailName(picture)));
+        if (modern) {
+            files.push_back(joined(kPictureFolder, sharpViewPictureName(picture)));
+            files.push_back(joined(kPictureFolder, sharpThumbnailName(picture)));
+        }
     }
     const int pages = pageCount(settings, pictureCount);
-    for (int page = 0; page < pages; ++page)
-        files.push_back(joined(kPictureFolder, pageNumberPictureName(page)));
+    if (!modern) {
+        for (int page = 0; page < pages; ++page)
+            files.push_back(joined(kPictureFolder, pageNumberPictureName(page)));
+    }
     for (int page = 0; page < pages; ++page)
         files.push_back(joined(kPageFolder, overviewPageName(page)));
     for (int picture = 0; picture < pictureCount; ++picture)
         files.push_back(joined(kPictureFolder, viewPageName(picture)));
     if (settings.useStyleSheet)
         files.push_back(joined(kPageFolder, kStyleSheetName));
-    for (const std::string_view name :
-         {kForwardPictureName, kBackPictureName, kOverviewLinkPictureName, kRulePictureName})
-        files.push_back(joined(kPictureFolder, name));
+    if (modern) {
+        files.push_back(joined(kPageFolder, kModernStyleName));
+        files.push_back(joined(kPageFolder, kModernScriptName));
+    } else {
+        for (const std::string_view name :
+             {kForwardPictureName, kBackPictureName, kOverviewLinkPictureName, kRulePictureName})
+            files.push_back(joined(kPictureFolder, name));
+    }
+    if (root == RootPage::Written)
+        files.emplace_back(kRootPageName);
     for (const std::string& name : rawCopyNames)
         files.push_back(joined(kRawFolder, name));
     return files;
@@ -70,12 +84,14 @@ bool isGalleryFileName(std::string_view folder, std::string_view name)
 {
     if (folder == kPictureFolder) {
         return isNumbered(name, "img", ".jpg") || isNumbered(name, "imgklein", ".jpg") ||
+               isNumbered(name, "img", "-2x.jpg") || isNumbered(name, "imgklein", "-2x.jpg") ||
                isNumbered(name, "view", ".html") || isNumbered(name, "seite", ".jpg") ||
                name == kForwardPictureName || name == kBackPictureName ||
                name == kOverviewLinkPictureName || name == kRulePictureName;
     }
     if (folder == kPageFolder)
-        return isNumbered(name, "vorsch", ".html") || name == kStyleSheetName;
+        return isNumbered(name, "vorsch", ".html") || name == kStyleSheetName ||
+               name == kModernStyleName || name == kModernScriptName;
     return false;
 }
 
@@ -98,6 +114,14 @@ std::string overviewPageName(int page)
 std::string pageNumberPictureName(int page)
 {
     return numbered("seite", page, ".jpg");
+}
+std::string sharpViewPictureName(int picture)
+{
+    return numbered("img", picture, "-2x.jpg");
+}
+std::string sharpThumbnailName(int picture)
+{
+    return numbered("imgklein", picture, "-2x.jpg");
 }
 
 std::string outputSubfolder(std::string_view outputFolder, std::string_view folder)

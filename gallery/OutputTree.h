@@ -4,12 +4,16 @@
 // from 0. The pages refer to each other by relative paths only
 // ("../bilder/", "../html/", "../roh/"), so a gallery works from any place.
 //
-//   <outputFolder>bilder/img<i>.jpg       view picture of picture i
+//   <outputFolder>index.html              the gallery's root, leading to html/vorsch0.html
+//                 bilder/img<i>.jpg       view picture of picture i
 //                        imgklein<i>.jpg  its thumbnail
+//                        img<i>-2x.jpg imgklein<i>-2x.jpg
+//                                         both twice as wide (modern design)
 //                        view<i>.html     its view page
-//                        seite<p>.jpg     page-number picture of overview page p
-//                        vor.gif zurueck.gif vorsch.gif hr.jpg
+//                        seite<p>.jpg     page-number picture of overview page p (classic)
+//                        vor.gif zurueck.gif vorsch.gif hr.jpg (classic)
 //                 html/vorsch<p>.html     overview page p
+//                      galerie.css galerie.js  look and keys of the modern design
 //                      style.css          copy of the chosen style sheet
 //                 roh/<name>              copy of a source file
 
@@ -30,25 +34,37 @@ inline constexpr std::string_view kForwardPictureName = "vor.gif";
 inline constexpr std::string_view kBackPictureName = "zurueck.gif";
 inline constexpr std::string_view kOverviewLinkPictureName = "vorsch.gif";
 inline constexpr std::string_view kRulePictureName = "hr.jpg";
+inline constexpr std::string_view kModernStyleName = "galerie.css";
+inline constexpr std::string_view kModernScriptName = "galerie.js";
+// The gallery's root page, directly in the output folder (no folder part).
+inline constexpr std::string_view kRootPageName = "index.html";
 
-std::string viewPictureName(int picture);    // "img<i>.jpg"
-std::string thumbnailName(int picture);      // "imgklein<i>.jpg"
-std::string viewPageName(int picture);       // "view<i>.html"
-std::string overviewPageName(int page);      // "vorsch<p>.html"
-std::string pageNumberPictureName(int page); // "seite<p>.jpg"
+std::string viewPictureName(int picture);      // "img<i>.jpg"
+std::string thumbnailName(int picture);        // "imgklein<i>.jpg"
+std::string viewPageName(int picture);         // "view<i>.html"
+std::string overviewPageName(int page);        // "vorsch<p>.html"
+std::string pageNumberPictureName(int page);   // "seite<p>.jpg"
+std::string sharpViewPictureName(int picture); // "img<i>-2x.jpg"
+std::string sharpThumbnailName(int picture);   // "imgklein<i>-2x.jpg"
 
 // The files a build of pictureCount pictures writes, relative to the output
 // folder ("bilder/img0.jpg"), in the order written: view pictures and
-// thumbnails, page-number pictures, overview pages, view pages, the style
-// sheet when one is used, the four fixed pictures, then "roh/<name>" for
-// each of rawCopyNames (empty without source-file copies).
+// thumbnails (with their 2x twins in the modern design), page-number
+// pictures (classic), overview pages, view pages, the style sheet when one
+// is used, the four fixed pictures (classic) or the modern design's style
+// and script, "index.html" when withRootPage, then "roh/<name>" for each of
+// rawCopyNames (empty without source-file copies). The design is
+// pageDesignOf(settings).
+enum class RootPage { Written, LeftAlone };
 std::vector<std::string> galleryFiles(const GallerySettings& settings, int pictureCount,
-                                      const std::vector<std::string>& rawCopyNames);
+                                      const std::vector<std::string>& rawCopyNames,
+                                      RootPage root = RootPage::Written);
 
 // True when name, directly in folder ("bilder", "html"), has the form of a
 // file the build writes there (img<i>.jpg, imgklein<i>.jpg, view<i>.html,
-// seite<p>.jpg and the four fixed pictures in "bilder"; vorsch<p>.html and
-// style.css in "html"; numbers without leading zeros). The copies in "roh"
+// seite<p>.jpg, the 2x twins and the four fixed pictures in "bilder";
+// vorsch<p>.html, style.css, galerie.css and galerie.js in "html"; numbers
+// without leading zeros). The copies in "roh"
 // bear the user's own names and have no form of their own.
 bool isGalleryFileName(std::string_view folder, std::string_view name);
 

@@ -11,6 +11,45 @@ std::optional<files::FileFingerprint> fileFingerprintField(const PictureRecord& 
     return text ? files::fingerprintFromText(*text) : std::nullopt;
 }
 
+std::string sizeText(PixelSize size)
+{
+    return std::to_string(size.width) + "x" + std::to_string(size.height);
+}
+
+std::optional<PixelSize> sizeFromText(std::string_view text)
+{
+    PixelSize size;
+    const std::size_t x = text.find('x');
+    if (x == std::string_view::npos)
+        return std::nullopt;
+    const auto number = [](std::string_view digits, int& value) {
+        if (digits.empty() || digits.size() > 9)
+            return false;
+        value = 0;
+        for (const char c : digits) {
+            if (c < '0' || c > '9')
+                return false;
+            value = value * 10 + (c - '0');
+        }
+        return value > 0;
+    };
+    if (!number(text.substr(0, x), size.width) || !number(text.substr(x + 1), size.height))
+        return std::nullopt;
+    return size;
+}
+
+std::optional<PictureSizes> sizesFromText(std::string_view text)
+{
+    const std::size_t comma = text.find(',');
+    if (comma == std::string_view::npos)
+        return std::nullopt;
+    const std::optional<PixelSize> view = sizeFromText(text.substr(0, comma));
+    const std::optional<PixelSize> thumbnail = sizeFromText(text.substr(comma + 1));
+    if (!view || !thumbnail)
+        return std::nullopt;
+    return PictureSizes{*view, *thumbnail};
+}
+
 } // namespace
 
 files::ContentHash pictureShape(const GallerySettings& settings)
@@ -19,7 +58,8 @@ files::ContentHash pictureShape(const GallerySettings& settings)
                               " view=" + std::to_string(static_cast<int>(settings.viewSize)) +
                               " thumbnail=" + std::to_string(static_cast<int>(settings.thumbSize)) +
                               " keep-small=" + (settings.keepSmallPictures ? "1" : "0") +
-                              " quality=" + std::to_string(settings.quality);
+                              " quality=" + std::to_string(settings.quality) +
+                              (pageDesignOf(settings) == PageDesign::Modern ? " sharp=2" : "");
     return files::hashText(shape);
 }
 
@@ -36,6 +76,15 @@ void storeFingerprint(PictureRecord& record, const PictureFingerprint& fingerpri
     stamp("source-stamp", fingerprint.sourceStamp);
     stamp("view-stamp", fingerprint.viewStamp);
     stamp("thumbnail-stamp", fingerprint.thumbnailStamp);
+    if (fingerprint.sharp) {
+        record.setField("view-2x", files::fingerprintToText(fingerprint.sharp->view));
+        record.setField("thumbnail-2x", files::fingerprintToText(fingerprint.sharp->thumbnail));
+        stamp("view-2x-stamp", fingerprint.sharp->viewStamp);
+        stamp("thumbnail-2x-stamp", fingerprint.sharp->thumbnailStamp);
+    }
+    if (fingerprint.sizes)
+        record.setField("sizes", sizeText(fingerprint.sizes->view) + "," +
+                                     sizeText(fingerprint.sizes->thumbnail));
 }
 
 std::optional<PictureFingerprint> loadFingerprint(const PictureRecord& record)
@@ -54,13 +103,23 @@ std::optional<PictureFingerprint> loadFingerprint(const PictureRecord& record)
         const std::string* text = record.field(key);
         return text ? files::fileStampFromText(*text) : std::nullopt;
     };
-    return PictureFingerprint{*source,
-                              *shape,
-                              *view,
-                              *thumbnail,
-                              stamp("source-stamp"),
-                              stamp("view-stamp"),
-                              stamp("thumbnail-stamp")};
+    PictureFingerprint fingerprint{*source,
+                                   *shape,
+                                   *view,
+                                   *thumbnail,
+                                   stamp("source-stamp"),
+                                   stamp("view-stamp"),
+                                   stamp("thumbnail-stamp"),
+                                   std::nullopt,
+                                   std::nullopt};
+    const auto sharpView = fileFingerprintField(record, "view-2x");
+    const auto sharpThumbnail = fileFingerprintField(record, "thumbnail-2x");
+    if (sharpView && sharpThumbnail)
+        fingerprint.sharp = SharpTwins{*sharpView, *sharpThumbnail, stamp("view-2x-stamp"),
+                                       stamp("thumbnail-2x-stamp")};
+    if (const std::string* sizes = record.field("sizes"))
+        fingerprint.sizes = sizesFromText(*sizes);
+    return fingerprint;
 }
 
 } // namespace pf::gallery

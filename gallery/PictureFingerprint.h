@@ -13,11 +13,15 @@
 // A file whose stamp is unchanged is taken to hold the content hashed then,
 // without reading it; a record without stamps (or a stamp that differs)
 // means reading and hashing as before.
+// The modern design's twins twice as wide, and the sizes the pages name:
+//   view-2x=<hash>-<bytes>  thumbnail-2x=<hash>-<bytes>  (and their stamps)
+//   sizes=<w>x<h>,<w>x<h>  the view picture's and the thumbnail's
 
 #include "files/ContentHash.h"
 #include "files/FileStatus.h"
 #include "gallery/BuildRecord.h"
 #include "gallery/GallerySettings.h"
+#include "gallery/PictureSizes.h"
 
 #include <optional>
 #include <string>
@@ -31,8 +35,19 @@ namespace pf::gallery {
 inline constexpr int kPictureCoderVersion = 2;
 
 // The settings that shape the view picture and the thumbnail, with the
-// coder version, as one hash. Settings that only shape pages are not in it.
+// coder version, as one hash; for the modern design also that the 2x twins
+// are made (its view pictures come from a decode large enough for them).
+// Settings that only shape pages are not in it.
 files::ContentHash pictureShape(const GallerySettings& settings);
+
+// The 2x twins of the view picture and thumbnail, as written.
+struct SharpTwins {
+    files::FileFingerprint view;
+    files::FileFingerprint thumbnail;
+    std::optional<files::FileStamp> viewStamp;
+    std::optional<files::FileStamp> thumbnailStamp;
+    bool operator==(const SharpTwins&) const = default;
+};
 
 struct PictureFingerprint {
     files::FileFingerprint source;
@@ -43,6 +58,10 @@ struct PictureFingerprint {
     std::optional<files::FileStamp> sourceStamp;
     std::optional<files::FileStamp> viewStamp;
     std::optional<files::FileStamp> thumbnailStamp;
+    // Made with the modern design only.
+    std::optional<SharpTwins> sharp;
+    // Unset in a record of an older program.
+    std::optional<PictureSizes> sizes;
     bool operator==(const PictureFingerprint&) const = default;
 };
 

@@ -1,6 +1,7 @@
 #include "gallery/PictureMemory.h"
 
 #include "gallery/PictureSizes.h"
+#include "gallery/TwinSizes.h"
 #include "imaging/Decode.h"
 #include "imaging/jpeg/JpegCodec.h"
 #include "imaging/webp/WebpCodec.h"
@@ -24,8 +25,13 @@ std::size_t estimatePictureMemory(std::span<const std::uint8_t> fileStart, std::
     if (!probed)
         return file;
     const imaging::ImageSize size = *probed;
-    const PictureSizes sizes = computePictureSizes({size.width, size.height}, settings.viewSize,
-                                                   settings.thumbSize, settings.keepSmallPictures);
+    const PictureSizes single = computePictureSizes({size.width, size.height}, settings.viewSize,
+                                                    settings.thumbSize, settings.keepSmallPictures);
+    // The modern design decodes for the 2x twins and holds them beside the
+    // 1x pictures.
+    const bool sharp = pageDesignOf(settings) == PageDesign::Modern;
+    const PictureSizes sizes =
+        sharp ? twinSizes(fileStart, {size.width, size.height}, single) : single;
     std::size_t decoded =
         rgbBytes(size.width, size.height) + imaging::decoderScratchBytes(fileStart, size);
     if (sizes.view != PixelSize{size.width, size.height}) {
@@ -56,8 +62,12 @@ std::size_t estimatePictureMemory(std::span<const std::uint8_t> fileStart, std::
             decoded = rgbBytes(scaled(size.width), scaled(size.height));
         }
     }
-    return file + coefficients + decoded + rgbBytes(sizes.view.width, sizes.view.height) +
-           rgbBytes(sizes.thumbnail.width, sizes.thumbnail.height);
+    std::size_t made = rgbBytes(sizes.view.width, sizes.view.height) +
+                       rgbBytes(sizes.thumbnail.width, sizes.thumbnail.height);
+    if (sharp)
+        made += rgbBytes(single.view.width, single.view.height) +
+                rgbBytes(single.thumbnail.width, single.thumbnail.height);
+    return file + coefficients + decoded + made;
 }
 
 } // namespace pf::gallery

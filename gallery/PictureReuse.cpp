@@ -81,16 +81,29 @@ void inParallel(int count, int jobs, const std::function<void(int)>& run,
     (void)runInOrder(work);
 }
 
+// The names of a picture's files: the view picture and the thumbnail, and
+// their 2x twins when it has them.
+std::vector<std::string> pictureNames(int picture, bool sharp)
+{
+    std::vector<std::string> names{viewPictureName(picture), thumbnailName(picture)};
+    if (sharp) {
+        names.push_back(sharpViewPictureName(picture));
+        names.push_back(sharpThumbnailName(picture));
+    }
+    return names;
+}
+
 } // namespace
 
 std::vector<std::string> PictureReuse::takenFiles() const
 {
     std::vector<std::string> files;
-    for (const int picture : earlier) {
-        if (picture < 0)
+    for (std::size_t row = 0; row < earlier.size(); ++row) {
+        if (earlier[row] < 0)
             continue;
-        files.push_back(pictureFile(viewPictureName(picture)));
-        files.push_back(pictureFile(thumbnailName(picture)));
+        const bool sharp = fingerprints[row] && fingerprints[row]->sharp;
+        for (const std::string& name : pictureNames(earlier[row], sharp))
+            files.push_back(pictureFile(name));
     }
     return files;
 }
@@ -116,12 +129,17 @@ PictureReuse planPictureReuse(const GallerySettings& settings, const PictureList
     // The earlier pictures made with the same settings whose files the
     // earlier build wrote, by their source.
     const files::ContentHash shape = pictureShape(settings);
+    const bool sharp = pageDesignOf(settings) == PageDesign::Modern;
     std::map<int, PictureFingerprint> candidates;
     for (const PictureRecord& record : earlier.pictures) {
         const std::optional<PictureFingerprint> fingerprint = loadFingerprint(record);
-        if (fingerprint && fingerprint->shape == shape && record.index >= 0 &&
-            earlier.hasFile(pictureFile(viewPictureName(record.index))) &&
-            earlier.hasFile(pictureFile(thumbnailName(record.index))))
+        if (!fingerprint || fingerprint->shape != shape || record.index < 0 ||
+            fingerprint->sharp.has_value() != sharp)
+            continue;
+        const std::vector<std::string> names = pictureNames(record.index, sharp);
+        if (std::all_of(names.begin(), names.end(), [&](const std::string& name) {
+                return earlier.hasFile(pictureFile(name));
+            }))
             candidates.emplace(record.index, *fingerprint);
     }
     if (candidates.empty())
@@ -180,7 +198,11 @@ PictureReuse planPictureReuse(const GallerySettings& settings, const PictureList
             };
             intact[static_cast<std::size_t>(check)] =
                 own(viewPictureName(index), fingerprint.view, fingerprint.viewStamp) &&
-                own(thumbnailName(index), fingerprint.thumbnail, fingerprint.thumbnailStamp);
+                own(thumbnailName(index), fingerprint.thumbnail, fingerprint.thumbnailStamp) &&
+                (!fingerprint.sharp || (own(sharpViewPictureName(index), fingerprint.sharp->view,
+                                            fingerprint.sharp->viewStamp) &&
+                                        own(sharpThumbnailName(index), fingerprint.sharp->thumbnail,
+                                            fingerprint.sharp->thumbnailStamp)));
         },
         keepAlive);
 
@@ -225,8 +247,9 @@ PictureReuse planPictureReuse(const GallerySettings& settings, const PictureList
 void moveTakenPictures(const std::string& outputFolder, PictureReuse& reuse)
 {
     const std::string folder = outputSubfolder(outputFolder, kPictureFolder) + '/';
-    const auto names = [](int picture) {
-        return std::array<std::string, 2>{viewPictureName(picture), thumbnailName(picture)};
+    const auto names = [&](int picture, int row) {
+        const auto& fingerprint = reuse.fingerprints[static_cast<std::size_t>(row)];
+        return pictureNames(picture, fingerprint && fingerprint->sharp);
     };
     // A scratch name (files/ScratchName.h), so that what a killed build
     // leaves parked here is known for its own by the next one.
@@ -247,8 +270,8 @@ void moveTakenPictures(const std::string& outputFolder, PictureReuse& reuse)
     // Out of the way first, under names that belong to the new number...
     std::vector<int> parked;
     for (const int picture : moving) {
-        const auto from = names(reuse.earlier[static_cast<std::size_t>(picture)]);
-        const auto to = names(picture);
+        const auto from = names(reuse.earlier[static_cast<std::size_t>(picture)], picture);
+        const auto to = names(picture, picture);
         bool moved = true;
         for (std::size_t file = 0; file < from.size(); ++file)
             moved = moved &&
@@ -260,7 +283,7 @@ void moveTakenPictures(const std::string& outputFolder, PictureReuse& reuse)
     }
     // ...then into place, replacing what the earlier build left there.
     for (const int picture : parked) {
-        const auto to = names(picture);
+        const auto to = names(picture, picture);
         bool placed = true;
         for (const std::string& name : to)
             placed = placed && std::rename(temporary(name).c_str(), (folder + name).c_str()) == 0;
@@ -272,11 +295,17 @@ void moveTakenPictures(const std::string& outputFolder, PictureReuse& reuse)
         if (auto& fingerprint = reuse.fingerprints[static_cast<std::size_t>(picture)]) {
             fingerprint->viewStamp = files::fileStamp(folder + to[0], files::FollowLinks::No);
             fingerprint->thumbnailStamp = files::fileStamp(folder + to[1], files::FollowLinks::No);
+            if (fingerprint->sharp) {
+                fingerprint->sharp->viewStamp =
+                    files::fileStamp(folder + to[2], files::FollowLinks::No);
+                fingerprint->sharp->thumbnailStamp =
+                    files::fileStamp(folder + to[3], files::FollowLinks::No);
+            }
         }
     }
     // Whatever is left over (a failed move) is not a gallery file.
     for (const int picture : moving) {
-        for (const std::string& name : names(picture)) {
+        for (const std::string& name : pictureNames(picture, true)) {
             std::error_code ignored;
             std::filesystem::remove(temporary(name), ignored);
         }

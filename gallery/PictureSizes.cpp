@@ -60,4 +60,19 @@ PictureSizes computePictureSizes(PixelSize loaded, ViewSize viewSize, ThumbSize 
     return sizes;
 }
 
+PictureSizes sharpPictureSizes(PixelSize loaded, const PictureSizes& sizes, int widest)
+{
+    const auto twin = [&](PixelSize single, int limit) {
+        const int width = std::min(2 * single.width, limit);
+        if (width <= single.width)
+            return single;
+        const PixelSize sharp = atWidth(loaded, width);
+        return sharp.height <= loaded.height ? sharp : single;
+    };
+    PictureSizes sharp;
+    sharp.view = twin(sizes.view, widest > 0 ? std::min(widest, loaded.width) : loaded.width);
+    sharp.thumbnail = twin(sizes.thumbnail, sharp.view.width);
+    return sharp;
+}
+
 } // namespace pf::gallery

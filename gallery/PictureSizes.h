@@ -33,4 +33,13 @@ int scaledHeight(PixelSize loaded, int width);
 PictureSizes computePictureSizes(PixelSize loaded, ViewSize viewSize, ThumbSize thumbSize,
                                  bool keepSmallPictures);
 
+// The 2x twins of sizes (from computePictureSizes of the same loaded size):
+// each twice as wide as its 1x picture where the loaded picture has that
+// many pixels, else as wide as the loaded picture allows, never narrower
+// than the 1x picture (then the twin is the 1x picture); heights by
+// scaledHeight. The thumbnail's twin is never wider than the view's.
+// widest, when given, bounds the view picture's twin instead of the loaded
+// width (see twinSizes).
+PictureSizes sharpPictureSizes(PixelSize loaded, const PictureSizes& sizes, int widest = 0);
+
 } // namespace pf::gallery

@@ -4,11 +4,14 @@
 #include "files/DirectoryListing.h"
 #include "files/FileOperations.h"
 #include "files/FileStatus.h"
+#include "files/InputFile.h"
 #include "files/ReplaceFile.h"
 #include "gallery/BuildRecord.h"
 #include "gallery/OutputTree.h"
 #include "gallery/PictureSources.h"
+#include "imaging/LocationRemoval.h"
 
+#include <filesystem>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -104,8 +107,40 @@ std::vector<RawCopy> rawCopies(const PictureList& list, const std::vector<std::s
     return copies;
 }
 
+namespace {
+
+// Copies source to target without its position (see copyRawData). Fails
+// with no reason when the file cannot be copied, with the reason when its
+// position cannot be removed; removed tells whether a position went.
+Status copyWithoutLocation(const std::string& source, const std::string& target, bool& removed)
+{
+    removed = false;
+    Result<std::vector<std::uint8_t>> bytes = files::readWholeFile(source);
+    if (!bytes)
+        return fail("");
+    Result<std::optional<std::vector<std::uint8_t>>> cleaned = imaging::withoutLocation(*bytes);
+    if (!cleaned)
+        return fail(cleaned.error());
+    if (!*cleaned) {
+        if (!files::copyFileByRename(source, target))
+            return fail("");
+        return {};
+    }
+    if (!files::replaceFileByRename(target, **cleaned))
+        return fail("");
+    // Like a plain copy, it keeps the source's time.
+    std::error_code ignored;
+    std::filesystem::last_write_time(target, std::filesystem::last_write_time(source, ignored),
+                                     ignored);
+    removed = true;
+    return {};
+}
+
+} // namespace
+
 std::vector<std::string> copyRawData(const GallerySettings& settings, const PictureList& list,
-                                     const std::vector<std::string>& rawNames)
+                                     const std::vector<std::string>& rawNames,
+                                     int* locationsRemoved)
 {
     std::vector<std::string> failed;
     const std::string target = outputSubfolder(settings.outputFolder, kRawFolder);
@@ -118,16 +153,27 @@ std::vector<std::string> copyRawData(const GallerySettings& settings, const Pict
     std::optional<BuildRecord> record = readBuildRecord(settings.outputFolder);
     bool copied = false;
     for (const RawCopy& copy : rawCopies(list, rawNames)) {
-        if (record && copyIsCurrent(*record, settings.outputFolder, copy))
+        if (record && copyIsCurrent(*record, settings, copy))
             continue;
         copied = true;
         const std::string targetPath = outputPath(settings.outputFolder, kRawFolder, copy.name);
         // Taken before the copy: a source that changes while it is copied
         // shows another stamp next time and is copied again then.
         const std::optional<files::FileStamp> sourceStamp = files::settledFileStamp(copy.source);
-        if (!files::copyFileByRename(copy.source, targetPath)) {
-            failed.push_back(targetPath);
-            continue;
+        if (settings.keepLocation) {
+            if (!files::copyFileByRename(copy.source, targetPath)) {
+                failed.push_back(targetPath);
+                continue;
+            }
+        } else {
+            bool removed = false;
+            if (Status made = copyWithoutLocation(copy.source, targetPath, removed); !made) {
+                failed.push_back(made.error().empty() ? targetPath
+                                                      : targetPath + " (" + made.error() + ")");
+                continue;
+            }
+            if (removed && locationsRemoved)
+                ++*locationsRemoved;
         }
         const std::string relative = std::string(kRawFolder) + '/' + copy.name;
         const Result<files::FileFingerprint> content = files::fingerprintFile(targetPath);
@@ -137,21 +183,21 @@ std::vector<std::string> copyRawData(const GallerySettings& settings, const Pict
         const std::optional<files::FileStamp> copyStamp =
             files::fileStamp(targetPath, files::FollowLinks::No);
         if (sourceStamp && copyStamp)
-            record->setCopyStamps(relative, {*sourceStamp, *copyStamp});
+            record->setCopyStamps(relative, {*sourceStamp, *copyStamp, settings.keepLocation});
     }
     if (record && copied && !writeBuildRecord(settings.outputFolder, *record))
         failed.push_back(buildRecordPath(settings.outputFolder));
     return failed;
 }
 
-bool copyIsCurrent(const BuildRecord& record, const std::string& outputFolder, const RawCopy& copy)
+bool copyIsCurrent(const BuildRecord& record, const GallerySettings& settings, const RawCopy& copy)
 {
     const std::string relative = std::string(kRawFolder) + '/' + copy.name;
     const CopyStamps* stamps = record.copyStamps(relative);
-    if (!stamps || !record.fileContent(relative))
+    if (!stamps || !record.fileContent(relative) || stamps->locationKept != settings.keepLocation)
         return false;
     return files::fileStamp(copy.source) == stamps->source &&
-           files::fileStamp(outputPath(outputFolder, kRawFolder, copy.name),
+           files::fileStamp(outputPath(settings.outputFolder, kRawFolder, copy.name),
                             files::FollowLinks::No) == stamps->copy;
 }
 

@@ -34,21 +34,27 @@ std::vector<RawCopy> rawCopies(const PictureList& list, const std::vector<std::s
 
 class BuildRecord;
 
-// Whether the copy in outputFolder + "roh" is the one record describes and
-// still current: the record knows its content and copy stamps, and the copy
-// (not followed through a link) and its source both still show them. Neither
-// file is read.
-bool copyIsCurrent(const BuildRecord& record, const std::string& outputFolder, const RawCopy& copy);
+// Whether the copy in the save folder's "roh" is the one record describes and
+// still current: the record knows its content and copy stamps, it was made
+// keeping or removing the position as settings ask now, and the copy (not
+// followed through a link) and its source both still show the stamps.
+// Neither file is read.
+bool copyIsCurrent(const BuildRecord& record, const GallerySettings& settings, const RawCopy& copy);
 
 // Copies the source files into outputFolder + "roh" (made when missing), as
 // rawCopies lists them, except those the build's record shows current
 // (copyIsCurrent). Existing copies are replaced by new files renamed over
 // them, never written into (a symbolic link is not written through but
-// counts as a failure). The build's record, when there is one, then holds
-// each copy's content (BuildRecord::fileContent) and stamps. Returns the
-// paths that could not be written (the record's among them), empty when
-// everything was copied.
+// counts as a failure). Without keepLocation a copy loses the GPS position
+// its source holds (imaging/LocationRemoval.h; the pixels stay as they are)
+// and a source whose position cannot be removed is not copied: a failure
+// with its reason. The build's record, when there is one, then holds each
+// copy's content (BuildRecord::fileContent) and stamps. Returns the paths
+// that could not be written (the record's among them), empty when
+// everything was copied; locationsRemoved, when given, counts the copies
+// that lost a position.
 std::vector<std::string> copyRawData(const GallerySettings& settings, const PictureList& list,
-                                     const std::vector<std::string>& rawNames);
+                                     const std::vector<std::string>& rawNames,
+                                     int* locationsRemoved = nullptr);
 
 } // namespace pf::gallery

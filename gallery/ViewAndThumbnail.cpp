@@ -5,6 +5,7 @@
 #include "gallery/OutputFile.h"
 #include "gallery/OutputTree.h"
 #include "gallery/PictureMemory.h"
+#include "gallery/TwinSizes.h"
 #include "imaging/Decode.h"
 #include "imaging/Scale.h"
 #include "imaging/jpeg/JpegCodec.h"
@@ -21,6 +22,16 @@ Result<imaging::Image> scaledTo(imaging::Image picture, PixelSize size)
 {
     if (picture.width() == size.width && picture.height() == size.height)
         return picture;
+    imaging::Image scaled = imaging::scaleImage(picture, size.width, size.height);
+    if (scaled.empty())
+        return fail(Reason::NoMemoryToScale);
+    return scaled;
+}
+
+Result<imaging::Image> scaledCopy(const imaging::Image& picture, PixelSize size)
+{
+    if (picture.width() == size.width && picture.height() == size.height)
+        return picture.clone();
     imaging::Image scaled = imaging::scaleImage(picture, size.width, size.height);
     if (scaled.empty())
         return fail(Reason::NoMemoryToScale);
@@ -67,38 +78,87 @@ Result<ViewAndThumbnail> makeViewAndThumbnail(std::span<const std::uint8_t> sour
         result.sizes = computePictureSizes(trueSize, settings.viewSize, settings.thumbSize,
                                            settings.keepSmallPictures);
 
+        const bool sharp = pageDesignOf(settings) == PageDesign::Modern;
+        if (sharp)
+            result.sharpSizes = twinSizes(source, trueSize, result.sizes);
+        const PixelSize decodeFor = sharp ? result.sharpSizes.view : result.sizes.view;
+
+        // Decoded straight to the largest picture made from it: a JPEG at a
+        // reduced scale first, PNG and bitmaps scaled row by row as they
+        // decode. A picture that keeps its size is decoded whole.
         imaging::DecodeNotes notes;
-        Result<imaging::Image> view = fail("");
-        if (result.sizes.view != trueSize) {
-            // Decoded straight to the view size: a JPEG at a reduced scale
-            // first, PNG and bitmaps scaled row by row as they decode.
-            const imaging::ImageSize viewSize{result.sizes.view.width, result.sizes.view.height};
-            Result<std::vector<imaging::Image>> decoded =
-                imaging::decodeScaled(source, {&viewSize, 1}, transforms, &notes);
-            if (!decoded)
-                return fail(decoded.error());
-            view = std::move(decoded->front());
+        Result<imaging::Image> decoded = fail("");
+        if (decodeFor != trueSize) {
+            const imaging::ImageSize size{decodeFor.width, decodeFor.height};
+            Result<std::vector<imaging::Image>> scaled =
+                imaging::decodeScaled(source, {&size, 1}, transforms, &notes);
+            if (!scaled)
+                return fail(scaled.error());
+            decoded = std::move(scaled->front());
         } else {
-            // A picture that keeps its size is decoded whole.
-            Result<imaging::Image> decoded = imaging::decodeImage(source, {}, transforms, &notes);
+            decoded = imaging::decodeImage(source, {}, transforms, &notes);
             if (!decoded)
                 return fail(decoded.error());
             if (decoded->width() != trueSize.width || decoded->height() != trueSize.height) {
-                // The header and the pixels disagree: the picture as decoded
-                // decides.
-                result.sizes =
-                    computePictureSizes({decoded->width(), decoded->height()}, settings.viewSize,
-                                        settings.thumbSize, settings.keepSmallPictures);
+                // The header and the pixels disagree (an icon's entries): the
+                // picture as decoded decides.
+                const PixelSize decodedSize{decoded->width(), decoded->height()};
+                result.sizes = computePictureSizes(decodedSize, settings.viewSize,
+                                                   settings.thumbSize, settings.keepSmallPictures);
+                if (sharp)
+                    result.sharpSizes = sharpPictureSizes(decodedSize, result.sizes);
             }
-            view = scaledTo(std::move(decoded).value(), result.sizes.view);
-            if (!view)
-                return fail(view.error());
         }
         result.unusableProfile = std::move(notes.unusableProfile);
-        Result<std::vector<std::uint8_t>> viewFile = imaging::encodeJpeg(*view, settings.quality);
-        if (!viewFile)
-            return fail(viewFile.error());
-        result.view = std::move(viewFile).value();
+
+        // Each picture is scaled from the next larger one and encoded; one
+        // of the same size as its source is that source's bytes again.
+        using Bytes = std::vector<std::uint8_t>;
+        const auto encoded = [&](const imaging::Image& picture, Bytes& target) -> Status {
+            Result<Bytes> file = imaging::encodeJpeg(picture, settings.quality);
+            if (!file)
+                return fail(file.error());
+            target = std::move(file).value();
+            return {};
+        };
+        imaging::Image large = std::move(decoded).value();
+        if (sharp) {
+            Result<imaging::Image> sharpView = scaledTo(std::move(large), result.sharpSizes.view);
+            if (!sharpView)
+                return fail(sharpView.error());
+            large = std::move(sharpView).value();
+            if (Status made = encoded(large, result.sharpView); !made)
+                return fail(made.error());
+        }
+        // The view picture's twin stays for the thumbnail's twin.
+        Result<imaging::Image> view = sharp ? scaledCopy(large, result.sizes.view)
+                                            : scaledTo(std::move(large), result.sizes.view);
+        if (!view)
+            return fail(view.error());
+        if (sharp && result.sizes.view == result.sharpSizes.view) {
+            result.view = result.sharpView;
+        } else if (Status made = encoded(*view, result.view); !made) {
+            return fail(made.error());
+        }
+        if (sharp) {
+            if (result.sharpSizes.thumbnail == result.sharpSizes.view) {
+                result.sharpThumbnail = result.sharpView;
+            } else {
+                // From the smallest picture that still covers it: the 1x view
+                // picture when it is wide enough, a quarter of the pixels to
+                // go through.
+                const bool fromView =
+                    result.sharpSizes.thumbnail.width <= result.sizes.view.width &&
+                    result.sharpSizes.thumbnail.height <= result.sizes.view.height;
+                Result<imaging::Image> thumbnail =
+                    fromView ? scaledCopy(*view, result.sharpSizes.thumbnail)
+                             : scaledTo(std::move(large), result.sharpSizes.thumbnail);
+                if (!thumbnail)
+                    return fail(thumbnail.error());
+                if (Status made = encoded(*thumbnail, result.sharpThumbnail); !made)
+                    return fail(made.error());
+            }
+        }
 
         if (result.sizes.thumbnail == result.sizes.view) {
             // The same picture encoded the same way gives the same bytes.
@@ -109,11 +169,8 @@ Result<ViewAndThumbnail> makeViewAndThumbnail(std::span<const std::uint8_t> sour
             scaledTo(std::move(view).value(), result.sizes.thumbnail);
         if (!thumbnail)
             return fail(thumbnail.error());
-        Result<std::vector<std::uint8_t>> thumbnailFile =
-            imaging::encodeJpeg(*thumbnail, settings.quality);
-        if (!thumbnailFile)
-            return fail(thumbnailFile.error());
-        result.thumbnail = std::move(thumbnailFile).value();
+        if (Status made = encoded(*thumbnail, result.thumbnail); !made)
+            return fail(made.error());
         return result;
     } catch (const std::bad_alloc&) {
         return fail(Reason::NoMemoryForPicture);
@@ -170,6 +227,17 @@ PictureReport writeViewAndThumbnail(const std::string& sourcePath, int picture,
         report.unwritten.push_back(viewPath);
     if (!writeBytes(thumbnailPath, made->thumbnail))
         report.unwritten.push_back(thumbnailPath);
+    const bool sharp = pageDesignOf(settings) == PageDesign::Modern;
+    const std::string sharpViewPath =
+        outputPath(settings.outputFolder, kPictureFolder, sharpViewPictureName(picture));
+    const std::string sharpThumbnailPath =
+        outputPath(settings.outputFolder, kPictureFolder, sharpThumbnailName(picture));
+    if (sharp) {
+        if (!writeBytes(sharpViewPath, made->sharpView))
+            report.unwritten.push_back(sharpViewPath);
+        if (!writeBytes(sharpThumbnailPath, made->sharpThumbnail))
+            report.unwritten.push_back(sharpThumbnailPath);
+    }
     if (report.unwritten.empty()) {
         report.fingerprint =
             PictureFingerprint{sourceFingerprint,
@@ -178,7 +246,16 @@ PictureReport writeViewAndThumbnail(const std::string& sourcePath, int picture,
                                {files::hashBytes(made->thumbnail), made->thumbnail.size()},
                                sourceStamp,
                                files::fileStamp(viewPath, files::FollowLinks::No),
-                               files::fileStamp(thumbnailPath, files::FollowLinks::No)};
+                               files::fileStamp(thumbnailPath, files::FollowLinks::No),
+                               std::nullopt,
+                               made->sizes};
+        if (sharp) {
+            report.fingerprint->sharp =
+                SharpTwins{{files::hashBytes(made->sharpView), made->sharpView.size()},
+                           {files::hashBytes(made->sharpThumbnail), made->sharpThumbnail.size()},
+                           files::fileStamp(sharpViewPath, files::FollowLinks::No),
+                           files::fileStamp(sharpThumbnailPath, files::FollowLinks::No)};
+        }
     }
     return report;
 }

@@ -7,7 +7,11 @@
 // (shrink on load), then scaled to the exact view size; a PNG or bitmap is
 // scaled to it row by row as it decodes, never held whole. The thumbnail is
 // scaled from the view picture. Both are JPEG at the gallery's quality, also
-// when a picture keeps its size. Safe on any thread.
+// when a picture keeps its size. The modern design adds the 2x twins
+// "img<i>-2x.jpg" and "imgklein<i>-2x.jpg" (see TwinSizes.h) from the same
+// decode: the view picture is scaled from its twin, the thumbnail from the
+// view picture, the thumbnail's twin from the view picture when that covers
+// it, else from the view picture's twin. Safe on any thread.
 
 #include "common/Result.h"
 #include "gallery/GallerySettings.h"
@@ -31,6 +35,10 @@ struct ViewAndThumbnail {
     PictureSizes sizes;
     std::vector<std::uint8_t> view;      // the JPEG file of the view picture
     std::vector<std::uint8_t> thumbnail; // the JPEG file of the thumbnail
+    // The 2x twins, modern design only (empty otherwise).
+    PictureSizes sharpSizes;
+    std::vector<std::uint8_t> sharpView;
+    std::vector<std::uint8_t> sharpThumbnail;
     // Why the source's colour profile could not be used (its colours were
     // taken as sRGB); empty when it has none or it was used.
     std::string unusableProfile;
@@ -55,7 +63,8 @@ struct PictureReport {
 };
 
 // Reads the source file at sourcePath and writes img<picture>.jpg and
-// imgklein<picture>.jpg into settings.outputFolder + "bilder/". A picture
+// imgklein<picture>.jpg (and their twins) into settings.outputFolder +
+// "bilder/". A picture
 // that cannot be read leaves both files missing. With a budget, the
 // picture's memory (estimated from its header) is taken from it before the
 // file is read whole and given back at the end.

@@ -50,13 +50,23 @@ void showClosingNotices(const std::string& outputFolder, const gallery::BuildRep
         host.showMessage(Notice::Problems, gallery::texts::kErrorTitle,
                          listMessage(texts::kUnreadablePicturesText, report.unreadable));
     }
+    // The last notice says how many copies lost their position.
+    std::string locations;
+    if (report.locationsRemoved == 1) {
+        locations = std::string(texts::kLocationRemovedText) + "\r";
+    } else if (report.locationsRemoved > 1) {
+        locations = texts::kLocationsRemovedText;
+        locations.replace(locations.find("<n>"), 3, std::to_string(report.locationsRemoved));
+        locations += "\r";
+    }
     if (!report.unwritten.empty()) {
         host.showMessage(Notice::Problems, gallery::texts::kErrorTitle,
-                         listMessage(gallery::texts::kUnwrittenText, report.unwritten));
+                         locations + listMessage(gallery::texts::kUnwrittenText, report.unwritten));
     } else {
         const std::string address = gallery::galleryStartAddress(outputFolder);
         if (host.askYesNo(gallery::Question::OpenGallery, texts::kOpenGalleryTitle,
-                          completionText(report, upload, address)) == gallery::Answer::Yes)
+                          locations + completionText(report, upload, address)) ==
+            gallery::Answer::Yes)
             host.openGallery(address);
     }
 }

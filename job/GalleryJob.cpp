@@ -49,8 +49,8 @@ JobOutcome runJob(const gallery::GallerySettings& settings, const gallery::Pictu
     if (settings.includeRawData) {
         host.showMessage(gallery::Notice::RawDataCopying, texts::kRawDataTitle,
                          texts::kRawDataText);
-        for (std::string& path :
-             gallery::copyRawData(settings, pictures, gallery::rawCopyNames(pictures)))
+        for (std::string& path : gallery::copyRawData(
+                 settings, pictures, gallery::rawCopyNames(pictures), &report.locationsRemoved))
             report.unwritten.push_back(std::move(path));
     }
 

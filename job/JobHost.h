@@ -80,6 +80,13 @@ inline constexpr std::string_view kOpenGalleryTitle = "Datei";
 inline constexpr std::string_view kCompletedText = "Erstellung abgeschlossen!";
 inline constexpr std::string_view kOpenGalleryText = "Möchten Sie sich die Galerie ansehen?";
 
+// Before the closing question or the list of problems, when copies in "roh"
+// lost their position: one copy, or "<n>" copies.
+inline constexpr std::string_view kLocationRemovedText =
+    "Aus einer Kopie in „roh“ wurden die Ortsangaben (GPS) entfernt.";
+inline constexpr std::string_view kLocationsRemovedText =
+    "Aus <n> Kopien in „roh“ wurden die Ortsangaben (GPS) entfernt.";
+
 // Followed by the list of kept files and folders, one a line.
 inline constexpr std::string_view kKeptFilesTitle = "Hinweis";
 inline constexpr std::string_view kKeptFilesText =

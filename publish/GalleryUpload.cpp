@@ -2,6 +2,7 @@
 
 #include "common/Reasons.h"
 #include "files/DirectoryListing.h"
+#include "files/FileOperations.h"
 #include "publish/ServerMark.h"
 #include "publish/UploadRecord.h"
 
@@ -228,45 +229,59 @@ UploadReport uploadGallery(const ConnectionSettings& connection, const std::stri
     };
 
     const std::set<std::string> galleryFiles(options.files.begin(), options.files.end());
+    // The gallery's files in "bilder" and "html", then its root page: the
+    // address of the published folder shows the gallery.
+    struct ToSend {
+        std::string localPath;
+        std::string remoteName;
+        std::string name;
+    };
+    std::vector<ToSend> toSend;
     for (const char* folder : {"bilder", "html"}) {
         const std::string localFolder = local + folder + '/';
         for (const files::DirectoryEntry& entry : files::listDirectory(localFolder, "*.*")) {
             const std::string remoteName = std::string(folder) + '/' + entry.name;
-            if (entry.isDirectory || !galleryFiles.contains(remoteName))
-                continue;
-            // A file that cannot be read is left to the transfer, which
-            // reports it as it always has. One whose stamp still vouches for
-            // the content the build knows is not read to learn it.
-            const auto vouched = options.knownContents.find(remoteName);
-            const std::optional<files::FileFingerprint> content = files::contentOf(
-                localFolder + entry.name,
-                vouched == options.knownContents.end() ? nullptr : &vouched->second);
-            if (record && content && !options.fullUpload) {
-                const auto known = record->sent().find(remoteName);
-                if (known != record->sent().end() && known->second == *content) {
-                    ++report.filesUnchanged;
-                    continue;
-                }
-            }
-            // Until it has arrived again, the server's copy is no longer
-            // known: a transfer that breaks off leaves a part of it.
-            if (record)
-                record->forget(remoteName);
-            if (calls.givenUp()) {
-                ++report.filesFailed;
+            if (!entry.isDirectory && galleryFiles.contains(remoteName))
+                toSend.push_back({localFolder + entry.name, remoteName, entry.name});
+        }
+    }
+    if (galleryFiles.contains(std::string(kRootPageName)) &&
+        files::isRegularFile(local + std::string(kRootPageName)))
+        toSend.push_back({local + std::string(kRootPageName), std::string(kRootPageName),
+                          std::string(kRootPageName)});
+    for (const ToSend& file : toSend) {
+        const std::string& remoteName = file.remoteName;
+        // A file that cannot be read is left to the transfer, which
+        // reports it as it always has. One whose stamp still vouches for
+        // the content the build knows is not read to learn it.
+        const auto vouched = options.knownContents.find(remoteName);
+        const std::optional<files::FileFingerprint> content = files::contentOf(
+            file.localPath, vouched == options.knownContents.end() ? nullptr : &vouched->second);
+        if (record && content && !options.fullUpload) {
+            const auto known = record->sent().find(remoteName);
+            if (known != record->sent().end() && known->second == *content) {
+                ++report.filesUnchanged;
                 continue;
             }
-            beforeChange();
-            host.setStatusText("Upload :" + entry.name);
-            const FtpResult result = calls.run(FtpOperation::UploadWithProgress, base,
-                                               localFolder + entry.name, remoteName);
-            if (result == kFtpSucceeded) {
-                ++report.filesSent;
-                if (record && content)
-                    record->markSent(remoteName, *content);
-            } else {
-                ++report.filesFailed;
-            }
+        }
+        // Until it has arrived again, the server's copy is no longer
+        // known: a transfer that breaks off leaves a part of it.
+        if (record)
+            record->forget(remoteName);
+        if (calls.givenUp()) {
+            ++report.filesFailed;
+            continue;
+        }
+        beforeChange();
+        host.setStatusText("Upload :" + file.name);
+        const FtpResult result =
+            calls.run(FtpOperation::UploadWithProgress, base, file.localPath, remoteName);
+        if (result == kFtpSucceeded) {
+            ++report.filesSent;
+            if (record && content)
+                record->markSent(remoteName, *content);
+        } else {
+            ++report.filesFailed;
         }
     }
     report.connectionLost = calls.givenUp();

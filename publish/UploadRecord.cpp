@@ -171,6 +171,9 @@ void UploadRecord::setServerMark(const std::string& mark)
 
 bool UploadRecord::recordable(std::string_view remoteName)
 {
+    // The gallery's root page is the one file outside the two folders.
+    if (remoteName == kRootPageName)
+        return true;
     const std::size_t slash = remoteName.find('/');
     if (slash == std::string_view::npos)
         return false;

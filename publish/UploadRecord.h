@@ -39,6 +39,9 @@
 
 namespace pf::publish {
 
+// The gallery's root page, the one file it has beside "bilder" and "html".
+inline constexpr std::string_view kRootPageName = "index.html";
+
 // Where a publish goes. The host is in lower case without brackets; the
 // remote folder has no trailing "/" ("" for the login folder).
 struct UploadTarget {

@@ -51,6 +51,7 @@ HEADER_ROOMS = [
     ("lcms2.h", "imaging"),
     ("webp/", "imaging"),
     ("libheif/", "imaging"),
+    ("exiv2/", "imaging"),
 ]
 
 # Raw file access (open, read, stat, fsync, locks, folder reading) lives in

@@ -23,7 +23,7 @@ packages=(
     g++ cmake ninja-build pkg-config
     libfltk1.3-dev libjpeg62-turbo-dev libturbojpeg0-dev libpng-dev zlib1g-dev
     libcurl4-openssl-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
-    liblcms2-dev libwebp-dev libheif-dev libxxhash-dev
+    liblcms2-dev libwebp-dev libheif-dev libxxhash-dev libexiv2-dev
     # run: the finished gallery and the help page open in the user's browser
     xdg-utils
 )
@@ -33,6 +33,8 @@ if $with_tests; then
         googletest libgtest-dev xvfb xdotool x11-utils imagemagick python3-pyftpdlib
         chromium nodejs npm clang libclang-rt-14-dev clang-format-14
         python3-pil webp libheif-examples colord-data
+        # pictures' metadata written and read back (titles, dates, positions); pages validated
+        exiv2 libimage-exiftool-perl tidy
         # packaging checks
         debhelper fakeroot lintian desktop-file-utils appstream man-db dpkg-dev
         # the icons and screenshots (their scripts only; the build uses the committed files)
@@ -70,10 +72,12 @@ if ((${#missing[@]})); then
     "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-# The browser tests drive Debian's chromium through playwright-core; the npm
-# module never downloads a browser of its own.
-if $with_tests && [[ ! -d tests/browser/node_modules/playwright-core ]] &&
+# The browser tests drive Debian's chromium through playwright-core (the npm
+# module never downloads a browser of its own) and check the pages with
+# axe-core.
+if $with_tests && { [[ ! -d tests/browser/node_modules/playwright-core ]] ||
+    [[ ! -d tests/browser/node_modules/axe-core ]]; } &&
     [[ -f tests/browser/package.json ]]; then
-    echo "install-deps: installing playwright-core" >&2
+    echo "install-deps: installing playwright-core and axe-core" >&2
     (cd tests/browser && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm install --no-audit --no-fund --silent)
 fi

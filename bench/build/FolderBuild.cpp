@@ -37,7 +37,7 @@ public:
 } // namespace
 
 int buildFolderGallery(const std::string& folder, const std::string& output, std::size_t count,
-                       int jobs, int quality, bool full)
+                       int jobs, int quality, bool full, std::optional<gallery::PageDesign> design)
 {
     gallery::PictureList list;
     list.sourceFolder = folder;
@@ -53,6 +53,7 @@ int buildFolderGallery(const std::string& folder, const std::string& output, std
     gallery::GallerySettings settings;
     settings.outputFolder = output;
     settings.quality = quality;
+    settings.pageDesign = design;
     QuietHost host;
     gallery::BuildOptions options;
     options.jobs = jobs;

@@ -24,6 +24,12 @@
 // so that both sets show the same picture at the same sizes; our build alone,
 // the rounds alternating, against the goal of at most 5% more.
 //
+// Then the page designs: the real photos (else the first set) built in the
+// classic design and in the modern one (2x pictures included), each a fresh
+// process, the rounds alternating, against the goals of at most 1.35 x the
+// classic build's time and a peak under 150 MiB. The sets above are built in
+// the classic design, which makes the two sizes the references make.
+//
 // Then the rebuild: a gallery of the first set built from nothing, built again
 // unchanged, and again after one picture was turned (the sources are hard
 // links, so the turn replaces the link, never the original), each a fresh
@@ -60,6 +66,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -104,10 +111,11 @@ struct Options {
 // The child process: builds a gallery of the first `count` pictures, every
 // file anew (full) or reusing what the earlier build there left.
 int childBuild(const std::string& folder, const std::string& output, int count, int jobs,
-               int quality, bool full = true)
+               int quality, bool full = true,
+               std::optional<gallery::PageDesign> design = gallery::PageDesign::Classic)
 {
     return bench::buildFolderGallery(folder, output, static_cast<std::size_t>(count), jobs, quality,
-                                     full);
+                                     full, design);
 }
 
 struct Command {
@@ -633,6 +641,38 @@ double measureTagCost(const SetResult& set, const Options& options, int jobs)
     return median(variants.back().cpu) / median(plain.cpu) - 1;
 }
 
+// The set built fresh in each page design, the rounds alternating. Prints
+// the times and peaks; returns modern / classic time and the modern peak.
+struct DesignCost {
+    double ratio = 0;
+    double modernPeak = 0;
+};
+DesignCost measureDesigns(const SetResult& set, const Options& options, int jobs)
+{
+    const std::string work = options.work + "/designs-" + set.name;
+    const std::string self = fs::canonical("/proc/self/exe").string();
+    Timed classic, modern;
+    for (int round = 0; round < options.rounds; ++round) {
+        for (const char* design : {"classic", "modern"}) {
+            const std::string gallery = work + "/" + design + "/";
+            fs::remove_all(gallery);
+            const Command build{
+                {{self, "--child-design", set.folder + "/", gallery, std::to_string(set.count),
+                  std::to_string(jobs), std::to_string(options.quality), design}},
+                {}};
+            (std::string(design) == "classic" ? classic : modern).add(runAll({build}, 1));
+        }
+    }
+    std::printf("\n== page designs on %s (%d pictures), median of %d rounds\n", set.name.c_str(),
+                set.count, options.rounds);
+    std::printf("  %-44s %8.4f s/picture   peak %6.1f MiB\n", "classic (1x pictures)",
+                classic.time() / set.count, classic.peakMegabytes);
+    std::printf("  %-44s %8.4f s/picture   peak %6.1f MiB\n", "modern (1x and 2x pictures)",
+                modern.time() / set.count, modern.peakMegabytes);
+    fs::remove_all(work);
+    return {modern.time() / classic.time(), modern.peakMegabytes};
+}
+
 // The rebuild of the set's gallery: from nothing, unchanged, one picture
 // turned. Prints the times and the two goals.
 void measureRebuild(const SetResult& set, const Options& options, int jobs)
@@ -715,7 +755,13 @@ int main(int argc, char** argv)
                           std::atoi(argv[6]));
     if (argc == 8 && std::string(argv[1]) == "--child-build")
         return childBuild(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]),
-                          std::atoi(argv[6]), std::string(argv[7]) == "full");
+                          std::atoi(argv[6]), std::string(argv[7]) == "full", std::nullopt);
+    // One fresh build in a design: SOURCES/ GALLERY/ COUNT JOBS QUALITY classic|modern.
+    if (argc == 8 && std::string(argv[1]) == "--child-design")
+        return childBuild(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]),
+                          std::atoi(argv[6]), true,
+                          std::string(argv[7]) == "modern" ? gallery::PageDesign::Modern
+                                                           : gallery::PageDesign::Classic);
 
     // One build at scale alone, for a profiler: SOURCES/ GALLERY/ JOBS full|rebuild.
     if (argc == 6 && std::string(argv[1]) == "--child-scale")
@@ -777,10 +823,14 @@ int main(int argc, char** argv)
     const double tagCost = measureTagCost(results.front(), options, jobs);
     // Real photos when there are any, else the first set.
     const auto realPhotos = byName.find("photos");
-    measureRebuild(realPhotos != byName.end() ? *realPhotos->second : results.front(), options,
-                   jobs);
+    const SetResult& usual = realPhotos != byName.end() ? *realPhotos->second : results.front();
+    const DesignCost designs = measureDesigns(usual, options, jobs);
+    measureRebuild(usual, options, jobs);
 
     std::printf("\ngoals:\n");
+    verdict(("modern design / classic, " + usual.name).c_str(), designs.ratio, 1.35);
+    verdict(("peak memory of the modern build, " + usual.name).c_str(), designs.modernPeak, 150,
+            " MiB");
     if (tagCost >= 0)
         verdict("orientation 6 + Adobe RGB profile: extra build time", tagCost * 100, 5, " %");
     if (const auto photos = byName.find("photos"); photos != byName.end()) {

@@ -356,4 +356,34 @@ std::optional<std::vector<std::uint8_t>> readHeifColourProfile(std::span<const s
     }
 }
 
+std::optional<std::vector<std::vector<std::uint8_t>>>
+readHeifMetadataBlocks(std::span<const std::uint8_t> bytes)
+{
+    try {
+        Result<HeifFile> file = openHeif(bytes);
+        if (!file)
+            return std::nullopt;
+        const heif_image_handle* primary = file->primary.get();
+        std::vector<std::vector<std::uint8_t>> blocks;
+        for (const char* type : {"Exif", "mime"}) {
+            const int count = heif_image_handle_get_number_of_metadata_blocks(primary, type);
+            std::vector<heif_item_id> ids(static_cast<std::size_t>(std::max(count, 0)));
+            const int listed =
+                heif_image_handle_get_list_of_metadata_block_IDs(primary, type, ids.data(), count);
+            for (int i = 0; i < listed; ++i) {
+                std::vector<std::uint8_t> block(
+                    heif_image_handle_get_metadata_size(primary, ids[static_cast<std::size_t>(i)]));
+                if (heif_image_handle_get_metadata(primary, ids[static_cast<std::size_t>(i)],
+                                                   block.data())
+                        .code != heif_error_Ok)
+                    return std::nullopt;
+                blocks.push_back(std::move(block));
+            }
+        }
+        return blocks;
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+
 } // namespace pf::imaging

@@ -42,4 +42,10 @@ Result<ImageSize> probeHeif(std::span<const std::uint8_t> bytes);
 // bytes when it has an ICC profile that cannot be taken out.
 std::optional<std::vector<std::uint8_t>> readHeifColourProfile(std::span<const std::uint8_t> bytes);
 
+// The EXIF and XMP blocks of a HEIF file's primary picture, as libheif
+// gives them (an EXIF block starts with the 4-byte offset of its TIFF
+// header); nullopt when the file cannot be read.
+std::optional<std::vector<std::vector<std::uint8_t>>>
+readHeifMetadataBlocks(std::span<const std::uint8_t> bytes);
+
 } // namespace pf::imaging

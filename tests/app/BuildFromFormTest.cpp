@@ -78,7 +78,7 @@ TEST_F(BuildFromFormTest, BuildLocksTheFormAndRestoresIt)
     EXPECT_EQ(window.value(35), 3);
     EXPECT_EQ(window.text(35), "3 von 3 Bildern");
     for (const char* file : {"bilder/img0.jpg", "bilder/imgklein2.jpg", "bilder/view2.html",
-                             "html/vorsch0.html", "bilder/seite0.jpg"})
+                             "html/vorsch0.html", "bilder/img0-2x.jpg", "index.html"})
         EXPECT_TRUE(exists(file)) << file;
     EXPECT_TRUE(window.openedAddresses().empty());
 }
@@ -199,6 +199,7 @@ TEST_F(BuildFromFormTest, PublishingAnUnchangedGalleryAgainSendsNothing)
         for (const char* folder : {"bilder", "html"})
             for (const auto& entry : fs::directory_iterator(output() + folder))
                 galleryFiles += entry.is_regular_file() ? 1 : 0;
+        ++galleryFiles; // the root page index.html
     });
     window.click(7);
     window.waitForIdle();
@@ -249,6 +250,9 @@ TEST_F(AppTest, SettingsSnapshotReadsEveryOptionOfTheForm)
     window.setValue(72, 2);
     window.setChecked(102, true);
     window.setChecked(53, true);
+    window.setSelectedIndex(106, 2); // "Klassisch"
+    window.setSelectedIndex(108, 1); // "Aufnahmedatum"
+    window.setChecked(109, true);
     program.state.rows = 3;
     program.state.columns = 5;
     program.state.descriptionFontSize = "6";
@@ -280,6 +284,11 @@ TEST_F(AppTest, SettingsSnapshotReadsEveryOptionOfTheForm)
     EXPECT_TRUE(settings.useStyleSheet);
     EXPECT_TRUE(settings.includeRawData);
     EXPECT_TRUE(settings.publish);
+    EXPECT_EQ(settings.pageDesign, gallery::PageDesign::Classic);
+    EXPECT_EQ(settings.order, gallery::PictureOrder::Date);
+    EXPECT_TRUE(settings.keepLocation);
+    window.setSelectedIndex(106, 1);
+    EXPECT_EQ(gallerySettingsFromForm(program).pageDesign, gallery::PageDesign::Modern);
 
     // The form's first states are the defaults of a build.
     ui::ScriptedWindow fresh(std::string(kWindowTitle), kClientWidth, kClientHeight);
@@ -302,6 +311,10 @@ TEST_F(AppTest, SettingsSnapshotReadsEveryOptionOfTheForm)
     EXPECT_EQ(first.textColour, "#000000");
     EXPECT_FALSE(first.includeRawData);
     EXPECT_FALSE(first.publish);
+    // "Wie bisher": the gallery in the save folder decides, a new one is modern.
+    EXPECT_EQ(first.pageDesign, std::nullopt);
+    EXPECT_EQ(first.order, defaults.order);
+    EXPECT_EQ(first.keepLocation, defaults.keepLocation);
 }
 
 } // namespace

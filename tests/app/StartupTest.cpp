@@ -165,7 +165,7 @@ TEST_F(AppTest, TheWindowMakesEveryControlOfTheTableInItsOrder)
         EXPECT_EQ(window.isVisible(row.id), !row.hiddenAtStart) << row.id;
     }
     EXPECT_EQ(window.controls(), order);
-    EXPECT_EQ(window.controls().size(), 78u);
+    EXPECT_EQ(window.controls().size(), 83u);
 }
 
 TEST_F(AppTest, FirstStatesAfterStartUp)

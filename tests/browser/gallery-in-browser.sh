@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds a gallery of generated JPEG, PNG and BMP pictures with the command
-# line and walks it in headless chromium. Usage: gallery-in-browser.sh PICTUREFORGE
+# Builds galleries of generated JPEG, PNG and BMP pictures with the command
+# line, in both designs, validates their pages with tidy and walks them in
+# headless chromium. Usage: gallery-in-browser.sh PICTUREFORGE
 set -euo pipefail
 program=$1
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -15,6 +16,34 @@ convert=/usr/bin/convert
 "$convert" -size 200x300 xc:orange -fill black -draw 'circle 100,150 100,50' "BMP3:$work/pictures/d.bmp"
 "$convert" -size 1024x768 radial-gradient:white-black "$work/pictures/e me.jpg"
 
-"$program" build --output "$work/gallery" --title "Urlaub" --description "Am Meer" \
+# HTML the validator calls an error fails; its warnings about attributes it
+# does not know yet (loading, aria-current) do not.
+validate() {
+    local page status
+    for page in "$@"; do
+        status=0
+        tidy -q -errors "$page" >/dev/null 2>"$work/tidy.txt" || status=$?
+        if ((status > 1)); then
+            echo "FAIL: tidy finds errors in $page:" >&2
+            cat "$work/tidy.txt" >&2
+            exit 1
+        fi
+    done
+}
+
+"$program" build --output "$work/classic" --pages classic --title "Urlaub" --description "Am Meer" \
     --columns 2 --rows 2 --raw-data "$work/pictures"
-node "$here/check-gallery.mjs" "$work/gallery" 5 4
+validate "$work/classic/index.html"
+node "$here/check-gallery.mjs" "$work/classic" 5 4
+
+# The modern gallery: enough pictures that a phone's first page reaches far
+# below the fold, one of them with a title of its own.
+mkdir -p "$work/many"
+for i in $(seq 10 69); do
+    "$convert" -size 800x600 "gradient:hsl($((i * 7)),80%,50%)-white" "$work/many/p$i.jpg"
+done
+exiftool -q -overwrite_original -XMP-dc:Title='Sonnenuntergang am Strand' "$work/many/p11.jpg"
+"$program" build --output "$work/modern" --title "Urlaub" --description "Am Meer" \
+    --columns 10 --rows 5 --raw-data "$work/many"
+validate "$work/modern/index.html" "$work/modern/html/"*.html "$work/modern/bilder/"*.html
+node "$here/check-modern.mjs" "$work/modern" 60 50 1 'Sonnenuntergang am Strand'

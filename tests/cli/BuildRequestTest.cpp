@@ -50,6 +50,10 @@ TEST_F(BuildRequestTest, DefaultsAreThoseOfTheForm)
     EXPECT_FALSE(request->fullBuild);
     EXPECT_FALSE(request->fullUpload);
     EXPECT_FALSE(request->removeStale);
+    // No design chosen: the gallery's own, modern for a new one.
+    EXPECT_EQ(settings.pageDesign, std::nullopt);
+    EXPECT_EQ(settings.order, gallery::PictureOrder::Name);
+    EXPECT_FALSE(settings.keepLocation);
 
     // A folder operand is a folder scan: JPEG before PNG.
     EXPECT_EQ(request->pictures.sourceMode, gallery::SourceMode::Folder);
@@ -91,6 +95,10 @@ TEST_F(BuildRequestTest, EveryOptionReachesItsField)
                           "--style-sheet",
                           "style.css",
                           "--raw-data",
+                          "--pages",
+                          "classic",
+                          "--order=date",
+                          "--keep-location",
                           "--replace",
                           "--jobs",
                           "3",
@@ -121,6 +129,9 @@ TEST_F(BuildRequestTest, EveryOptionReachesItsField)
     EXPECT_EQ(s.styleSheetPath, (m_folder / "style.css").string());
     EXPECT_TRUE(s.useStyleSheet);
     EXPECT_TRUE(s.includeRawData);
+    EXPECT_EQ(s.pageDesign, gallery::PageDesign::Classic);
+    EXPECT_EQ(s.order, gallery::PictureOrder::Date);
+    EXPECT_TRUE(s.keepLocation);
     EXPECT_EQ(request->replaceOutput, std::optional<bool>(true));
     EXPECT_EQ(request->jobs, 3);
     EXPECT_TRUE(request->fullBuild);
@@ -143,6 +154,8 @@ TEST_F(BuildRequestTest, MistakesAreRefusedWithAReason)
         {{"--output", "o", "--quality", "7x", "pictures"}, "--quality"},
         {{"--output", "o", "--view-size", "300", "pictures"}, "400|640|800|1024|original"},
         {{"--output", "o", "--text-colour", "red", "pictures"}, "--text-colour"},
+        {{"--output", "o", "--pages", "fancy", "pictures"}, "modern|classic"},
+        {{"--output", "o", "--order", "size", "pictures"}, "name|date"},
         {{"--output", "o", "--publish=maybe", "pictures"}, "yes or no"},
         {{"--output", "o", "--colour", "x", "pictures"}, "unknown option --colour"},
         {{"--output", "o", "--style-sheet", "none.css", "pictures"}, "none.css"},

@@ -82,6 +82,18 @@ fuzz-embedded-metadata)
 fuzz-webp-heif)
     webp_heif_pictures
     ;;
+fuzz-picture-facts)
+    tagged_pictures
+    webp_heif_pictures
+    # The same pictures with a title, a date and a position.
+    if command -v exiftool >/dev/null; then
+        for seed in "$out"/*; do
+            exiftool -q -overwrite_original -XMP-dc:Title='Am See' -GPSLatitude=46.4 \
+                -GPSLatitudeRef=N -DateTimeOriginal='2026:07:01 12:00:00' "$seed" \
+                >/dev/null 2>&1 || true
+        done
+    fi
+    ;;
 fuzz-colour-profile)
     # Debian's colord-data: matrix profiles of every kind, and a named-colour
     # one that is refused.

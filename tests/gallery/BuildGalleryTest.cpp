@@ -38,6 +38,9 @@ protected:
         temp.makeFolder("quelle");
         list.sourceFolder = temp / "quelle/";
         settings.outputFolder = temp / "galerie/";
+        // These tests hold the classic gallery, whose pages are known to
+        // the byte; the modern one has its own tests (ModernGalleryTest).
+        settings.pageDesign = PageDesign::Classic;
     }
 
     void addPicture(const std::string& name, const std::vector<std::uint8_t>& bytes)
@@ -259,7 +262,9 @@ TEST_F(BuildGalleryTest, TheRecordNamesExactlyTheFilesTheBuildWrote)
     EXPECT_EQ(written.erase(std::string(kBuildRecordName)), 1u);
     EXPECT_EQ(std::set<std::string>(record->files().begin(), record->files().end()), written);
     EXPECT_EQ(report.galleryFiles, record->files());
-    EXPECT_EQ(record->files().size(), 3u * 3 + 2 * 2 + 1 + 4 + 4);
+    // pictures and view pages, page-number pictures and overview pages, the
+    // style sheet, the carried pictures, the copies, the root page
+    EXPECT_EQ(record->files().size(), 3u * 3 + 2 * 2 + 1 + 4 + 4 + 1);
 }
 
 TEST_F(BuildGalleryTest, ALaterBuildRemovesOnlyItsOwnFilesAndNamesWhatItKept)
@@ -604,8 +609,8 @@ TEST_F(BuildGalleryTest, ParallelOutputIsIdenticalToSequential)
     ASSERT_EQ(build(4, true), BuildOutcome::Built);
     const auto parallel = outputFiles();
 
-    // pictures and view pages, pages, carried pictures, the record
-    EXPECT_EQ(sequential.size(), 8u * 3 + 2 * 2 + 4 + 1);
+    // pictures and view pages, pages, carried pictures, the root page, the record
+    EXPECT_EQ(sequential.size(), 8u * 3 + 2 * 2 + 4 + 1 + 1);
     EXPECT_TRUE(sequential == parallel);
     EXPECT_EQ(host.donePictures, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
     EXPECT_FALSE(host.wrongThread);

@@ -428,6 +428,9 @@ TEST_F(IncrementalBuildTest, AnUnchangedRebuildOpensNoPicture)
     // second old (a later write in the same clock tick would keep it).
     const auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1100)); };
     const std::string folder = temp / "galerie/";
+    // The copies read every source to take its position out; a plain copy
+    // is not counted here.
+    start.settings.keepLocation = true;
     RecordingHost first;
     settle();
     ASSERT_EQ(build(start, folder, first).outcome, BuildOutcome::Built);
@@ -461,19 +464,21 @@ TEST_F(IncrementalBuildTest, AnUnchangedRebuildOpensNoPicture)
         const char* what;
         std::function<void()> change;
         int made;
-        // a changed one three times: hashed, decoded, copied into "roh"
+        // A changed one four times: its title read (the modern pages show
+        // it), hashed, decoded, and copied into "roh".
         std::size_t sourcesOpened;
-        std::size_t picturesOpened; // view pictures and thumbnails
+        std::size_t picturesOpened; // view pictures and thumbnails, and their 2x twins
     };
     const Round rounds[] = {
-        {"a record without stamps: each source is read and copied, each picture read once",
+        {"a record without stamps: each source is read for its title, hashed and copied, each "
+         "picture read once",
          {},
          0,
-         8,
-         8},
+         12,
+         16},
         {"then nothing is read", {}, 0, 0, 0},
-        {"a source rewritten, its size and time set back", changedSource, 1, 3, 0},
-        {"a source replaced by another file of the same size and times", replacedSource, 1, 3, 0},
+        {"a source rewritten, its size and time set back", changedSource, 1, 4, 0},
+        {"a source replaced by another file of the same size and times", replacedSource, 1, 4, 0},
         {"a view picture rewritten, its size and time set back", changedView, 1, 1, 1},
         {"and then nothing again", {}, 0, 0, 0},
     };
@@ -501,7 +506,8 @@ TEST_F(IncrementalBuildTest, AnUnchangedRebuildOpensNoPicture)
 TEST_F(IncrementalBuildTest, UnchangedFilesAreNotWrittenAgain)
 {
     const std::string folder = temp / "galerie/";
-    start.settings.includeRawData = false; // copies of the sources are made each time
+    start.settings.includeRawData = false;           // copies of the sources are made each time
+    start.settings.pageDesign = PageDesign::Classic; // its view pages do not show the title
     RecordingHost first;
     ASSERT_EQ(build(start, folder, first).outcome, BuildOutcome::Built);
     const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
@@ -520,7 +526,7 @@ TEST_F(IncrementalBuildTest, UnchangedFilesAreNotWrittenAgain)
             rewritten.push_back(path);
     std::sort(rewritten.begin(), rewritten.end());
     EXPECT_EQ(rewritten, (std::vector<std::string>{".pictureforge-record", "html/vorsch0.html",
-                                                   "html/vorsch1.html"}));
+                                                   "html/vorsch1.html", "index.html"}));
 }
 
 // A copy in "roh" the user replaced by a file of their own is theirs: a later

@@ -79,7 +79,9 @@ TEST(PictureMemory, RowByRowDecodesCountRowsAndWholeDecodesTheWholePicture)
             EXPECT_GE(estimate, kWhole);
         } else {
             EXPECT_GE(estimate, kFile + 800 * 800 * 3);
-            EXPECT_LE(estimate, kFile + (std::size_t{8} << 20));
+            // The view picture and thumbnail with their 2x twins, and rows:
+            // nothing near the whole picture.
+            EXPECT_LE(estimate, kFile + (std::size_t{24} << 20));
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "imaging/Image.h"
 #include "imaging/jpeg/JpegCodec.h"
 #include "publish/ServerMark.h"
+#include "tests/support/EncodedByTools.h"
 #include "tests/support/FtpTestServer.h"
 #include "tests/support/TempFolder.h"
 
@@ -232,6 +233,53 @@ TEST_F(GalleryJobTest, AFailedUploadIsReportedAndTheJobStillFinishes)
                           }));
 }
 
+// The closing question starts by saying how many copies in "roh" lost their
+// position: one, several, or nothing said when none held one.
+TEST_F(GalleryJobTest, TheClosingQuestionCountsThePositionsRemoved)
+{
+    const auto withPosition = [&](const std::string& name) {
+        const std::string path = pictures.sourceFolder + name;
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<std::uint8_t> jpeg{std::istreambuf_iterator<char>(in),
+                                             std::istreambuf_iterator<char>()};
+        const std::vector<std::uint8_t> located = pf::testing::encodeWithTool(
+            "exiftool -q -overwrite_original -GPSLatitude=46.4 -GPSLatitudeRef=N in.jpg && cp "
+            "in.jpg out.jpg",
+            {{"in.jpg", jpeg}}, "out.jpg");
+        ASSERT_FALSE(located.empty());
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(located.data()),
+                   static_cast<std::streamsize>(located.size()));
+    };
+    settings.includeRawData = true;
+    addPicture("a.jpg");
+    addPicture("b.jpg");
+    addPicture("c.jpg");
+    struct Round {
+        const char* added; // gets a position before this round
+        std::string opening;
+    };
+    const Round rounds[] = {
+        {nullptr, ""},
+        {"a.jpg", std::string(texts::kLocationRemovedText) + "\r"},
+        {"b.jpg", "Aus 2 Kopien in „roh“ wurden die Ortsangaben (GPS) entfernt.\r"},
+    };
+    for (const Round& round : rounds) {
+        SCOPED_TRACE(round.opening);
+        if (round.added)
+            withPosition(round.added);
+        RecordingJobHost host;
+        ASSERT_EQ(run(host), JobOutcome::Completed);
+        // The count opens the closing question, before what the job did.
+        const std::vector<std::string> asked = host.callsStartingWith("ask OpenGallery");
+        ASSERT_EQ(asked.size(), 1u);
+        const std::string opening = "ask OpenGallery " + std::string(texts::kOpenGalleryTitle) +
+                                    ": " + round.opening + "Erstellung abgeschlossen!";
+        EXPECT_TRUE(asked.front().starts_with(opening)) << asked.front();
+        EXPECT_TRUE(asked.front().ends_with(texts::kOpenGalleryText)) << asked.front();
+    }
+}
+
 // The upload's messages, status line and progress reach the same host as the
 // build's, between the last page and the closing question.
 TEST_F(GalleryJobTest, APublishedGalleryArrivesThroughTheOneHost)
@@ -253,7 +301,9 @@ TEST_F(GalleryJobTest, APublishedGalleryArrivesThroughTheOneHost)
             EXPECT_TRUE(fs::exists(server.root() + "galerie/" + folder + "/" + name)) << name;
         }
     }
-    EXPECT_EQ(host.callsStartingWith("status Upload :").size(), localFiles);
+    // The root page goes beside the two folders.
+    EXPECT_TRUE(fs::exists(server.root() + "galerie/index.html"));
+    EXPECT_EQ(host.callsStartingWith("status Upload :").size(), localFiles + 1);
     EXPECT_GT(host.progressCalls, 0);
     const std::vector<std::string>& calls = host.calls;
     ASSERT_GE(calls.size(), 7u);
@@ -262,7 +312,7 @@ TEST_F(GalleryJobTest, APublishedGalleryArrivesThroughTheOneHost)
     EXPECT_EQ(calls[calls.size() - 3], "upload hidden");
     EXPECT_EQ(calls[calls.size() - 2],
               openQuestion("1 Bild neu erstellt, 0 unverändert übernommen.\rHochgeladen: " +
-                           std::to_string(localFiles) +
+                           std::to_string(localFiles + 1) +
                            " Dateien gesendet, 0 unverändert auf dem Server."));
     EXPECT_EQ(calls.back(), "restore");
 }
@@ -333,6 +383,7 @@ TEST_F(GalleryJobTest, APublishedGallerySendsOnlyTheFilesTheBuildNamed)
     for (const char* folder : {"bilder", "html"})
         for (const auto& entry : fs::directory_iterator(output(folder)))
             built.insert(std::string(folder) + "/" + entry.path().filename().string());
+    built.insert("index.html");
     for (const std::string& name : foreign) {
         EXPECT_TRUE(built.erase(name)) << name << " stays at home";
         EXPECT_FALSE(onServer.contains(name)) << name;
@@ -381,6 +432,7 @@ TEST_F(GalleryJobTest, APublishedGalleryWhoseStaleFilesStayIsAProblem)
         addPicture("a.jpg");
         addPicture("b.jpg");
         settings.publish = true;
+        settings.pageDesign = gallery::PageDesign::Classic; // no 2x twins among the stale
         RecordingJobHost first;
         first.login = {server.hostText(), server.user(), server.password(), ""};
         ASSERT_EQ(run(first), JobOutcome::Completed);

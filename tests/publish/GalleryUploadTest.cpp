@@ -399,6 +399,29 @@ TEST_F(GalleryUploadTest, OnlyTheFilesTheBuildNamedAreSent)
     }
 }
 
+// The gallery's root page goes to the remote base folder beside "bilder"
+// and "html" when the build named it, and is then known as sent; an
+// index.html the build did not name stays at home.
+TEST_F(GalleryUploadTest, TheRootPageIsSentOnlyWhenTheBuildNamedIt)
+{
+    writeFile(m_gallery + "index.html", 20, 'i');
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named" : "not named");
+        startOver();
+        UploadOptions chosen = options();
+        if (named)
+            chosen.files.push_back("index.html");
+        RecordingHost host;
+        const UploadReport report = uploadGallery(login(), m_gallery, host, chosen);
+        EXPECT_EQ(report.filesSent, named ? 5 : 4);
+        EXPECT_EQ(treeOf(m_server.root()).count("index.html"), named ? 1u : 0u);
+        if (named) {
+            RecordingHost again;
+            EXPECT_EQ(uploadGallery(login(), m_gallery, again, chosen).filesSent, 0);
+        }
+    }
+}
+
 // A second publish of the same gallery after one change: which files it
 // stores (the server's log of STOR), and that the server then holds the
 // gallery as it is at home.

@@ -60,7 +60,10 @@ TEST(UploadRecord, ReadsWhatArrivedAndRefusesWhatItCannotTrust)
          std::nullopt},
         {"a folder without a file name", recordOf("+ " + kHash + " 3 bilder/\n"), std::nullopt},
         {"a folder that is never sent", recordOf("+ " + kHash + " 3 roh/a.jpg\n"), std::nullopt},
-        {"a bare file name", recordOf("+ " + kHash + " 3 index.html\n"), std::nullopt},
+        {"a bare file name", recordOf("+ " + kHash + " 3 vorsch0.html\n"), std::nullopt},
+        // ...but the gallery's root page beside them.
+        {"the root page", recordOf("+ " + kHash + " 3 index.html\n"),
+         SentFiles{{"index.html", {255, 3}}}},
         {"a taken back name of the same kind", recordOf("- ../other/important.txt\n"),
          std::nullopt},
         {"a mark of the server is no name", recordOf("mark " + std::string(32, 'a') + "\n"),

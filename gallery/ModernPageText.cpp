@@ -1,0 +1,92 @@
+#include "gallery/ModernPageText.h"
+
+#include "common/TextEncoding.h"
+#include "gallery/OutputTree.h"
+
+namespace pf::gallery::detail {
+
+std::string escapedText(std::string_view utf8)
+{
+    std::string escaped;
+    escaped.reserve(utf8.size());
+    for (const char c : utf8) {
+        switch (c) {
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        case '"':
+            escaped += "&quot;";
+            break;
+        default:
+            escaped += c;
+        }
+    }
+    return text::toCharacterReferences(escaped);
+}
+
+std::string descriptionHtml(std::string_view utf8)
+{
+    std::string html;
+    std::size_t start = 0;
+    while (start <= utf8.size()) {
+        std::size_t end = utf8.find('\n', start);
+        if (end == std::string_view::npos)
+            end = utf8.size();
+        std::string_view line = utf8.substr(start, end - start);
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        if (start > 0)
+            html += "<br>";
+        html += escapedText(line);
+        start = end + 1;
+    }
+    return html;
+}
+
+std::string galleryName(const GallerySettings& settings)
+{
+    return settings.title.empty() ? std::string("Galerie") : settings.title;
+}
+
+std::string modernHead(const GallerySettings& settings, std::string_view title,
+                       std::string_view stylePrefix)
+{
+    std::string head = "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\">\n"
+                       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+                       "<meta name=\"generator\" content=\"Pictureforge\">\n<title>";
+    head += escapedText(title);
+    head += "</title>\n";
+    if (!settings.description.empty()) {
+        // One line: each line break (CR LF, or a lone CR or LF) a blank.
+        std::string flat;
+        for (std::size_t i = 0; i < settings.description.size(); ++i) {
+            const char c = settings.description[i];
+            if (c == '\r' && i + 1 < settings.description.size() &&
+                settings.description[i + 1] == '\n')
+                continue;
+            flat += c == '\r' || c == '\n' ? ' ' : c;
+        }
+        head += "<meta name=\"description\" content=\"";
+        head += escapedText(flat);
+        head += "\">\n";
+    }
+    head += "<link rel=\"stylesheet\" href=\"";
+    head += stylePrefix;
+    head += kModernStyleName;
+    head += "\">\n";
+    if (settings.useStyleSheet) {
+        head += "<link rel=\"stylesheet\" href=\"";
+        head += stylePrefix;
+        head += kStyleSheetName;
+        head += "\">\n";
+    }
+    return head;
+}
+
+} // namespace pf::gallery::detail

@@ -1,0 +1,29 @@
+#pragma once
+// Pieces shared by the modern design's pages: HTML5 in UTF-8, every user or
+// picture text escaped (so no title can break a page), characters outside
+// ASCII as numeric character references like the classic pages.
+
+#include "gallery/GallerySettings.h"
+
+#include <string>
+#include <string_view>
+
+namespace pf::gallery::detail {
+
+// Text for an element's content or an attribute value: "&", "<", ">" and
+// '"' as entities, everything outside ASCII as character references.
+std::string escapedText(std::string_view utf8);
+
+// The description as the pages show it: escaped, its line breaks as <br>.
+std::string descriptionHtml(std::string_view utf8);
+
+// The gallery's name on its pages: its title, or "Galerie" without one.
+std::string galleryName(const GallerySettings& settings);
+
+// From "<!DOCTYPE html>" to the style sheet links (the chosen style sheet
+// after the design's own, so it can override it); stylePrefix leads from the
+// page to the "html" folder ("" or "../html/"). The head stays open.
+std::string modernHead(const GallerySettings& settings, std::string_view title,
+                       std::string_view stylePrefix);
+
+} // namespace pf::gallery::detail
