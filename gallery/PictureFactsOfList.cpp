@@ -50,11 +50,7 @@ std::vector<ListedFacts> readListedFacts(const PictureList& pictures, int jobs,
 {
     const std::unordered_map<std::string, ListedFacts> known = recordedFacts(earlier);
     std::vector<ListedFacts> listed(pictures.size());
-    OrderedWork work;
-    work.count = static_cast<int>(pictures.size());
-    work.jobs = jobs;
-    work.run = [&](int picture) {
-        const auto row = static_cast<std::size_t>(picture);
+    const auto readOne = [&](std::size_t row) {
         const std::string path = entryPath(pictures, row);
         ListedFacts& entry = listed[row];
         if (!known.empty()) {
@@ -85,6 +81,18 @@ std::vector<ListedFacts> readListedFacts(const PictureList& pictures, int jobs,
         } else if (const std::optional<files::FileStatus> status = files::fileStatus(path)) {
             entry.taken = status->modified / 1'000'000'000;
         }
+    };
+    // Handed out in runs: a picture whose facts the record knows costs one
+    // status call, less than waking a thread for it.
+    constexpr std::size_t kRun = 64;
+    OrderedWork work;
+    work.count = static_cast<int>((pictures.size() + kRun - 1) / kRun);
+    work.jobs = jobs;
+    work.run = [&](int piece) {
+        const std::size_t end =
+            std::min(pictures.size(), (static_cast<std::size_t>(piece) + 1) * kRun);
+        for (std::size_t row = static_cast<std::size_t>(piece) * kRun; row < end; ++row)
+            readOne(row);
     };
     work.keepAlive = keepAlive;
     (void)runInOrder(work);
