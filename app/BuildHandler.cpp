@@ -4,6 +4,7 @@
 #include "app/PictureListHandlers.h"
 #include "app/WindowJobHost.h"
 #include "job/GalleryJob.h"
+#include "publish/TrustedHosts.h"
 
 #include <algorithm>
 #include <charconv>
@@ -71,7 +72,8 @@ void runGalleryBuild(Program& program)
     const gallery::GallerySettings settings = gallerySettingsFromForm(program);
     const gallery::PictureList pictures = pictureListFromForm(program);
 
-    WindowJobHost host(program.window);
+    WindowJobHost host(program.window, program.state.connectionSettings,
+                       publish::trustedHostsFile(settingsLocation(program.options)));
     job::JobOptions options;
     options.build.jobs = program.options.buildJobs;
     // Every outcome has already been told to the user through the host's

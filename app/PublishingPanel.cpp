@@ -17,8 +17,11 @@ constexpr ui::ControlId kPanelControls[] = {kHostLabel,      kUserLabel,      kP
 
 void saveConnectionSettings(Program& program)
 {
-    const publish::ConnectionSettings settings{
-        program.window.text(kHost), program.window.text(kUser), program.window.text(kPassword)};
+    // What the panel does not show stays as the file had it.
+    publish::ConnectionSettings settings = program.state.connectionSettings;
+    settings.host = program.window.text(kHost);
+    settings.user = program.window.text(kUser);
+    settings.password = program.window.text(kPassword);
     (void)publish::saveConnectionSettings(settings, settingsLocation(program.options));
 }
 

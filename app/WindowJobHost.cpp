@@ -145,6 +145,11 @@ job::UploadLogin WindowJobHost::uploadLogin()
     login.host = m_window.text(kHost);
     login.user = m_window.text(kUser);
     login.password = m_window.text(kPassword);
+    login.kind = m_connection.kind;
+    login.remoteFolder = m_connection.remoteFolder;
+    login.activeMode = m_connection.activeMode;
+    login.keyFile = m_connection.kind == publish::ConnectionKind::Sftp ? m_connection.keyFile : "";
+    login.trustFile = m_trustFile;
     return login;
 }
 

@@ -22,6 +22,13 @@ inline constexpr ui::Rect kBuildProgressBounds{120, 540, 220, 20};
 class WindowJobHost final : public job::JobHost {
 public:
     explicit WindowJobHost(ui::Window& window) : m_window(window) {}
+    // connection: what the panel does not show (the kind, the remote folder,
+    // active mode, the key file), taken as the settings file holds it;
+    // trustFile: the list of trusted servers.
+    WindowJobHost(ui::Window& window, publish::ConnectionSettings connection, std::string trustFile)
+        : m_window(window), m_connection(std::move(connection)), m_trustFile(std::move(trustFile))
+    {
+    }
 
     gallery::Answer askYesNo(gallery::Question question, std::string_view title,
                              std::string_view text) override;
@@ -48,6 +55,8 @@ private:
     void takePendingEvents();
 
     ui::Window& m_window;
+    publish::ConnectionSettings m_connection;
+    std::string m_trustFile;
     bool m_cancelled = false;
 };
 

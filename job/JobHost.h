@@ -35,16 +35,28 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pf::job {
 
 // Where and as whom the upload logs in. The password is held only for the
 // upload and is never shown, printed or logged.
 struct UploadLogin {
-    std::string host; // "name" (port 21) or "name:port"
+    std::string host; // "name" (the kind's port) or "name:port"
     std::string user;
+    // The login password; for sftp with a key file, the key's passphrase.
     std::string password;
     std::string remoteFolder; // base of "html" and "bilder"; empty: the login folder
+    publish::ConnectionKind kind = publish::kDefaultConnectionKind;
+    bool activeMode = false; // ftp, ftps: active instead of passive data connections
+    std::string keyFile{};   // sftp: the private key file; empty: the password
+    // Fingerprints trusted for this server whatever the trust list says
+    // (--ftp-trust); the one the server shows is stored in the list.
+    std::vector<std::string> trustedFingerprints{};
+    // The list of trusted servers (publish/TrustedHosts.h) and OpenSSH's
+    // known_hosts; empty: none.
+    std::string trustFile{};
+    std::string knownHostsFile{};
 };
 
 class JobHost : public gallery::BuildHost, public publish::UploadHost {

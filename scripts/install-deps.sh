@@ -22,7 +22,7 @@ packages=(
     # build
     g++ cmake ninja-build pkg-config
     libfltk1.3-dev libjpeg62-turbo-dev libturbojpeg0-dev libpng-dev zlib1g-dev
-    libcurl4-openssl-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
+    libcurl4-openssl-dev libssl-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
     liblcms2-dev libwebp-dev libheif-dev libxxhash-dev
     # run: the finished gallery and the help page open in the user's browser
     xdg-utils
@@ -31,6 +31,9 @@ if $with_tests; then
     packages+=(
         # tests
         googletest libgtest-dev xvfb xdotool x11-utils imagemagick python3-pyftpdlib
+        # encrypted servers on loopback: FTP with TLS, SFTP over SSH, the tools
+        # that make their certificates and keys
+        vsftpd openssh-server openssh-client openssl
         chromium nodejs npm clang libclang-rt-14-dev clang-format-14
         python3-pil webp libheif-examples colord-data
         # packaging checks

@@ -147,8 +147,8 @@ int main(int argc, char** argv)
         out << bytes;
     }
 
-    const pf::publish::ConnectionSettings login{server.hostText(), server.user(),
-                                                server.password()};
+    const pf::publish::ConnectionSettings login{server.hostText(), server.user(), server.password(),
+                                                pf::publish::ConnectionKind::Ftp};
     // The gallery's files as a build would name them.
     pf::publish::UploadOptions galleryOptions;
     for (const std::string& name : names)

@@ -145,6 +145,7 @@ TEST_F(BuildFromFormTest, PublishingSendsTheGalleryWithTheLoginOfThePanel)
 {
     publish::testing::FtpTestServer server;
     ASSERT_TRUE(server.started());
+    program.state.connectionSettings.kind = publish::ConnectionKind::Ftp; // the server has no TLS
     fillForm();
     window.click(53);
     for (const auto& [field, text] :
@@ -175,6 +176,7 @@ TEST_F(BuildFromFormTest, PublishingAnUnchangedGalleryAgainSendsNothing)
 {
     publish::testing::FtpTestServer server;
     ASSERT_TRUE(server.started());
+    program.state.connectionSettings.kind = publish::ConnectionKind::Ftp; // the server has no TLS
     fillForm();
     window.click(53);
     for (const auto& [field, text] :

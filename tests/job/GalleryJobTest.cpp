@@ -1,5 +1,7 @@
 #include "job/GalleryJob.h"
 
+#include "common/Reasons.h"
+
 #include "RecordingJobHost.h"
 #include "gallery/OutputTree.h"
 #include "imaging/Image.h"
@@ -197,7 +199,9 @@ TEST_F(GalleryJobTest, AFailedUploadIsReportedAndTheJobStillFinishes)
                               "upload login",
                               "upload message Meldung:: Die Dateien werden jetzt Hochgeladen!",
                               "upload shown",
-                              "upload message Fehler: Die Dateien können nicht hochgeladen werden!",
+                              "upload message Fehler: Die Dateien können nicht hochgeladen "
+                              "werden!\r" +
+                                  reasonText(Reason::ServerRefusesConnection, {"127.0.0.1", 1}),
                               "upload hidden",
                               openQuestion(),
                               "restore",
@@ -213,7 +217,8 @@ TEST_F(GalleryJobTest, APublishedGalleryArrivesThroughTheOneHost)
     addPicture("a.jpg");
     settings.publish = true;
     RecordingJobHost host;
-    host.login = {server.hostText(), server.user(), server.password(), "galerie"};
+    host.login = {server.hostText(), server.user(), server.password(), "galerie",
+                  publish::ConnectionKind::Ftp};
 
     EXPECT_EQ(run(host), JobOutcome::Completed);
 
@@ -253,7 +258,8 @@ TEST_F(GalleryJobTest, APublishedGallerySendsOnlyTheFilesTheBuildNamed)
     for (const std::string& name : foreign)
         temp.write("galerie/" + name, "eigen");
     RecordingJobHost host;
-    host.login = {server.hostText(), server.user(), server.password(), ""};
+    host.login = {server.hostText(), server.user(), server.password(), "",
+                  publish::ConnectionKind::Ftp};
 
     EXPECT_EQ(run(host), JobOutcome::Completed);
 
@@ -311,7 +317,8 @@ TEST_F(GalleryJobTest, APublishedGalleryWhoseStaleFilesStayIsAProblem)
         addPicture("b.jpg");
         settings.publish = true;
         RecordingJobHost first;
-        first.login = {server.hostText(), server.user(), server.password(), ""};
+        first.login = {server.hostText(), server.user(), server.password(), "",
+                       publish::ConnectionKind::Ftp};
         ASSERT_EQ(run(first), JobOutcome::Completed);
         pictures.rows.pop_back(); // b.jpg: its picture, thumbnail and page are stale
         RecordingJobHost host;
@@ -339,7 +346,8 @@ TEST_F(GalleryJobTest, APublishedGalleryOverwrittenByAnotherIsSentWhole)
     publish::testing::FtpTestServer server;
     ASSERT_TRUE(server.started());
     settings.publish = true;
-    const UploadLogin login{server.hostText(), server.user(), server.password(), "galerie"};
+    const UploadLogin login{server.hostText(), server.user(), server.password(), "galerie",
+                            publish::ConnectionKind::Ftp};
     const auto publishGallery = [&](const std::string& folder, std::uint8_t green) {
         settings.outputFolder = folder;
         pictures.rows.clear();
