@@ -85,6 +85,10 @@
 
 namespace pf::publish {
 
+namespace detail {
+struct SessionState;
+} // namespace detail
+
 using FtpResult = int;
 inline constexpr FtpResult kFtpNoSession = -1;
 inline constexpr FtpResult kFtpNoConnection = -2;
@@ -162,9 +166,7 @@ public:
     const std::string& fingerprintTrustedByUser() const;
 
 private:
-    struct State;
-    class Call;
-    std::unique_ptr<State> m_state;
+    std::unique_ptr<detail::SessionState> m_state;
 };
 
 // Whom a connection may trust, besides the system's certificate store: the

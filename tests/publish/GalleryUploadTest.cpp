@@ -232,6 +232,48 @@ TEST_F(GalleryUploadTest, RefusedLoginShowsTheErrorAndSendsNothing)
     EXPECT_TRUE(treeOf(m_server.root()).empty());
 }
 
+// Every failure before the first file names its cause in German after the
+// general sentence, and no message ever holds the password.
+TEST_F(GalleryUploadTest, AFailureBeforeSendingNamesItsCauseAndNeverThePassword)
+{
+    writeFile(m_server.root() + "datei.txt", 3, 'd');
+    struct Case {
+        const char* why;
+        std::string host;
+        std::string password;
+        std::string folder;
+        FailureCause cause;
+        std::string reason;
+    };
+    const int closedPort = testing::unusedLoopbackPort();
+    const Case cases[] = {
+        {"no such server", "pictureforge-test.invalid", m_server.password(), "",
+         FailureCause::NoSuchHost,
+         reasonText(Reason::ServerNotFound, {"pictureforge-test.invalid"})},
+        {"nothing listens on the port", "127.0.0.1:" + std::to_string(closedPort),
+         m_server.password(), "", FailureCause::ConnectionRefused,
+         reasonText(Reason::ServerRefusesConnection, {"127.0.0.1", closedPort})},
+        {"a wrong password", m_server.hostText(), "falsch-" + m_server.password(), "",
+         FailureCause::LoginRefused, reasonText(Reason::LoginRefused)},
+        {"a folder the server refuses", m_server.hostText(), m_server.password(), "datei.txt",
+         FailureCause::FolderRefused, reasonText(Reason::RemoteFolderRefused, {"datei.txt"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        RecordingHost host;
+        UploadOptions chosen = options();
+        chosen.remoteFolder = c.folder;
+        const ConnectionSettings connection{c.host, m_server.user(), c.password,
+                                            ConnectionKind::Ftp};
+        const UploadReport report = uploadGallery(connection, m_gallery, host, chosen);
+        EXPECT_EQ(report.failure.cause, c.cause);
+        EXPECT_EQ(host.events,
+                  (std::vector<std::string>{kWelcome, "show", kFailure + "\r" + c.reason, "hide"}));
+        for (const std::string& event : host.events)
+            EXPECT_EQ(event.find(m_server.password()), std::string::npos) << event;
+    }
+}
+
 TEST_F(GalleryUploadTest, RemoteFolderHoldsBothFoldersAndTheirFiles)
 {
     fs::create_directory(m_server.root() + "www");
