@@ -83,10 +83,16 @@ constexpr ControlId kPasswordLabel = 56;
 constexpr ControlId kHost = 57;
 constexpr ControlId kUser = 58;
 constexpr ControlId kPassword = 59;
-constexpr ControlId kSaveConnection = 60;  // "Speichern" of the panel
-constexpr ControlId kClearConnection = 61; // "Löschen"
-constexpr ControlId kUploadStatus = 80;    // "Status:" / "Upload :" + file name
-constexpr ControlId kUploadProgress = 79;  // 0..100, shown during the upload only
+constexpr ControlId kSaveConnection = 60;       // "Speichern" of the panel
+constexpr ControlId kClearConnection = 61;      // "Löschen"
+constexpr ControlId kConnectionKindLabel = 105; // "Verbindung:"
+constexpr ControlId kConnectionKind = 106;      // FTPS, SFTP, FTP (ConnectionKind's order)
+constexpr ControlId kSavePassword = 107;        // "Kennwort speichern"
+constexpr ControlId kRemoteFolderLabel = 108;   // "Ordner auf dem Server:"
+constexpr ControlId kRemoteFolder = 109;
+constexpr ControlId kChooseKeyFile = 110; // "Schlüssel": SFTP with a key file
+constexpr ControlId kUploadStatus = 80;   // "Status:" / "Upload :" + file name
+constexpr ControlId kUploadProgress = 79; // 0..100, shown during the upload only
 
 // Both steps.
 constexpr ControlId kBanner = 1;

@@ -5,6 +5,7 @@
 #include "app/HelpPage.h"
 #include "app/MainWindow.h"
 #include "app/PictureListHandlers.h"
+#include "app/PublishingPanel.h"
 #include "app/StartPictures.h"
 #include "app/WindowPictures.h"
 #include "common/TextEncoding.h"
@@ -27,10 +28,7 @@ void startProgram(Program& program)
     buildMainWindow(program.window, program.images);
     program.step = WizardStep::Step1;
 
-    const publish::ConnectionSettings& connection = program.state.connectionSettings;
-    program.window.setText(kHost, connection.host);
-    program.window.setText(kUser, connection.user);
-    program.window.setText(kPassword, connection.password);
+    showConnectionSettings(program, program.state.connectionSettings);
     applyControlFonts(program.window);
 
     if (!program.options.startFolder.empty())

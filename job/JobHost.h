@@ -10,7 +10,8 @@
 //
 //   the build's calls (see gallery/BuildHost.h), up to the last page;
 //   only with publishing:
-//     uploadLogin()
+//     uploadLogin()                  may ask for the password; declined:
+//                                    showMessage(Problems) and no upload
 //     the upload's calls (see publish/GalleryUpload.h), which send only
 //     the files the build named as the gallery's
 //     [showMessage(Problems)]        files that did not reach the server,
@@ -57,6 +58,8 @@ struct UploadLogin {
     // known_hosts; empty: none.
     std::string trustFile{};
     std::string knownHostsFile{};
+    // The user declined to give a password when asked: nothing is sent.
+    bool declined = false;
 };
 
 class JobHost : public gallery::BuildHost, public publish::UploadHost {
@@ -106,6 +109,9 @@ inline constexpr std::string_view kUnusableProfilesText =
 // Title gallery::texts::kErrorTitle; followed by the list of pictures.
 inline constexpr std::string_view kUnreadablePicturesText =
     "Diese Bilder konnten nicht gelesen werden:";
+
+inline constexpr std::string_view kUploadDeclinedText =
+    "Ohne Kennwort wird nichts hochgeladen; die Galerie ist nur auf diesem Rechner erstellt.";
 
 // Followed by CR and "<n> von <m> Dateien fehlen auf dem Server."
 inline constexpr std::string_view kUploadIncompleteText =

@@ -40,6 +40,11 @@ bool publishGallery(const std::string& outputFolder, const std::vector<std::stri
                     JobHost& host, const JobOptions& options)
 {
     const UploadLogin login = host.uploadLogin();
+    if (login.declined) {
+        host.showMessage(gallery::Notice::Problems, gallery::texts::kErrorTitle,
+                         texts::kUploadDeclinedText);
+        return false;
+    }
     publish::ConnectionSettings connection;
     connection.host = login.host;
     connection.user = login.user;

@@ -164,7 +164,9 @@ TEST_F(AppTest, TheWindowMakesEveryControlOfTheTableInItsOrder)
         EXPECT_EQ(window.isVisible(row.id), !row.hiddenAtStart) << row.id;
     }
     EXPECT_EQ(window.controls(), order);
-    EXPECT_EQ(window.controls().size(), 78u);
+    // The specification's 78, and the publishing panel's kind, key file,
+    // remote folder and "Kennwort speichern" (six controls).
+    EXPECT_EQ(window.controls().size(), 84u);
 }
 
 TEST_F(AppTest, FirstStatesAfterStartUp)
