@@ -71,6 +71,21 @@ if ((${#missing[@]})); then
     export DEBIAN_FRONTEND=noninteractive
     "${sudo[@]}" apt-get update -qq
     "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    # The tests start vsftpd and sshd themselves, on loopback, from their own
+    # configuration. Debian starts a newly installed server as a system
+    # service listening on every address: stop and disable the ones installed
+    # only now (a server the machine had before is left as it was).
+    if [[ -d /run/systemd/system ]]; then
+        for package in "${missing[@]}"; do
+            case "$package" in
+            vsftpd) service=vsftpd ;;
+            openssh-server) service=ssh ;;
+            *) continue ;;
+            esac
+            echo "install-deps: $package is for the tests only: disabling its system service" >&2
+            "${sudo[@]}" systemctl disable --now "$service" >/dev/null 2>&1 || true
+        done
+    fi
 fi
 
 # The browser tests drive Debian's chromium through playwright-core; the npm

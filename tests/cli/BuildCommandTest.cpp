@@ -18,6 +18,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace pf::cli {
@@ -247,6 +248,25 @@ TEST(BuildCommand, PublishingByFtpsToAServerWithoutTlsNamesTheProtocolOption)
     EXPECT_EQ(plain.code, 0) << plain.errors;
     EXPECT_TRUE(std::filesystem::exists(server.root() + "html/vorsch0.html"));
     EXPECT_EQ(plain.errors.find(server.password()), std::string::npos);
+}
+
+// No password anywhere (none saved, none in the environment) and nobody at
+// a terminal to ask: refused before anything is built, with what to do.
+TEST(BuildCommand, APublishWithoutAnyPasswordAndNoTerminalSaysWhatToDo)
+{
+    if (::isatty(STDIN_FILENO))
+        GTEST_SKIP() << "standard input is a terminal: the command would ask on it";
+    TempFolder temp;
+    temp.makeFolder("fotos");
+    temp.write("fotos/a.jpg", smallJpeg());
+    temp.write("ftp.dat", "ftphost = 127.0.0.1:1\r\nftpuser = anna\r\nftppass = \r\n"
+                          "ftpsavepass = nein\r\n");
+    ::unsetenv("PICTUREFORGE_FTP_PASSWORD");
+    const RunOutcome run = runCapturing({"--output", temp / "galerie", "--publish",
+                                         "--settings-file=" + temp / "ftp.dat", temp / "fotos"});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.errors.find("PICTUREFORGE_FTP_PASSWORD"), std::string::npos) << run.errors;
+    EXPECT_FALSE(temp.exists("galerie"));
 }
 
 // ftps to a server whose certificate is self-signed: refused with exit 1 and

@@ -497,6 +497,23 @@ TEST_F(SecureTransport, FtpsEncryptsTheLoginAndTheDataInPassiveAndActiveMode)
     }
     EXPECT_FALSE(vsftpd.passwordSentInClear());
     EXPECT_GT(vsftpd.reusedDataSessions(), 0);
+
+    // Active mode where libcurl can: plain FTP, the server connecting back.
+    const std::string plainFolder = m_folder + "/plain";
+    fs::create_directories(plainFolder);
+    VsftpdServer plain(m_user, nullptr, plainFolder);
+    ASSERT_TRUE(plain.started());
+    emptyServer();
+    ConnectionSettings connection = login(ConnectionKind::Ftp, plain.hostText());
+    connection.activeMode = true;
+    AnsweringHost host;
+    const UploadReport report = uploadGallery(connection, m_gallery, host, options());
+    EXPECT_EQ(report.filesSent, 4) << failureText(report.failure);
+    EXPECT_EQ(onServer(), atHome());
+    const std::vector<std::string> protocol = plain.protocol();
+    EXPECT_TRUE(std::any_of(protocol.begin(), protocol.end(), [](const std::string& line) {
+        return line.find("> EPRT") != std::string::npos;
+    }));
 }
 
 // Plain FTP to a server that insists on TLS names that cause; ftps to a
