@@ -156,7 +156,7 @@ public:
                 m_askedFor.insert(failure.fingerprint);
                 TrustQuestion question;
                 question.kind = m_connection.kind;
-                question.server = m_endpoint.host + ":" + std::to_string(m_endpoint.port);
+                question.server = serverText();
                 question.fingerprint = failure.fingerprint;
                 question.knownFingerprint = failure.knownFingerprint;
                 question.problem = failure.certificateProblem;
@@ -167,8 +167,7 @@ public:
             } else if (failure.cause == FailureCause::NoTls && !m_allowUnencrypted &&
                        !m_askedUnencrypted) {
                 m_askedUnencrypted = true;
-                if (m_host.askSendUnencrypted(m_endpoint.host + ":" +
-                                              std::to_string(m_endpoint.port))) {
+                if (m_host.askSendUnencrypted(serverText())) {
                     m_allowUnencrypted = true;
                     continue;
                 }
@@ -239,6 +238,14 @@ private:
         const FtpResult result = m_session.run(request);
         m_lostInARow = m_session.lostConnection() ? m_lostInARow + 1 : 0;
         return result;
+    }
+
+    // "host:port", an IPv6 address in brackets.
+    std::string serverText() const
+    {
+        const bool ipv6 = m_endpoint.host.find(':') != std::string::npos;
+        return (ipv6 ? "[" + m_endpoint.host + "]" : m_endpoint.host) + ":" +
+               std::to_string(m_endpoint.port);
     }
 
     // Stores the fingerprint the server was accepted by on the user's word,

@@ -75,9 +75,13 @@ struct HostKeyCheck {
         check.fingerprint = fingerprintOf(found);
         if (match == CURLKHMATCH_OK)
             return CURLKHSTAT_FINE;
-        if (check.trust && !check.fingerprint.empty() &&
-            std::find(check.trust->accepted.begin(), check.trust->accepted.end(),
-                      check.fingerprint) != check.trust->accepted.end()) {
+        // The user's word counts over known_hosts: a key accepted now, or
+        // the one the user trusted after known_hosts last named another.
+        const bool byUser = check.trust && !check.fingerprint.empty() &&
+                            (check.trust->stored == check.fingerprint ||
+                             std::find(check.trust->accepted.begin(), check.trust->accepted.end(),
+                                       check.fingerprint) != check.trust->accepted.end());
+        if (byUser) {
             check.trustedByUser = true;
             return CURLKHSTAT_FINE;
         }
@@ -85,10 +89,6 @@ struct HostKeyCheck {
             check.refusal = FailureCause::HostKeyChanged;
             check.knownFingerprint = fingerprintOf(known);
             return CURLKHSTAT_REJECT;
-        }
-        if (check.trust && !check.fingerprint.empty() && check.trust->stored == check.fingerprint) {
-            check.trustedByUser = true;
-            return CURLKHSTAT_FINE;
         }
         if (check.trust && !check.trust->stored.empty()) {
             check.refusal = FailureCause::HostKeyChanged;

@@ -447,6 +447,37 @@ TEST_F(SecureTransport, EachKindSendsItsLoginOnlyToAServerItTrusts)
     }
 }
 
+// A host key that differs from known_hosts, trusted again on the user's
+// word, is not asked for again while known_hosts still names the old one;
+// a third key is a change again.
+TEST_F(SecureTransport, AChangedHostKeyTrustedAgainIsRememberedOverKnownHosts)
+{
+    SshdServer sshd(m_folder + "/");
+    ASSERT_TRUE(sshd.started());
+    const std::string oldKey = m_folder + "/old_key";
+    ASSERT_TRUE(testing::makeSshKey(oldKey, ""));
+    const std::string oldLine = readFile(oldKey + ".pub");
+    writeFile(m_folder + "/known_hosts", "[127.0.0.1]:" + std::to_string(sshd.port()) + " " +
+                                             oldLine.substr(0, oldLine.rfind(' ')) + "\n");
+    const std::string knownHosts = readFile(m_folder + "/known_hosts");
+
+    AnsweringHost first;
+    first.trustAnswers = {true};
+    const UploadReport trusted =
+        uploadGallery(login(ConnectionKind::Sftp, sshd.hostText()), m_gallery, first, options());
+    EXPECT_EQ(trusted.filesSent, 4) << failureText(trusted.failure);
+    ASSERT_EQ(first.trustQuestions.size(), 1u);
+    EXPECT_EQ(first.trustQuestions[0].knownFingerprint,
+              testing::sshKeyFingerprint(oldKey + ".pub"));
+
+    AnsweringHost second;
+    const UploadReport again =
+        uploadGallery(login(ConnectionKind::Sftp, sshd.hostText()), m_gallery, second, options());
+    EXPECT_TRUE(again.connected) << failureText(again.failure);
+    EXPECT_TRUE(second.trustQuestions.empty());
+    EXPECT_EQ(readFile(m_folder + "/known_hosts"), knownHosts) << "known_hosts is never written";
+}
+
 // The server's log shows the whole conversation: under ftps no PASS ever
 // comes before the connection turned to TLS, the data connections reuse
 // the TLS session (vsftpd refuses them otherwise), and both passive and
