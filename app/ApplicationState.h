@@ -31,7 +31,9 @@ struct ApplicationState {
     // chosen.
     std::string styleSheetPath;
     bool useStyleSheet = false;
-    // Read from "ftp.dat" at start-up; seeds kHost, kUser and kPassword.
+    // Read from "ftp.dat" at start-up; seeds the publishing panel, and keeps
+    // what it has no field for: the SFTP key file (kChooseKeyFile changes
+    // it) and active mode.
     publish::ConnectionSettings connectionSettings;
     // Whether the preview control shows a picture a preview placed, and the
     // row whose picture was loaded last.

@@ -2,11 +2,14 @@
 
 #include "app/ControlIds.h"
 #include "app/PictureListHandlers.h"
+#include "app/PublishingPanel.h"
 #include "app/WindowJobHost.h"
 #include "job/GalleryJob.h"
+#include "publish/TrustedHosts.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <string>
 
 namespace pf::app {
@@ -84,7 +87,10 @@ void runGalleryBuild(Program& program)
     const gallery::GallerySettings settings = gallerySettingsFromForm(program);
     const gallery::PictureList pictures = pictureListFromForm(program);
 
-    WindowJobHost host(program.window);
+    const char* home = std::getenv("HOME");
+    WindowJobHost host(program.window, connectionSettingsFromPanel(program),
+                       publish::trustedHostsFile(settingsLocation(program.options)),
+                       home && *home == '/' ? std::string(home) + "/.ssh/known_hosts" : "");
     job::JobOptions options;
     options.build.jobs = program.options.buildJobs;
     // Every outcome has already been told to the user through the host's

@@ -88,10 +88,16 @@ constexpr ControlId kPasswordLabel = 56;
 constexpr ControlId kHost = 57;
 constexpr ControlId kUser = 58;
 constexpr ControlId kPassword = 59;
-constexpr ControlId kSaveConnection = 60;  // "Speichern" of the panel
-constexpr ControlId kClearConnection = 61; // "Löschen"
-constexpr ControlId kUploadStatus = 80;    // "Status:" / "Upload :" + file name
-constexpr ControlId kUploadProgress = 79;  // 0..100, shown during the upload only
+constexpr ControlId kSaveConnection = 60;       // "Speichern" of the panel
+constexpr ControlId kClearConnection = 61;      // "Löschen"
+constexpr ControlId kConnectionKindLabel = 111; // "Verbindung:"
+constexpr ControlId kConnectionKind = 112;      // FTPS, SFTP, FTP (ConnectionKind's order)
+constexpr ControlId kSavePassword = 113;        // "Kennwort speichern"
+constexpr ControlId kRemoteFolderLabel = 114;   // "Ordner auf dem Server:"
+constexpr ControlId kRemoteFolder = 115;
+constexpr ControlId kChooseKeyFile = 116; // "Schlüssel": SFTP with a key file
+constexpr ControlId kUploadStatus = 80;   // "Status:" / "Upload :" + file name
+constexpr ControlId kUploadProgress = 79; // 0..100, shown during the upload only
 
 // Both steps.
 constexpr ControlId kBanner = 1;

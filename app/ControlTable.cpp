@@ -210,29 +210,54 @@ std::vector<ControlRow> makeTable()
         Row(kStep1Indicator, K::Text, {30, 540, 80, 30}, One).text("Schritt 1"),
         Row(kStep2Indicator, K::Text, {30, 540, 80, 30}, Two).text("Schritt 2").hidden(),
         Row(kPublishGroup, K::GroupBox, {430, 100, 220, 330}, Two).hidden(),
-        Row(kPublish, K::CheckBox, {440, 120, 150, 20}, Two)
+        Row(kPublish, K::CheckBox, {440, 108, 200, 20}, Two)
             .text("Im Internet veröffentlichen")
             .hidden(),
-        Row(kHostLabel, K::Text, {440, 150, 200, 20}, Two)
+        Row(kConnectionKindLabel, K::Text, {440, 133, 72, 20}, Two).text("Verbindung:").hidden(),
+        Row(kConnectionKind, K::DropDownList, {512, 133, 128, 100}, Two)
+            .items({"FTPS (verschlüsselt)", "SFTP (SSH)", "FTP (unverschlüsselt)"}, 0)
+            .tip("FTPS und SFTP verschlüsseln Kennwort und Dateien, FTP nicht. Ihr Anbieter "
+                 "nennt, was sein Server kann.")
+            .hidden(),
+        Row(kHostLabel, K::Text, {440, 158, 200, 15}, Two)
             .text("Domain:")
             .style(S::Centred)
             .hidden(),
-        Row(kHost, K::Field, {440, 175, 200, 20}, Two).hint("Hostname").hidden(),
-        Row(kUserLabel, K::Text, {440, 200, 200, 20}, Two)
+        Row(kHost, K::Field, {440, 174, 200, 20}, Two).hint("Hostname").hidden(),
+        Row(kUserLabel, K::Text, {440, 198, 200, 15}, Two)
             .text("Benutzername:")
             .style(S::Centred)
             .hidden(),
-        Row(kUser, K::Field, {440, 225, 200, 20}, Two).hint("Benutzername").hidden(),
-        Row(kPasswordLabel, K::Text, {440, 250, 200, 20}, Two)
+        Row(kUser, K::Field, {440, 214, 200, 20}, Two).hint("Benutzername").hidden(),
+        Row(kPasswordLabel, K::Text, {440, 238, 200, 15}, Two)
             .text("Passwort:")
             .style(S::Centred)
             .hidden(),
-        Row(kPassword, K::Field, {440, 285, 200, 20}, Two)
+        Row(kPassword, K::Field, {440, 254, 146, 20}, Two)
             .style(S::Password)
             .hint("Kennwort")
             .hidden(),
-        Row(kSaveConnection, K::Button, {450, 320, 60, 20}, Two).text("Speichern").hidden(),
-        Row(kClearConnection, K::Button, {570, 320, 60, 20}, Two).text("Löschen").hidden(),
+        Row(kChooseKeyFile, K::Button, {588, 254, 52, 20}, Two)
+            .text("Schlüssel")
+            .tip("SFTP: mit einer Schlüsseldatei (etwa ~/.ssh/id_ed25519) anmelden statt mit "
+                 "dem Kennwort; das Feld davor nimmt dann ihre Passphrase.")
+            .hidden(),
+        Row(kSavePassword, K::CheckBox, {440, 278, 200, 20}, Two)
+            .text("Kennwort speichern")
+            .checked()
+            .tip("Ohne Haken steht das Kennwort nicht in der Datei; beim Veröffentlichen wird "
+                 "danach gefragt.")
+            .hidden(),
+        Row(kRemoteFolderLabel, K::Text, {440, 300, 200, 15}, Two)
+            .text("Ordner auf dem Server:")
+            .style(S::Centred)
+            .hidden(),
+        Row(kRemoteFolder, K::Field, {440, 316, 200, 20}, Two)
+            .tip("Hierhin kommen „html“ und „bilder“, etwa web/galerie/2026; leer: der Ordner "
+                 "nach der Anmeldung. Fehlende Ordner werden angelegt.")
+            .hidden(),
+        Row(kSaveConnection, K::Button, {450, 345, 60, 20}, Two).text("Speichern").hidden(),
+        Row(kClearConnection, K::Button, {570, 345, 60, 20}, Two).text("Löschen").hidden(),
         Row(kStyleSheetLabel, K::Text, {50, 120, 140, 20}, Two)
             .text("Cascading Style Sheet")
             .hidden(),
@@ -253,8 +278,8 @@ std::vector<ControlRow> makeTable()
         Row(kQuality, K::Slider, {100, 475, 100, 20}, Two).range(0, 10, 7).hidden(),
         Row(kQualityLow, K::Text, {60, 475, 40, 15}, Two).text("Niedrig").hidden(),
         Row(kQualityHigh, K::Text, {210, 475, 40, 15}, Two).text("Hoch").hidden(),
-        Row(kUploadStatus, K::Text, {440, 350, 100, 15}, Two).text("Status:").hidden(),
-        Row(kUploadProgress, K::ProgressBar, {440, 380, 200, 10}, FormStep::UploadOnly)
+        Row(kUploadStatus, K::Text, {440, 375, 200, 15}, Two).text("Status:").hidden(),
+        Row(kUploadProgress, K::ProgressBar, {440, 400, 200, 10}, FormStep::UploadOnly)
             .range(0, 100, 0)
             .hidden(),
         Row(kBottomStrip, K::Panel, {0, 575, 684, 25}, Both),

@@ -5,6 +5,7 @@
 #include "app/HelpPage.h"
 #include "app/MainWindow.h"
 #include "app/PictureListHandlers.h"
+#include "app/PublishingPanel.h"
 #include "app/StartPictures.h"
 #include "app/WindowPictures.h"
 #include "common/TextEncoding.h"
@@ -17,18 +18,6 @@ namespace pf::app {
 
 using namespace controls;
 
-namespace {
-
-// The settings file gives a field's default word ("Hostname") where it holds
-// no value; the field shows that word as its grey hint instead, so it is
-// never sent as a value.
-void showConnectionValue(ui::Window& window, ui::ControlId field, const std::string& value)
-{
-    window.setText(field, value == window.hint(field) ? std::string() : value);
-}
-
-} // namespace
-
 void startProgram(Program& program)
 {
     program.state = ApplicationState{};
@@ -39,10 +28,7 @@ void startProgram(Program& program)
     buildMainWindow(program.window, program.images);
     program.step = WizardStep::Step1;
 
-    const publish::ConnectionSettings& connection = program.state.connectionSettings;
-    showConnectionValue(program.window, kHost, connection.host);
-    showConnectionValue(program.window, kUser, connection.user);
-    showConnectionValue(program.window, kPassword, connection.password);
+    showConnectionSettings(program, program.state.connectionSettings);
     applyControlFonts(program.window);
 
     if (!program.options.startFolder.empty())

@@ -69,6 +69,12 @@ void dispatchControlEvent(Program& program, ui::ControlId control)
     case kSaveConnection:
         saveConnectionSettings(program);
         break;
+    case kConnectionKind:
+        connectionKindChosen(program);
+        break;
+    case kChooseKeyFile:
+        chooseKeyFile(program);
+        break;
     default:
         break; // read when a handler or the build needs it
     }

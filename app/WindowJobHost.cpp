@@ -155,7 +155,37 @@ job::UploadLogin WindowJobHost::uploadLogin()
     login.host = m_window.text(kHost);
     login.user = m_window.text(kUser);
     login.password = m_window.text(kPassword);
+    login.kind = m_connection.kind;
+    login.remoteFolder = m_connection.remoteFolder;
+    login.activeMode = m_connection.activeMode;
+    login.keyFile = m_connection.kind == publish::ConnectionKind::Sftp ? m_connection.keyFile : "";
+    login.trustFile = m_trustFile;
+    login.knownHostsFile = m_knownHostsFile;
+    // No password in the panel ("Kennwort speichern" was off, or it was
+    // emptied): asked now. A key file may have no passphrase: not asked.
+    if (login.password.empty() && login.keyFile.empty()) {
+        const std::optional<std::string> typed = m_window.askSecret(
+            kPasswordQuestionTitle, "Kennwort für „" + login.user + "“ auf " + login.host + ":");
+        if (!typed) {
+            login.declined = true;
+            return login;
+        }
+        login.password = *typed;
+        m_window.setText(kPassword, *typed); // for the rest of the run
+    }
     return login;
+}
+
+bool WindowJobHost::askTrust(const publish::TrustQuestion& question)
+{
+    return m_window.askYesNo(question.knownFingerprint.empty() ? publish::kTrustTitle
+                                                               : publish::kChangedTrustTitle,
+                             publish::trustQuestionText(question));
+}
+
+bool WindowJobHost::askSendUnencrypted(std::string_view server)
+{
+    return m_window.askYesNo(publish::kUnencryptedTitle, publish::unencryptedQuestionText(server));
 }
 
 void WindowJobHost::showUploadProgress()

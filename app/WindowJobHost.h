@@ -6,6 +6,12 @@
 // made ("12 von 48 Bildern"); the upload shows its file in
 // kUploadStatus and its progress in kUploadProgress.
 //
+// The upload's questions are the window's too: a server not trusted yet or
+// changed (Ja stores its fingerprint), a server without TLS (Ja sends
+// unencrypted, this time), and the password when the panel holds none
+// (asked masked, kept in kPassword for the rest of the run, never saved
+// unless "Kennwort speichern" and "Speichern" say so).
+//
 // The build runs its pictures on worker threads and calls keepAlive and
 // cancelRequested on this thread while it waits. Both take every pending
 // window event, which keeps the window painted; a click on "Abbrechen" (kCancel)
@@ -18,11 +24,21 @@
 namespace pf::app {
 
 // kBuildProgress, made afresh by each build.
+inline constexpr std::string_view kPasswordQuestionTitle = "Kennwort";
 inline constexpr ui::Rect kBuildProgressBounds{120, 540, 220, 20};
 
 class WindowJobHost final : public job::JobHost {
 public:
     explicit WindowJobHost(ui::Window& window) : m_window(window) {}
+    // connection: what the panel holds (publishing panel), the key file and
+    // active mode with it; trustFile and knownHostsFile: the list of trusted
+    // servers and OpenSSH's known_hosts.
+    WindowJobHost(ui::Window& window, publish::ConnectionSettings connection, std::string trustFile,
+                  std::string knownHostsFile)
+        : m_window(window), m_connection(std::move(connection)), m_trustFile(std::move(trustFile)),
+          m_knownHostsFile(std::move(knownHostsFile))
+    {
+    }
 
     gallery::Answer askYesNo(gallery::Question question, std::string_view title,
                              std::string_view text) override;
@@ -41,6 +57,8 @@ public:
     void hideUploadControls() override;
     job::UploadLogin uploadLogin() override;
     void openGallery(const std::string& address) override;
+    bool askTrust(const publish::TrustQuestion& question) override;
+    bool askSendUnencrypted(std::string_view server) override;
 
     bool cancelled() const { return m_cancelled; }
 
@@ -49,6 +67,9 @@ private:
     void takePendingEvents();
 
     ui::Window& m_window;
+    publish::ConnectionSettings m_connection;
+    std::string m_trustFile;
+    std::string m_knownHostsFile;
     bool m_cancelled = false;
     int m_pictureCount = 0;
     int m_picturesDone = 0;

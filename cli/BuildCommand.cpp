@@ -7,9 +7,11 @@
 #include "gallery/PictureSources.h"
 #include "job/GalleryJob.h"
 #include "publish/ConnectionSettings.h"
+#include "publish/Fingerprint.h"
 #include "publish/GalleryUpload.h"
 #include "publish/SettingsFile.h"
 #include "publish/SettingsLocation.h"
+#include "publish/TrustedHosts.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -35,6 +37,18 @@ gallery has unless --pages says otherwise. FOLDER/.pictureforge-record names the
 build wrote: the next build removes only those and leaves everything else.
 With --publish, FOLDER/.pictureforge-upload-* remember what was sent to each
 server, user and folder, so a later publish sends only the files that changed.
+
+Publishing is encrypted by default: FTP with TLS (ftps), or SFTP over SSH
+(sftp) with a password or a key file; plain FTP (ftp) only when chosen.
+Every file travels under a temporary name and is renamed into place once it
+arrived complete, pictures before pages. A server whose certificate does not
+verify, or whose SSH host key is in neither ~/.ssh/known_hosts nor the list of
+trusted servers, is refused with its SHA256 fingerprint; compare it with the
+one your provider names and pass it with --ftp-trust to trust that server
+(it is remembered in the file trusted-hosts beside the settings file). A
+certificate or key that changes later is refused again. A password that is
+neither in the settings file nor in PICTUREFORGE_FTP_PASSWORD is asked for on
+the terminal, without echo.
 )",
     {
         {"output", OptionKind::Value, "FOLDER", "where the gallery goes (made with its parents)"},
@@ -76,7 +90,20 @@ server, user and folder, so a later publish sends only the files that changed.
          "server (default: ftphost of the settings file)"},
         {"ftp-user", OptionKind::Value, "NAME", "user (default: ftpuser of the settings file)"},
         {"ftp-folder", OptionKind::Value, "PATH",
-         "remote folder for html and bilder (login folder)"},
+         "remote folder for html and bilder, made level by level when missing (default: "
+         "ftpfolder of the settings file, else the login folder)"},
+        {"ftp-protocol", OptionKind::Value, "ftps|sftp|ftp",
+         "how to reach the server: FTP with TLS, SFTP over SSH, or plain unencrypted FTP "
+         "(default: ftpprotocol of the settings file, else ftps)"},
+        {"ftp-trust", OptionKind::Value, "SHA256:...",
+         "trust the server whose certificate or SSH host key has this fingerprint, as the "
+         "refusal names it, and remember it for that server"},
+        {"ftp-active", OptionKind::Flag, "",
+         "ftp and ftps: active mode, the server connects back for each file (default: "
+         "ftpactive of the settings file, else passive)"},
+        {"ftp-key", OptionKind::Value, "FILE",
+         "sftp: log in with this private key (ed25519, ecdsa, rsa); PICTUREFORGE_FTP_PASSWORD "
+         "is then its passphrase (default: ftpkey of the settings file, else the password)"},
         {"settings-file", OptionKind::Value, "FILE",
          "connection settings (default: the settings file named under files); the password "
          "comes from it or from PICTUREFORGE_FTP_PASSWORD"},
@@ -300,7 +327,23 @@ Result<BuildRequest> parseBuildRequest(const std::vector<std::string>& arguments
     }
     request.ftpHost = options.value("ftp-host").value_or("");
     request.ftpUser = options.value("ftp-user").value_or("");
-    request.ftpFolder = options.value("ftp-folder").value_or("");
+    request.ftpFolder = options.value("ftp-folder");
+    if (const auto word = options.value("ftp-protocol")) {
+        const auto kind = publish::parseConnectionKind(*word);
+        if (!kind)
+            return fail("--ftp-protocol takes ftps, sftp or ftp, not \"" + *word + "\"");
+        request.ftpProtocol = *kind;
+    }
+    if (const auto text = options.value("ftp-trust")) {
+        const auto fingerprint = publish::parseFingerprint(*text);
+        if (!fingerprint)
+            return fail(Reason::NotAFingerprint, *text);
+        request.ftpTrust.push_back(*fingerprint);
+    }
+    if (options.has("ftp-active"))
+        request.ftpActive = options.flag("ftp-active", false);
+    if (const auto key = options.value("ftp-key"))
+        request.ftpKey = key->empty() ? *key : absolutePath(*key, workingFolder);
     request.fullBuild = options.flag("full", false);
     request.fullUpload = options.flag("full-upload", false);
     request.removeStale = options.flag("remove-stale", false);
@@ -359,13 +402,40 @@ int runBuildCommand(const std::vector<std::string>& arguments)
             std::cerr << "pictureforge build: " << readable.error() << "\n";
             return 1;
         }
+        const std::string settingsFile = publish::settingsFileToRead(request->settingsLocation);
+        const bool haveSettings = files::fileSizeByName(settingsFile) >= 0;
         const publish::ConnectionSettings stored =
             publish::loadConnectionSettings(request->settingsLocation);
-        answers.login.host = request->ftpHost.empty() ? stored.host : request->ftpHost;
-        answers.login.user = request->ftpUser.empty() ? stored.user : request->ftpUser;
+        job::UploadLogin& login = answers.login;
+        login.host = request->ftpHost.empty() ? stored.host : request->ftpHost;
+        login.user = request->ftpUser.empty() ? stored.user : request->ftpUser;
+        login.kind = request->ftpProtocol.value_or(stored.kind);
+        login.remoteFolder = request->ftpFolder.value_or(stored.remoteFolder);
+        login.activeMode = request->ftpActive.value_or(stored.activeMode);
+        login.keyFile = login.kind == publish::ConnectionKind::Sftp
+                            ? request->ftpKey.value_or(stored.keyFile)
+                            : std::string();
+        login.trustedFingerprints = request->ftpTrust;
+        login.trustFile = publish::trustedHostsFile(request->settingsLocation);
+        if (const char* home = std::getenv("HOME"); home && *home == '/')
+            login.knownHostsFile = std::string(home) + "/.ssh/known_hosts";
         const char* password = std::getenv("PICTUREFORGE_FTP_PASSWORD");
-        answers.login.password = password ? password : stored.password;
-        answers.login.remoteFolder = request->ftpFolder;
+        // No password anywhere (none saved, no settings file): ask on the
+        // terminal. A key file may well have no passphrase: not asked.
+        const bool passwordKnown =
+            password || (haveSettings && !stored.password.empty()) || !login.keyFile.empty();
+        if (password) {
+            login.password = password;
+        } else if (passwordKnown) {
+            login.password = login.keyFile.empty() ? stored.password : std::string();
+        } else if (const auto typed = askPasswordWithoutEcho("Kennwort für " + login.user +
+                                                             " auf " + login.host + ": ")) {
+            login.password = *typed;
+        } else {
+            std::cerr << "pictureforge build: Kein Kennwort bekannt: Es steht nicht in der "
+                         "Einstellungsdatei; setzen Sie PICTUREFORGE_FTP_PASSWORD.\n";
+            return 1;
+        }
         // Refused before anything is built, rather than after the pictures.
         if (Status texts = publish::checkUploadTexts(
                 {answers.login.host, answers.login.user, answers.login.password},

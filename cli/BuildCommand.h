@@ -6,6 +6,7 @@
 #include "common/Result.h"
 #include "gallery/GallerySettings.h"
 #include "gallery/PictureList.h"
+#include "publish/ConnectionKind.h"
 #include "publish/SettingsLocation.h"
 
 #include <optional>
@@ -23,10 +24,16 @@ struct BuildRequest {
     int jobs = 0;
     // The connection settings file: --settings-file, else the user's own.
     publish::SettingsLocation settingsLocation;
-    std::string ftpHost, ftpUser, ftpFolder; // empty: from the settings file
-    bool fullBuild = false;                  // make every file anew
-    bool fullUpload = false;                 // send every file
-    bool removeStale = false;                // delete what the gallery no longer has
+    std::string ftpHost, ftpUser;         // empty: from the settings file
+    std::optional<std::string> ftpFolder; // unset: from the settings file
+    // Unset: from the settings file (ftps when it names none).
+    std::optional<publish::ConnectionKind> ftpProtocol;
+    std::optional<bool> ftpActive;     // unset: from the settings file
+    std::optional<std::string> ftpKey; // sftp key file; unset: from the settings file
+    std::vector<std::string> ftpTrust; // fingerprints trusted for this server
+    bool fullBuild = false;            // make every file anew
+    bool fullUpload = false;           // send every file
+    bool removeStale = false;          // delete what the gallery no longer has
 };
 
 // Reads the arguments after "build". workingFolder makes relative paths

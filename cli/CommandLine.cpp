@@ -37,16 +37,25 @@ a window; "pictureforge COMMAND --help" describes each.
     {
         {"files",
          R"($XDG_CONFIG_HOME/pictureforge/ftp.dat (~/.config/pictureforge/ftp.dat)
-    The FTP host, user name and password, saved by the window's
+    How to publish: host, user name, password (unless "Kennwort
+    speichern" is off), protocol (ftps, sftp, ftp; none means ftps),
+    remote folder, active mode and SFTP key file, saved by the window's
     "Speichern" (mode 0600, its folder 0700) and read at start-up and by
     "build --publish". While it does not exist, a "ftp.dat" in the current
     folder is read instead.
+$XDG_CONFIG_HOME/pictureforge/trusted-hosts
+    The certificates and SSH host keys trusted on the user's word (the
+    window's "Ja", --ftp-trust): one SHA256 fingerprint per server, mode
+    0600.
+~/.ssh/known_hosts
+    OpenSSH's known host keys, which sftp trusts too.
 /usr/share/doc/pictureforge/hilfe/index.html
     The German help page, opened by the window's link button.
 )"},
         {"environment",
          R"(PICTUREFORGE_FTP_PASSWORD
-    The FTP password for "build --publish", instead of the settings file's.
+    The password for "build --publish", instead of the settings file's;
+    with an SFTP key file, the key's passphrase.
 XDG_CONFIG_HOME, HOME
     Where the settings file lives.
 DISPLAY

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <termios.h>
 #include <unistd.h>
 
 namespace pf::cli {
@@ -142,6 +143,48 @@ void TerminalJobHost::setProgress(int percent)
 void TerminalJobHost::hideUploadControls()
 {
     endProgressLine();
+    if (!m_hint.empty()) {
+        std::cerr << m_hint << "\n";
+        m_hint.clear();
+    }
+}
+
+bool TerminalJobHost::askTrust(const publish::TrustQuestion& question)
+{
+    const bool certificate = question.kind != publish::ConnectionKind::Sftp;
+    m_hint = std::string(question.knownFingerprint.empty() ? "" : "Achtung! ") +
+             "Vergleichen Sie den Fingerabdruck mit dem, den Ihr Anbieter für " +
+             (certificate ? "das Zertifikat" : "den SSH-Schlüssel") + " von " + question.server +
+             " nennt. Nur wenn er stimmt: --ftp-trust " + question.fingerprint;
+    return false;
+}
+
+bool TerminalJobHost::askSendUnencrypted(std::string_view server)
+{
+    m_hint = "Der Server " + std::string(server) +
+             " bietet keine Verschlüsselung an. Unverschlüsselt (Kennwort und Dateien für jeden "
+             "auf dem Weg lesbar) nur mit --ftp-protocol ftp.";
+    return false;
+}
+
+std::optional<std::string> askPasswordWithoutEcho(std::string_view prompt)
+{
+    if (!::isatty(STDIN_FILENO))
+        return std::nullopt;
+    termios original{};
+    if (::tcgetattr(STDIN_FILENO, &original) != 0)
+        return std::nullopt;
+    termios silent = original;
+    silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    silent.c_lflag |= ECHONL;
+    std::cerr << prompt << std::flush;
+    (void)::tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
+    std::string line;
+    const bool read = static_cast<bool>(std::getline(std::cin, line));
+    (void)::tcsetattr(STDIN_FILENO, TCSAFLUSH, &original);
+    if (!read)
+        return std::nullopt;
+    return line;
 }
 
 void TerminalJobHost::openGallery(const std::string& address)

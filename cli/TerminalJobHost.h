@@ -38,6 +38,10 @@ public:
     void hideUploadControls() override;
     job::UploadLogin uploadLogin() override;
     void openGallery(const std::string& address) override;
+    // The command line does not ask: it refuses, and names the option that
+    // would have said yes (after the upload's own message).
+    bool askTrust(const publish::TrustQuestion& question) override;
+    bool askSendUnencrypted(std::string_view server) override;
 
 private:
     void drawProgress(std::string_view label, int done, int total);
@@ -49,7 +53,12 @@ private:
     int m_pictureCount = 0;
     int m_picturesDone = 0;
     std::string m_uploadFile;
+    std::string m_hint; // shown once the upload's failure has been
 };
+
+// Asks for a password on the terminal, its typing not shown. Empty when
+// standard input is not a terminal (a script, a pipe) or it ended.
+std::optional<std::string> askPasswordWithoutEcho(std::string_view prompt);
 
 // Message text as the terminal shows it: CR and CR LF become line breaks.
 std::string terminalText(std::string_view text);

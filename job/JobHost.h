@@ -10,7 +10,8 @@
 //
 //   the build's calls (see gallery/BuildHost.h), up to the last page;
 //   only with publishing:
-//     uploadLogin()
+//     uploadLogin()                  may ask for the password; declined:
+//                                    showMessage(Problems) and no upload
 //     the upload's calls (see publish/GalleryUpload.h), which send only
 //     the files the build named as the gallery's
 //     [showMessage(Problems)]        files that did not reach the server,
@@ -38,16 +39,30 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pf::job {
 
 // Where and as whom the upload logs in. The password is held only for the
 // upload and is never shown, printed or logged.
 struct UploadLogin {
-    std::string host; // "name" (port 21) or "name:port"
+    std::string host; // "name" (the kind's port) or "name:port"
     std::string user;
+    // The login password; for sftp with a key file, the key's passphrase.
     std::string password;
     std::string remoteFolder; // base of "html" and "bilder"; empty: the login folder
+    publish::ConnectionKind kind = publish::kDefaultConnectionKind;
+    bool activeMode = false; // ftp, ftps: active instead of passive data connections
+    std::string keyFile{};   // sftp: the private key file; empty: the password
+    // Fingerprints trusted for this server whatever the trust list says
+    // (--ftp-trust); the one the server shows is stored in the list.
+    std::vector<std::string> trustedFingerprints{};
+    // The list of trusted servers (publish/TrustedHosts.h) and OpenSSH's
+    // known_hosts; empty: none.
+    std::string trustFile{};
+    std::string knownHostsFile{};
+    // The user declined to give a password when asked: nothing is sent.
+    bool declined = false;
 };
 
 class JobHost : public gallery::BuildHost, public publish::UploadHost {
@@ -106,6 +121,9 @@ inline constexpr std::string_view kUnusableProfilesText =
 // Title gallery::texts::kErrorTitle; followed by the list of pictures.
 inline constexpr std::string_view kUnreadablePicturesText =
     "Diese Bilder konnten nicht gelesen werden:";
+
+inline constexpr std::string_view kUploadDeclinedText =
+    "Ohne Kennwort wird nichts hochgeladen; die Galerie ist nur auf diesem Rechner erstellt.";
 
 // Followed by CR and "<n> von <m> Dateien fehlen auf dem Server."
 inline constexpr std::string_view kUploadIncompleteText =

@@ -14,6 +14,11 @@ std::string uploadIncompleteText(const publish::UploadReport& report)
                " Dateien fehlen auf dem Server.";
         if (report.connectionLost)
             text.append("\r").append(texts::kUploadConnectionLostText);
+        // The cause of the first file that did not arrive: a full disk, a
+        // refusal, a lost connection.
+        if (const std::string cause = publish::failureText(report.failure);
+            !cause.empty() && !report.connectionLost)
+            text.append("\r").append(cause);
     }
     // Stale files that stayed keep pictures on the server that the user
     // took out of the gallery: as much a failure as a file that did not
@@ -42,9 +47,23 @@ publish::UploadReport publishGallery(const std::string& outputFolder,
                                      const JobOptions& options)
 {
     const UploadLogin login = host.uploadLogin();
-    const publish::ConnectionSettings connection{login.host, login.user, login.password};
+    if (login.declined) {
+        host.showMessage(gallery::Notice::Problems, gallery::texts::kErrorTitle,
+                         texts::kUploadDeclinedText);
+        return {}; // nothing reached a server
+    }
+    publish::ConnectionSettings connection;
+    connection.host = login.host;
+    connection.user = login.user;
+    connection.password = login.password;
+    connection.kind = login.kind;
+    connection.activeMode = login.activeMode;
+    connection.keyFile = login.keyFile;
     publish::UploadOptions upload;
     upload.remoteFolder = login.remoteFolder;
+    upload.trustFile = login.trustFile;
+    upload.knownHostsFile = login.knownHostsFile;
+    upload.trustedFingerprints = login.trustedFingerprints;
     upload.fullUpload = options.fullUpload;
     upload.removeStale = options.removeStale;
     upload.files = galleryFiles;

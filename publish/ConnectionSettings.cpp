@@ -1,9 +1,21 @@
 #include "publish/ConnectionSettings.h"
 
 #include "common/Reasons.h"
+#include "common/TextEncoding.h"
 #include "publish/SettingsFile.h"
 
 namespace pf::publish {
+
+namespace {
+
+// "ja" as the file writes it, and the usual words for yes.
+bool isYes(const std::string& word)
+{
+    const std::string lower = text::asciiLower(word);
+    return lower == "ja" || lower == "yes" || lower == "1" || lower == "true" || lower == "on";
+}
+
+} // namespace
 
 ConnectionSettings loadConnectionSettings(const std::string& path)
 {
@@ -14,6 +26,14 @@ ConnectionSettings loadConnectionSettings(const std::string& path)
     settings.host = file.readSetting("ftphost", "Hostname");
     settings.user = file.readSetting("ftpuser", "Benutzername");
     settings.password = file.readSetting("ftppass", "Kennwort");
+    settings.kind =
+        parseConnectionKind(file.readSetting("ftpprotocol", "")).value_or(kDefaultConnectionKind);
+    settings.remoteFolder = file.readSetting("ftpfolder", "");
+    settings.activeMode = isYes(file.readSetting("ftpactive", "nein"));
+    settings.keyFile = file.readSetting("ftpkey", "");
+    settings.savePassword = isYes(file.readSetting("ftpsavepass", "ja"));
+    if (!settings.savePassword)
+        settings.password.clear();
     (void)file.closeSettingsFile();
     return settings;
 }
@@ -37,7 +57,12 @@ Status saveConnectionSettings(const ConnectionSettings& settings, const std::str
         return fail(Reason::SettingsFileNotCreated, path);
     file.writeSetting("ftphost", settings.host);
     file.writeSetting("ftpuser", settings.user);
-    file.writeSetting("ftppass", settings.password);
+    file.writeSetting("ftppass", settings.savePassword ? settings.password : std::string());
+    file.writeSetting("ftpprotocol", connectionKindName(settings.kind));
+    file.writeSetting("ftpfolder", settings.remoteFolder);
+    file.writeSetting("ftpactive", settings.activeMode ? "ja" : "nein");
+    file.writeSetting("ftpkey", settings.keyFile);
+    file.writeSetting("ftpsavepass", settings.savePassword ? "ja" : "nein");
     return file.closeSettingsFile();
 }
 

@@ -1,18 +1,29 @@
 #pragma once
-// ConnectionSettings: the FTP host, user name and password that the program
-// remembers between runs in "ftp.dat" (publish/SettingsLocation.h says
-// where that file lives).
+// ConnectionSettings: how the program publishes, remembered between runs in
+// "ftp.dat" (publish/SettingsLocation.h says where that file lives).
 //
-//   field     key in the file   default when the key is missing
-//   host      "ftphost"         "Hostname"
-//   user      "ftpuser"         "Benutzername"
-//   password  "ftppass"         "Kennwort"
+//   field         key in the file   default when the key is missing
+//   host          "ftphost"         "Hostname"
+//   user          "ftpuser"         "Benutzername"
+//   password      "ftppass"         "Kennwort"
+//   kind          "ftpprotocol"     ftps (also for any word but ftps, sftp, ftp)
+//   remoteFolder  "ftpfolder"       "" (the login folder)
+//   activeMode    "ftpactive"       nein
+//   keyFile       "ftpkey"          "" (sftp logs in with the password)
+//   savePassword  "ftpsavepass"     ja
+//
+// The first three are the whole file of older versions: such a file has no
+// protocol, so it means ftps, and a server without TLS is then used
+// unencrypted only after the user said so (the window asks each time).
 //
 // The password is kept in the clear in the file (the upload needs it back);
-// the file is therefore readable by its owner only. Nothing here prints or
-// logs a password, and ConnectionSettings deliberately has no stream output.
+// the file is therefore readable by its owner only. With savePassword off the
+// file holds no password at all ("ftppass" is empty) and the program asks
+// for it when it publishes. Nothing here prints or logs a password, and
+// ConnectionSettings deliberately has no stream output.
 
 #include "common/Result.h"
+#include "publish/ConnectionKind.h"
 #include "publish/SettingsLocation.h"
 
 #include <string>
@@ -23,24 +34,39 @@ struct ConnectionSettings {
     std::string host;
     std::string user;
     std::string password;
+    ConnectionKind kind = kDefaultConnectionKind;
+    // The remote folder that receives "html" and "bilder"; "" for the login
+    // folder. Nested folders ("web/galerie/2026") are made level by level.
+    std::string remoteFolder{};
+    // ftp, ftps: the server connects back for each transfer (active mode)
+    // instead of the passive default.
+    bool activeMode = false;
+    // sftp: the private key file to log in with; "" for the password.
+    std::string keyFile{};
+    // Whether "Speichern" keeps the password in the file.
+    bool savePassword = true;
 };
 
 inline constexpr const char* kConnectionSettingsFile = "ftp.dat";
 
-// Reads the three settings from path ("ftp.dat" in the current folder by
-// default). A missing, unreadable or empty file gives the three defaults; a
+// Reads the settings from path ("ftp.dat" in the current folder by
+// default). A missing, unreadable or empty file gives the defaults; a
 // missing key gives its own default; an entry with nothing after "=" gives
-// the empty text.
+// the empty text. A file that says the password is not saved gives an empty
+// password whatever "ftppass" holds.
 ConnectionSettings loadConnectionSettings(const std::string& path = kConnectionSettingsFile);
 
 // Reads the settings from the file of location that exists (its own place
 // first, else the fallback), as loadConnectionSettings(path).
 ConnectionSettings loadConnectionSettings(const SettingsLocation& location);
 
-// Replaces path with exactly three lines, "ftphost = " host, "ftpuser = "
-// user, "ftppass = " password, each ended by CR LF, atomically and with mode
-// 0600. On failure the previous file stays as it was and the reason says why
-// (it never contains the password).
+// Replaces path with the lines "ftphost = " host, "ftpuser = " user,
+// "ftppass = " password (empty when savePassword is off), then
+// "ftpprotocol", "ftpfolder", "ftpactive", "ftpkey" and "ftpsavepass" with
+// theirs, each ended by CR LF, atomically and with mode 0600. The older
+// program reads the first three and skips the rest. On failure the previous
+// file stays as it was and the reason says why (it never contains the
+// password).
 Status saveConnectionSettings(const ConnectionSettings& settings,
                               const std::string& path = kConnectionSettingsFile);
 

@@ -1,29 +1,58 @@
 #pragma once
-// FtpClient: the thin layer through which the gallery upload talks to an FTP
-// server, on libcurl. Each call logs in, optionally changes the remote
-// working folder, performs one action (make a folder, delete a file, store
-// one local file in passes of 2048 bytes while it reports progress and keeps
-// the window alive, or store or read a small text held in memory) and
-// reports an FtpResult:
+// FtpClient: the transport through which the gallery upload talks to its
+// server, on libcurl, in one of three kinds (ConnectionKind.h): FTP with
+// explicit TLS (ftps, the default), SFTP over SSH (sftp) or plain FTP (ftp).
+// Each call logs in (or goes on on the session's connection), optionally
+// changes the remote working folder, performs one action (make a folder,
+// delete a file, store one local file in passes of 2048 bytes while it
+// reports progress and keeps the window alive, or store or read a small
+// text held in memory) and reports an FtpResult:
 //
 //   -1  no session could be opened; for an upload also: nothing to send (the
-//       local file is empty, missing, a folder or unreadable). The remote
-//       file has been opened all the same, so the server holds an empty file.
-//   -2  the server could not be reached, or it refused the login; the action
-//       was not attempted.
+//       local file is empty, missing, a folder or unreadable). The server is
+//       left with an empty file of that name all the same.
+//   -2  the server could not be reached, could not be trusted, or refused
+//       the login; the action was not attempted.
 //    1  the action succeeded (folder made; file deleted; file stored
-//       completely; text stored or read completely).
+//       completely and in place; text stored or read completely).
 //    0  the action failed (folder refused, e.g. because it exists; file not
-//       deleted; the file could not be stored or its transfer broke off; the
-//       text could not be stored, or read: missing, refused or larger than
-//       kMaxReadTextBytes).
+//       deleted; the file could not be stored, arrived short, could not be
+//       renamed into place, or its transfer broke off; the text could not be
+//       stored, or read: missing, refused or larger than kMaxReadTextBytes).
 //   -3  the remote working folder could not be entered, for a request that
 //       requires it (Request::requireFolder); the action was not attempted.
+// lastFailure() names the cause of every result but 1 (TransferFailure.h).
 //
-// Transfers are binary, over an active-mode data connection (EPRT, or PORT
-// for servers without it), with no proxy. A remote working folder that
-// cannot be entered is ignored, unless the request requires it: the action
-// then runs in the login folder.
+// No half-written file: an upload goes to a temporary name beside its own
+// (temporaryNameOf), its size is checked where the server can tell (FTP's
+// SIZE, SFTP's stat), and only then is it renamed into place (RNFR/RNTO; on
+// SFTP, whose rename does not replace, the old file is moved aside first
+// and removed after). A visitor sees the old file or the new one, never a
+// part; a file that did not arrive complete keeps the old one in place.
+//
+// Who the server is:
+//   ftps  the certificate must verify against the system's store (or
+//         PeerTrust::certificateAuthorities) and the host name. One that
+//         does not is fetched on a connection of its own that sends no
+//         login (its public key pinned to a value it cannot have), and is
+//         accepted only when its fingerprint is the trusted one; the
+//         connection that logs in then pins the public key of exactly that
+//         certificate. The login, the commands and the data are all
+//         encrypted (AUTH TLS, PBSZ 0, PROT P); the data connections reuse
+//         the control connection's TLS session, as vsftpd and others demand,
+//         and a server that refuses the reuse under TLS 1.3 is tried again
+//         with TLS 1.2.
+//   sftp  the host key is looked up in PeerTrust::knownHostsFile (OpenSSH's
+//         known_hosts; hashed names too) and then in the trusted
+//         fingerprints. An unknown or changed key ends the call before the
+//         login is sent.
+//   ftp   nothing is checked and nothing is protected.
+//
+// Transfers are binary, with no proxy, over a passive data connection (EPSV,
+// then PASV) unless the request asks for active mode (EPRT, or PORT). A
+// remote working folder that cannot be entered is ignored, unless the
+// request requires it: the action then runs in the login folder. On SFTP a
+// working folder is a path below the login folder (or an absolute path).
 //
 // A user name, password or working folder with CR, LF or NUL would end an
 // FTP command early and start another: such a call connects nowhere and
@@ -41,7 +70,7 @@
 // Everything runs on the calling thread. While libcurl waits, the call hands
 // control to TransferProgress::keepAlive about every 50 milliseconds and
 // before every pass, so a window stays painted; libcurl itself is never
-// re-entered from there.
+// re-entered from there. Nothing of a password reaches a message or a log.
 
 #include <chrono>
 #include <cstddef>
@@ -49,8 +78,16 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "publish/ConnectionKind.h"
+#include "publish/TransferFailure.h"
 
 namespace pf::publish {
+
+namespace detail {
+struct SessionState;
+} // namespace detail
 
 using FtpResult = int;
 inline constexpr FtpResult kFtpNoSession = -1;
@@ -74,6 +111,8 @@ enum class FtpOperation {
 inline constexpr std::size_t kMaxReadTextBytes = 4096;
 
 inline constexpr int kDefaultFtpPort = 21;
+// A port of 0 in a request means the kind's own (defaultPortOf).
+inline constexpr int kKindsDefaultPort = 0;
 // Bytes read and sent per pass of an upload.
 inline constexpr std::size_t kTransferChunkSize = 2048;
 inline constexpr std::chrono::seconds kDefaultFtpTimeLimit{15};
@@ -118,10 +157,47 @@ public:
     // server that answered).
     bool lostConnection() const;
 
+    // Why the last call did not succeed; cause None after a success.
+    const TransferFailure& lastFailure() const;
+
+    // The fingerprint of the certificate or host key that the current
+    // connection's server was accepted by on the user's word (PeerTrust),
+    // rather than by the system's store or known_hosts; "" for none.
+    const std::string& fingerprintTrustedByUser() const;
+
 private:
-    struct State;
-    std::unique_ptr<State> m_state;
+    std::unique_ptr<detail::SessionState> m_state;
 };
+
+// Whom a connection may trust, besides the system's certificate store: the
+// upload fills it for its one server from the trusted-hosts list and the
+// user's answers.
+struct PeerTrust {
+    // The fingerprint stored for this server (TrustedHosts.h); "" for none.
+    std::string stored;
+    // Fingerprints the user accepted for this server during this run
+    // (--ftp-trust, the window's "Ja"); they count even where another one is
+    // stored or known.
+    std::vector<std::string> accepted;
+    // sftp: OpenSSH's known_hosts file to consult first; "" for none.
+    std::string knownHostsFile;
+    // ftps: a file of certificate authorities to verify against instead of
+    // the system's store ("" for the store). For tests.
+    std::string certificateAuthorities;
+};
+
+// The name an upload of remoteName travels under until it is complete:
+// ".<file name>.pf-upload" in the same folder ("html/.vorsch0.html.pf-upload").
+std::string temporaryNameOf(std::string_view remoteName);
+// Whether the libcurl in use puts TLS on an active-mode data connection.
+// libcurl 7.87 and 7.88 (Debian 12's) accept it without TLS, so the server's
+// handshake meets a plain socket and the transfer fails after the login
+// (curl issue 10666, mended in 8.0): there an ftps call in active mode is
+// refused before it connects (FailureCause::ActiveTlsUnavailable).
+bool activeModeCarriesTls();
+
+// The name a temporary name stands for; empty for a name that is none.
+std::optional<std::string> nameBehindTemporary(std::string_view temporaryName);
 
 // One call's inputs. folder: the remote working folder to change to first
 // ("" = the login folder). name1: the folder to make (CreateFolder), the
@@ -133,10 +209,12 @@ private:
 // progress receives 34, 67, 100 for three passes, 50 and 100 for two, and the
 // keep-alive calls of every call (it may be null).
 struct FtpSession::Request {
+    ConnectionKind kind = kDefaultConnectionKind;
     std::string host;
     std::string user;
+    // The login password; with a key file, the key's passphrase (sftp).
     std::string password;
-    int port = kDefaultFtpPort;
+    int port = kKindsDefaultPort;
     std::string folder;
     std::string name1;
     std::string name2;
@@ -149,6 +227,18 @@ struct FtpSession::Request {
     // The action must run in folder: a refused change of folder ends the
     // call with kFtpFolderRefused instead of running it in the login folder.
     bool requireFolder = false;
+    // ftp, ftps: the server connects to us for each transfer (EPRT/PORT)
+    // instead of the passive default (EPSV, then PASV).
+    bool activeMode = false;
+    // sftp: a private key file (ed25519, ecdsa, rsa) to log in with instead
+    // of the password; "" for the password.
+    std::string keyFile;
+    // Who the server may be (see above); null trusts the system's store and
+    // nothing else, and checks no host key against known_hosts.
+    const PeerTrust* trust = nullptr;
+    // ftps: a server that offers no TLS is used without it (the user said so
+    // for this server and this time); one that offers TLS still gets it.
+    bool allowUnencrypted = false;
 };
 
 } // namespace pf::publish

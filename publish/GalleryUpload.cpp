@@ -3,7 +3,9 @@
 #include "common/Reasons.h"
 #include "files/DirectoryListing.h"
 #include "files/FileOperations.h"
+#include "publish/Fingerprint.h"
 #include "publish/ServerMark.h"
+#include "publish/TrustedHosts.h"
 #include "publish/UploadRecord.h"
 
 #include <optional>
@@ -21,6 +23,52 @@ std::string countedFiles(int count, std::string_view singularVerb, std::string_v
 }
 
 } // namespace
+
+bool UploadHost::askTrust(const TrustQuestion&)
+{
+    return false;
+}
+
+bool UploadHost::askSendUnencrypted(std::string_view)
+{
+    return false;
+}
+
+std::string trustQuestionText(const TrustQuestion& question)
+{
+    const bool certificate = question.kind != ConnectionKind::Sftp;
+    const std::string what = certificate ? "das Zertifikat" : "den SSH-Schlüssel";
+    const std::string hex = fingerprintAsHex(question.fingerprint);
+    std::string text;
+    if (question.knownFingerprint.empty()) {
+        text = certificate ? "Der Server „" + question.server +
+                                 "“ weist sich mit einem Zertifikat aus, das nicht überprüft "
+                                 "werden kann (" +
+                                 question.problem + ")."
+                           : "Der Server „" + question.server +
+                                 "“ ist noch unbekannt: Sein SSH-Schlüssel steht weder in "
+                                 "~/.ssh/known_hosts noch in der Liste vertrauter Server.";
+    } else {
+        text = "Achtung: Der Server „" + question.server + "“ zeigt nicht mehr " + what +
+               ", dem Sie vertraut haben!\rVorher: " + question.knownFingerprint +
+               "\rDas kann ein Angriff sein, oder der Anbieter hat " + what +
+               " erneuert. Fragen Sie im Zweifel bei ihm nach.";
+    }
+    text += "\r\rFingerabdruck (SHA-256):\r" + question.fingerprint;
+    if (certificate && !hex.empty())
+        text += "\r" + hex;
+    text += "\r\rStimmt er mit dem überein, den Ihr Anbieter nennt? Möchten Sie " + what +
+            " für diesen Server als vertrauenswürdig speichern?";
+    return text;
+}
+
+std::string unencryptedQuestionText(std::string_view server)
+{
+    return "Der Server „" + std::string(server) +
+           "“ bietet keine Verschlüsselung (TLS) an.\rKennwort und Dateien würden unverschlüsselt "
+           "gesendet: Jeder auf dem Weg könnte sie mitlesen.\r\rDiesmal unverschlüsselt an diesen "
+           "Server senden?";
+}
 
 std::string uploadSummaryText(const UploadReport& report)
 {
@@ -63,11 +111,24 @@ constexpr std::string_view kCannotUploadText = "Die Dateien können nicht hochge
 class UploadCalls {
 public:
     UploadCalls(const ConnectionSettings& connection, const UploadOptions& options,
-                TransferProgress* progress)
-        : m_connection(connection), m_options(options), m_progress(progress),
-          m_session(options.timeLimit)
+                UploadHost& host)
+        : m_connection(connection), m_options(options), m_host(host), m_session(options.timeLimit),
+          m_trustedHosts(TrustedHosts::load(options.trustFile))
     {
-        m_keepAliveOnly.host = progress;
+        m_keepAliveOnly.host = &host;
+        const int defaultPort =
+            options.port == kKindsDefaultPort ? defaultPortOf(connection.kind) : options.port;
+        if (const auto endpoint = parseFtpHost(connection.host, defaultPort)) {
+            m_endpoint = *endpoint;
+            m_trust.stored =
+                m_trustedHosts.fingerprintOf(connection.kind, endpoint->host, endpoint->port)
+                    .value_or(std::string());
+        }
+        for (const std::string& fingerprint : options.trustedFingerprints)
+            if (const auto parsed = parseFingerprint(fingerprint))
+                m_trust.accepted.push_back(*parsed);
+        m_trust.knownHostsFile = options.knownHostsFile;
+        m_trust.certificateAuthorities = options.certificateAuthorities;
     }
 
     FtpResult run(FtpOperation operation, const std::string& folder, const std::string& name1,
@@ -77,6 +138,43 @@ public:
         request.name1 = name1;
         request.name2 = name2;
         return run(request);
+    }
+
+    // The first call, which logs in: a server not trusted yet or without TLS
+    // is put to the user, and the call made again on a Yes. A fingerprint
+    // the connection was accepted by on the user's word is stored for the
+    // server.
+    FtpResult login(const std::string& folder, const std::string& name)
+    {
+        for (;;) {
+            const FtpResult result = run(FtpOperation::CreateFolder, folder, name);
+            const TransferFailure& failure = m_session.lastFailure();
+            if (result != kFtpNoConnection) {
+                rememberTrust();
+                return result;
+            }
+            if (failure.asksForTrust() && !m_askedFor.contains(failure.fingerprint)) {
+                m_askedFor.insert(failure.fingerprint);
+                TrustQuestion question;
+                question.kind = m_connection.kind;
+                question.server = serverText();
+                question.fingerprint = failure.fingerprint;
+                question.knownFingerprint = failure.knownFingerprint;
+                question.problem = failure.certificateProblem;
+                if (m_host.askTrust(question)) {
+                    m_trust.accepted.push_back(failure.fingerprint);
+                    continue;
+                }
+            } else if (failure.cause == FailureCause::NoTls && !m_allowUnencrypted &&
+                       !m_askedUnencrypted) {
+                m_askedUnencrypted = true;
+                if (m_host.askSendUnencrypted(serverText())) {
+                    m_allowUnencrypted = true;
+                    continue;
+                }
+            }
+            return result;
+        }
     }
 
     // The upload's own small file: no progress of a gallery file to show,
@@ -102,6 +200,7 @@ public:
     }
 
     bool givenUp() const { return m_lostInARow >= 2; }
+    const TransferFailure& lastFailure() const { return m_session.lastFailure(); }
 
 private:
     // Passes the keep-alive calls on and drops the progress.
@@ -118,13 +217,18 @@ private:
     FtpSession::Request requestFor(FtpOperation operation, const std::string& folder) const
     {
         FtpSession::Request request;
+        request.kind = m_connection.kind;
         request.host = m_connection.host;
         request.user = m_connection.user;
         request.password = m_connection.password;
         request.port = m_options.port;
         request.folder = folder;
-        request.progress = m_progress;
+        request.progress = &m_host;
         request.operation = operation;
+        request.activeMode = m_connection.activeMode;
+        request.keyFile = m_connection.kind == ConnectionKind::Sftp ? m_connection.keyFile : "";
+        request.trust = &m_trust;
+        request.allowUnencrypted = m_allowUnencrypted;
         // With a chosen base folder nothing may land in the login folder.
         request.requireFolder = !folder.empty();
         return request;
@@ -137,13 +241,58 @@ private:
         return result;
     }
 
+    // "host:port", an IPv6 address in brackets.
+    std::string serverText() const
+    {
+        const bool ipv6 = m_endpoint.host.find(':') != std::string::npos;
+        return (ipv6 ? "[" + m_endpoint.host + "]" : m_endpoint.host) + ":" +
+               std::to_string(m_endpoint.port);
+    }
+
+    // Stores the fingerprint the server was accepted by on the user's word,
+    // when the list does not hold it yet.
+    void rememberTrust()
+    {
+        const std::string& fingerprint = m_session.fingerprintTrustedByUser();
+        if (fingerprint.empty() || fingerprint == m_trust.stored || m_options.trustFile.empty())
+            return;
+        m_trustedHosts.trust(m_connection.kind, m_endpoint.host, m_endpoint.port, fingerprint);
+        m_trust.stored = fingerprint;
+        if (Status saved = m_trustedHosts.save(); !saved)
+            m_host.showMessage("Hinweis",
+                               reasonText(Reason::TrustFileNotWritten, {m_options.trustFile}) +
+                                   "\r" + saved.error());
+    }
+
     const ConnectionSettings& m_connection;
     const UploadOptions& m_options;
-    TransferProgress* m_progress;
+    UploadHost& m_host;
     FtpSession m_session;
+    TrustedHosts m_trustedHosts;
+    FtpEndpoint m_endpoint;
+    PeerTrust m_trust;
+    std::set<std::string> m_askedFor;
+    bool m_allowUnencrypted = false;
+    bool m_askedUnencrypted = false;
     KeepAliveOnly m_keepAliveOnly;
     int m_lostInARow = 0;
 };
+
+// The levels of a remote folder, each to be made in turn: "web/galerie"
+// gives "web" and "web/galerie", "/srv/www" gives "/srv" and "/srv/www".
+std::vector<std::string> folderLevels(const std::string& folder)
+{
+    std::vector<std::string> levels;
+    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        const std::string level = folder.substr(0, slash);
+        if (!level.empty() && level != "/" && level.back() != '/' &&
+            (levels.empty() || levels.back() != level))
+            levels.push_back(level);
+        if (slash == std::string::npos)
+            break;
+    }
+    return levels;
+}
 
 // The record of target at path, emptied unless the server still holds what
 // it says: the gallery's folders were there before this upload and the
@@ -176,6 +325,10 @@ UploadReport uploadGallery(const ConnectionSettings& connection, const std::stri
         host.hideUploadControls();
         return report;
     };
+    const auto failWith = [&](const TransferFailure& failure) {
+        report.failure = failure;
+        return failBeforeSending(failureText(failure));
+    };
 
     // Folder creations and transfers share one base folder, so the files land
     // in the folders just made, side by side as the pages' "../bilder/" and
@@ -184,19 +337,25 @@ UploadReport uploadGallery(const ConnectionSettings& connection, const std::stri
     if (Status texts = checkUploadTexts(connection, base); !texts)
         return failBeforeSending(texts.error());
 
-    UploadCalls calls(connection, options, &host);
-    if (!base.empty()) {
-        // A missing base folder is made (a refusal is fine: it may exist);
-        // whether it can be entered tells the next call.
-        const FtpResult made = calls.run(FtpOperation::CreateFolder, std::string(), base);
+    UploadCalls calls(connection, options, host);
+    // A missing base folder is made level by level from the login folder (a
+    // refusal is fine: it may exist); whether it can be entered tells the
+    // next call. The first call logs in, with the questions on the way.
+    bool loggedIn = false;
+    for (const std::string& level : folderLevels(base)) {
+        const FtpResult made = loggedIn
+                                   ? calls.run(FtpOperation::CreateFolder, std::string(), level)
+                                   : calls.login(std::string(), level);
         if (made == kFtpNoSession || made == kFtpNoConnection)
-            return failBeforeSending({});
+            return failWith(calls.lastFailure());
+        loggedIn = true;
     }
-    const FtpResult first = calls.run(FtpOperation::CreateFolder, base, "html");
+    const FtpResult first =
+        loggedIn ? calls.run(FtpOperation::CreateFolder, base, "html") : calls.login(base, "html");
     if (first == kFtpNoSession || first == kFtpNoConnection)
-        return failBeforeSending({});
+        return failWith(calls.lastFailure());
     if (first == kFtpFolderRefused)
-        return failBeforeSending(reasonText(Reason::RemoteFolderRefused, {base}));
+        return failWith(calls.lastFailure());
     report.connected = true;
     // An existing folder (0) is as good as a new one for sending; but a
     // folder made now (1) was missing, and the record's files with it.
@@ -207,8 +366,10 @@ UploadReport uploadGallery(const ConnectionSettings& connection, const std::stri
     if (local.empty() || local.back() != '/')
         local += '/';
     // The login reached the server, so the host text names one.
-    const std::optional<UploadTarget> target =
-        uploadTargetOf(connection.host, options.port, connection.user, base);
+    const std::optional<UploadTarget> target = uploadTargetOf(
+        connection.host,
+        options.port == kKindsDefaultPort ? defaultPortOf(connection.kind) : options.port,
+        connection.user, base);
     std::optional<UploadRecord> record;
     if (target) {
         record.emplace(openRecordAsTheServerShowsIt(calls, base, foldersWereThere,
@@ -282,6 +443,8 @@ UploadReport uploadGallery(const ConnectionSettings& connection, const std::stri
                 record->markSent(remoteName, *content);
         } else {
             ++report.filesFailed;
+            if (!report.failure.failed())
+                report.failure = calls.lastFailure();
         }
     }
     report.connectionLost = calls.givenUp();

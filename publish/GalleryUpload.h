@@ -20,15 +20,28 @@
 // then those the record says we sent are deleted, and no other file (none
 // when the record is not believed).
 //
+// The transport (FtpClient.h) is the one the connection settings name: ftps
+// by default, sftp, or plain ftp. Every file travels under a temporary name
+// and is renamed into place once it arrived complete, pictures ("bilder")
+// before pages ("html"), so a visitor never sees a half-written page nor a
+// page whose pictures are not there yet.
+//
 // The order of what the host sees:
 //   showMessage("Meldung:", "Die Dateien werden jetzt Hochgeladen!")  waits for OK
 //   showUploadProgress()
+//   [askTrust(question)]        the server's certificate or host key is not
+//                               trusted yet, or changed: Yes stores its
+//                               fingerprint for that server and connects again
+//   [askSendUnencrypted(server)] ftps, and the server offers no TLS: Yes
+//                               connects again without, this time only
 //   -- when the user name, password or base folder holds CR, LF or NUL
 //      (nothing is sent, no connection made), when the first folder creation
-//      cannot connect or log in, or when the chosen base folder cannot be
-//      made or entered:
-//      showMessage("Fehler", "Die Dateien können nicht hochgeladen werden!"
-//      and, for a reason of ours, CR and the reason)
+//      cannot connect, is not trusted or cannot log in, or when the chosen
+//      base folder cannot be made or entered:
+//      showMessage("Fehler", "Die Dateien können nicht hochgeladen werden!",
+//      CR and the reason in German: no such server, connection refused, TLS
+//      required, certificate or host key unknown or changed, login refused,
+//      folder refused, ...)
 //      hideUploadControls(), and the upload ends --
 //   (the mark is read; before the first file is sent or deleted a new mark
 //    is stored; keepAlive only)
@@ -48,12 +61,29 @@
 #include "files/KnownContent.h"
 #include "publish/ConnectionSettings.h"
 #include "publish/FtpClient.h"
+#include "publish/TransferFailure.h"
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace pf::publish {
+
+// What askTrust shows.
+struct TrustQuestion {
+    ConnectionKind kind = kDefaultConnectionKind;
+    std::string server;           // "host:port"
+    std::string fingerprint;      // what the server shows ("SHA256:...")
+    std::string knownFingerprint; // what was trusted or known before; "" for none
+    std::string problem;          // ftps: why the certificate does not verify
+};
+
+// The window's texts for the two questions, in German.
+inline constexpr std::string_view kTrustTitle = "Unbekannter Server";
+inline constexpr std::string_view kChangedTrustTitle = "Warnung: Server geändert";
+std::string trustQuestionText(const TrustQuestion& question);
+inline constexpr std::string_view kUnencryptedTitle = "Ohne Verschlüsselung?";
+std::string unencryptedQuestionText(std::string_view server);
 
 // The narrow port through which the upload reaches the user. The window
 // implements it on its controls (progress bar 79, status text 80, its message
@@ -74,21 +104,42 @@ public:
     {
         showMessage(caption, text);
     }
+    // The server showed a certificate or host key that is not trusted yet
+    // (question.knownFingerprint empty) or another than the trusted one:
+    // true trusts question.fingerprint for that server from now on. The
+    // default answers No.
+    virtual bool askTrust(const TrustQuestion& question);
+    // ftps, and the server offers no TLS: true sends password and files
+    // unencrypted, to this server and this time only. The default answers
+    // No.
+    virtual bool askSendUnencrypted(std::string_view server);
 };
 
 struct UploadOptions {
     // The remote folder that receives "html" and "bilder" and their files;
-    // empty for the login folder. It is made when missing; one that can be
-    // neither made nor entered ends the upload before anything is sent.
+    // empty for the login folder. It is made level by level when missing
+    // ("web", "web/galerie", "web/galerie/2026"); one that can be neither made
+    // nor entered ends the upload before anything is sent.
     std::string remoteFolder;
-    // Server port when the host text names none ("name:port" names one).
-    int port = kDefaultFtpPort;
+    // Server port when the host text names none ("name:port" names one); 0
+    // for the kind's own (21, or 22 for sftp).
+    int port = kKindsDefaultPort;
     std::chrono::seconds timeLimit = kDefaultFtpTimeLimit;
     // Send every file, whatever the record says.
     bool fullUpload = false;
     // Delete on the server the files the record says we sent and the gallery
     // no longer has.
     bool removeStale = false;
+    // Where the fingerprints the user trusted are kept (TrustedHosts.h); ""
+    // keeps none beyond this upload.
+    std::string trustFile;
+    // Fingerprints trusted for this upload's server whatever the list says
+    // (--ftp-trust); one the server shows is stored in the list.
+    std::vector<std::string> trustedFingerprints;
+    // sftp: OpenSSH's known_hosts file ("" for none).
+    std::string knownHostsFile;
+    // ftps: certificate authorities instead of the system's store (tests).
+    std::string certificateAuthorities;
     // The gallery's files as the build's record names them, relative to the
     // save folder ("bilder/img0.jpg", "html/vorsch0.html", "roh/a.jpg"). Only
     // those in "bilder" and "html" are sent; anything else in those folders
@@ -108,6 +159,9 @@ struct UploadReport {
     int filesRemoved = 0;        // stale files deleted on the server (removeStale)
     int filesNotRemoved = 0;     // stale files the server did not delete
     bool connectionLost = false; // the connection was lost twice in a row: the rest was not tried
+    // Why the upload could not start, or why the first file that failed
+    // did (cause None when nothing failed).
+    TransferFailure failure;
 };
 
 // Refuses a user name, password or remote folder that holds CR, LF or NUL:

@@ -43,6 +43,7 @@ HEADER_ROOMS = [
     ("FL/", "ui/fltk"),
     ("X11/", "ui/fltk"),
     ("curl/", "publish"),
+    ("openssl/", "publish"),
     ("jpeglib.h", "imaging"),
     ("turbojpeg.h", "imaging"),
     ("png.h", "imaging"),

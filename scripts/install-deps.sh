@@ -22,7 +22,7 @@ packages=(
     # build
     g++ cmake ninja-build pkg-config
     libfltk1.3-dev libjpeg62-turbo-dev libturbojpeg0-dev libpng-dev zlib1g-dev
-    libcurl4-openssl-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
+    libcurl4-openssl-dev libssl-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
     liblcms2-dev libwebp-dev libheif-dev libxxhash-dev libexiv2-dev
     # run: the finished gallery and the help page open in the user's browser
     xdg-utils
@@ -31,6 +31,9 @@ if $with_tests; then
     packages+=(
         # tests
         googletest libgtest-dev xvfb xdotool x11-utils imagemagick python3-pyftpdlib
+        # encrypted servers on loopback: FTP with TLS, SFTP over SSH, the tools
+        # that make their certificates and keys
+        vsftpd openssh-server openssh-client openssl
         chromium nodejs npm clang libclang-rt-14-dev clang-format-14
         python3-pil webp libheif-examples colord-data
         # pictures' metadata written and read back (titles, dates, positions); pages validated
@@ -70,6 +73,21 @@ if ((${#missing[@]})); then
     export DEBIAN_FRONTEND=noninteractive
     "${sudo[@]}" apt-get update -qq
     "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    # The tests start vsftpd and sshd themselves, on loopback, from their own
+    # configuration. Debian starts a newly installed server as a system
+    # service listening on every address: stop and disable the ones installed
+    # only now (a server the machine had before is left as it was).
+    if [[ -d /run/systemd/system ]]; then
+        for package in "${missing[@]}"; do
+            case "$package" in
+            vsftpd) service=vsftpd ;;
+            openssh-server) service=ssh ;;
+            *) continue ;;
+            esac
+            echo "install-deps: $package is for the tests only: disabling its system service" >&2
+            "${sudo[@]}" systemctl disable --now "$service" >/dev/null 2>&1 || true
+        done
+    fi
 fi
 
 # The browser tests drive Debian's chromium through playwright-core (the npm

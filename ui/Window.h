@@ -196,6 +196,11 @@ public:
     {
         return messageBox(title, text, MessageButtons::YesNo) == MessageAnswer::Yes;
     }
+    // A modal box asking for a secret (a password): title and text above a
+    // field whose typing is masked, "OK" and "Abbrechen". Returns what was
+    // typed (perhaps empty), or nothing when cancelled. The secret is not
+    // kept anywhere by the window.
+    virtual std::optional<std::string> askSecret(std::string_view title, std::string_view text) = 0;
 
     // The folder chooser, opened on startFolder. Returns the chosen folder's
     // absolute path without a trailing "/" (except the root "/"), or nothing

@@ -1,9 +1,16 @@
 // Upload speed: 200 files of 20 KB sent to a loopback FTP server (pyftpdlib)
-// by uploadGallery (one connection for the whole gallery, with and without a
-// base folder) and by the curl command-line tool,
+// by uploadGallery (one connection for the whole gallery, passive and active
+// mode, with and without a base folder) and by the curl command-line tool,
 // once with one call per file and once with all files in one call, all in
 // the same run against the same server. Prints files per second (the median
-// of the rounds). Every method sends the whole gallery each round.
+// of the rounds). Every method sends the whole gallery each round; each of
+// uploadGallery's files travels under a temporary name, has its size checked
+// and is renamed into place.
+//
+// Then, when the encrypted servers can run here (root, vsftpd and
+// openssh-server installed), the same gallery by each connection kind: plain
+// FTP and FTPS to vsftpd (TLS and session reuse required), SFTP to sshd,
+// beside the curl tool sending all files in one call.
 //
 // Then the incremental publish: the same gallery published again unchanged,
 // and again after one file changed, with the files stored (STOR), the logins
@@ -14,6 +21,7 @@
 #include "publish/GalleryUpload.h"
 #include "publish/ServerMark.h"
 #include "tests/support/FtpTestServer.h"
+#include "tests/support/SecureServers.h"
 
 #include <algorithm>
 #include <chrono>
@@ -121,6 +129,108 @@ int incrementalPublish(const FtpTestServer& server, const pf::publish::Connectio
     return failures;
 }
 
+// The same gallery by each connection kind to real servers on loopback, and
+// the curl tool beside each (all files in one call). Needs root for the
+// servers' user; without it says why and measures nothing.
+int encryptedKinds(const std::string& gallery, const std::vector<std::string>& names,
+                   const pf::publish::UploadOptions& galleryOptions, std::size_t fileSize,
+                   int rounds)
+{
+    using pf::publish::ConnectionKind;
+    namespace support = pf::publish::testing;
+    if (const std::string why = support::secureServersUnavailable(); !why.empty()) {
+        std::printf("encrypted kinds: not measured: %s\n", why.c_str());
+        return 0;
+    }
+    support::LocalUser user;
+    const std::string folder = fs::temp_directory_path() / ("pf-bench-" + user.name());
+    fs::create_directories(folder + "/plain");
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::others_exec);
+    const support::TestCertificate certificate =
+        support::makeSelfSignedCertificate(folder, "server", "galerie.test");
+    support::VsftpdServer ftps(user, &certificate, folder);
+    support::VsftpdServer plain(user, nullptr, folder + "/plain");
+    support::SshdServer sshd(folder);
+    if (!user.made() || !ftps.started() || !plain.started() || !sshd.started()) {
+        std::fprintf(stderr, "bench_upload: the encrypted servers did not start\n");
+        fs::remove_all(folder);
+        return 1;
+    }
+    pf::publish::UploadOptions options = galleryOptions;
+    options.fullUpload = true;
+    options.trustedFingerprints = {certificate.fingerprint, sshd.fingerprint()};
+    const std::string userPassword = user.name() + ":" + user.password();
+    const auto curlAll = [&](std::vector<std::string> arguments, const std::string& base) {
+        for (const std::string& name : names) {
+            arguments.push_back("-T");
+            arguments.push_back(gallery + "bilder/" + name);
+            arguments.push_back(base + "bilder/" + name);
+        }
+        runProgram(arguments);
+    };
+    struct Kind {
+        const char* name;
+        std::function<void()> run;
+    };
+    const auto upload = [&](ConnectionKind kind, const std::string& hostText) {
+        return [&, kind, hostText]() {
+            QuietHost host;
+            const pf::publish::ConnectionSettings login{hostText, user.name(), user.password(),
+                                                        kind};
+            (void)pf::publish::uploadGallery(login, gallery, host, options);
+        };
+    };
+    const std::vector<Kind> kinds = {
+        {"uploadGallery, ftp (vsftpd)", upload(ConnectionKind::Ftp, plain.hostText())},
+        {"uploadGallery, ftps (vsftpd, TLS required)",
+         upload(ConnectionKind::Ftps, ftps.hostText())},
+        {"uploadGallery, sftp (sshd)", upload(ConnectionKind::Sftp, sshd.hostText())},
+        {"curl tool, ftps, all files in one call",
+         [&] {
+             curlAll(
+                 {"curl", "-s", "-S", "--ssl-reqd", "-k", "--ftp-create-dirs", "-u", userPassword},
+                 "ftp://" + ftps.hostText() + "/");
+         }},
+        {"curl tool, sftp, all files in one call",
+         [&] {
+             curlAll({"curl", "-s", "-S", "-k", "--ftp-create-dirs", "-u", userPassword},
+                     "sftp://" + sshd.hostText() + "/~/");
+         }},
+    };
+    std::printf("the same files by each connection kind, to real servers on loopback, median of "
+                "%d rounds\n",
+                rounds);
+    int failures = 0;
+    for (const Kind& kind : kinds) {
+        std::vector<double> rates;
+        for (int round = 0; round < rounds; ++round) {
+            const auto start = std::chrono::steady_clock::now();
+            kind.run();
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const std::size_t arrived = filesIn(user.home() + "bilder");
+            if (arrived != names.size()) {
+                std::fprintf(stderr, "%s: only %zu of %zu files arrived\n", kind.name, arrived,
+                             names.size());
+                ++failures;
+            }
+            rates.push_back(static_cast<double>(names.size()) / seconds);
+            for (const auto& entry : fs::directory_iterator(user.home()))
+                fs::remove_all(entry.path());
+        }
+        std::sort(rates.begin(), rates.end());
+        const double median = rates[rates.size() / 2];
+        std::printf("  %-44s %8.1f files/s  %7.2f MB/s\n", kind.name, median,
+                    median * static_cast<double>(fileSize) / 1e6);
+    }
+    for (const auto& entry : fs::directory_iterator(gallery))
+        if (entry.path().filename().string().starts_with(".pictureforge-upload-"))
+            fs::remove(entry.path());
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+    return failures;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -147,8 +257,8 @@ int main(int argc, char** argv)
         out << bytes;
     }
 
-    const pf::publish::ConnectionSettings login{server.hostText(), server.user(),
-                                                server.password()};
+    const pf::publish::ConnectionSettings login{server.hostText(), server.user(), server.password(),
+                                                pf::publish::ConnectionKind::Ftp};
     // The gallery's files as a build would name them.
     pf::publish::UploadOptions galleryOptions;
     for (const std::string& name : names)
@@ -164,6 +274,8 @@ int main(int argc, char** argv)
         std::string base; // where "bilder" lands, relative to the login folder
         std::function<void()> run;
     };
+    pf::publish::ConnectionSettings activeLogin = login;
+    activeLogin.activeMode = true;
     const std::vector<Method> methods = {
         {"uploadGallery, one connection", "",
          [&]() {
@@ -171,6 +283,13 @@ int main(int argc, char** argv)
              pf::publish::UploadOptions options = galleryOptions;
              options.fullUpload = true;
              (void)pf::publish::uploadGallery(login, gallery, host, options);
+         }},
+        {"uploadGallery, one connection, active mode", "",
+         [&]() {
+             QuietHost host;
+             pf::publish::UploadOptions options = galleryOptions;
+             options.fullUpload = true;
+             (void)pf::publish::uploadGallery(activeLogin, gallery, host, options);
          }},
         {"uploadGallery, one connection, base folder", "site/",
          [&]() {
@@ -183,14 +302,13 @@ int main(int argc, char** argv)
         {"curl tool, one call per file", "",
          [&]() {
              for (const std::string& name : names)
-                 runProgram({"curl", "-s", "-S", "--ftp-port", "-", "--ftp-create-dirs", "-u",
-                             userPassword, "-T", gallery + "bilder/" + name,
-                             base + "bilder/" + name});
+                 runProgram({"curl", "-s", "-S", "--ftp-create-dirs", "-u", userPassword, "-T",
+                             gallery + "bilder/" + name, base + "bilder/" + name});
          }},
         {"curl tool, all files in one call", "",
          [&]() {
-             std::vector<std::string> arguments = {
-                 "curl", "-s", "-S", "--ftp-port", "-", "--ftp-create-dirs", "-u", userPassword};
+             std::vector<std::string> arguments = {"curl", "-s",        "-S", "--ftp-create-dirs",
+                                                   "-u",   userPassword};
              for (const std::string& name : names) {
                  arguments.push_back("-T");
                  arguments.push_back(gallery + "bilder/" + name);
@@ -200,8 +318,8 @@ int main(int argc, char** argv)
          }},
     };
 
-    std::printf("upload of %d files of %zu bytes to pyftpdlib on loopback, active mode, "
-                "median of %d rounds\n",
+    std::printf("upload of %d files of %zu bytes to pyftpdlib on loopback (plain FTP), passive "
+                "mode unless named, median of %d rounds\n",
                 fileCount, fileSize, rounds);
     int failures = 0;
     for (const Method& method : methods) {
@@ -228,6 +346,7 @@ int main(int argc, char** argv)
         std::printf("  %-44s %8.1f files/s  %7.2f MB/s\n", method.name, median,
                     median * static_cast<double>(fileSize) / 1e6);
     }
+    failures += encryptedKinds(gallery, names, galleryOptions, fileSize, rounds);
     failures += incrementalPublish(server, login, gallery, names, galleryOptions);
     return failures == 0 ? 0 : 1;
 }

@@ -151,6 +151,7 @@ TEST_F(BuildFromFormTest, PublishingSendsTheGalleryWithTheLoginOfThePanel)
     ASSERT_TRUE(server.started());
     fillForm();
     window.click(53);
+    window.choose(112, 2); // plain FTP: the test server speaks no TLS
     for (const auto& [field, text] :
          {std::pair{57, server.hostText()}, {58, server.user()}, {59, server.password()}}) {
         window.focus(field);
@@ -162,9 +163,10 @@ TEST_F(BuildFromFormTest, PublishingSendsTheGalleryWithTheLoginOfThePanel)
     window.answerMessage(ui::MessageAnswer::No); // "Datei"
     runScript();
 
-    ASSERT_EQ(window.messages().size(), 2u) << ::testing::PrintToString(messageTexts());
-    EXPECT_EQ(messageTexts()[0], "Meldung:: Die Dateien werden jetzt Hochgeladen!");
-    EXPECT_EQ(window.messages()[1].title, "Datei");
+    ASSERT_EQ(window.messages().size(), 3u) << ::testing::PrintToString(messageTexts());
+    EXPECT_EQ(window.messages()[0].title, "Hinweis"); // FTP is unencrypted
+    EXPECT_EQ(messageTexts()[1], "Meldung:: Die Dateien werden jetzt Hochgeladen!");
+    EXPECT_EQ(window.messages()[2].title, "Datei");
     for (const char* file : {"html/vorsch0.html", "bilder/img2.jpg", "bilder/view0.html"})
         EXPECT_TRUE(fs::exists(server.root() + file)) << file;
     // The status line keeps the last file; both upload controls are hidden.
@@ -181,6 +183,7 @@ TEST_F(BuildFromFormTest, PublishingAnUnchangedGalleryAgainSendsNothing)
     ASSERT_TRUE(server.started());
     fillForm();
     window.click(53);
+    window.choose(112, 2); // plain FTP: the test server speaks no TLS
     for (const auto& [field, text] :
          {std::pair{57, server.hostText()}, {58, server.user()}, {59, server.password()}}) {
         window.focus(field);
@@ -207,8 +210,8 @@ TEST_F(BuildFromFormTest, PublishingAnUnchangedGalleryAgainSendsNothing)
     window.answerMessage(ui::MessageAnswer::No);  // "Datei"
     runScript();
 
-    ASSERT_EQ(window.messages().size(), 6u) << ::testing::PrintToString(messageTexts());
-    EXPECT_EQ(messageTexts()[4], "Meldung:: " + std::to_string(galleryFiles) +
+    ASSERT_EQ(window.messages().size(), 7u) << ::testing::PrintToString(messageTexts());
+    EXPECT_EQ(messageTexts()[5], "Meldung:: " + std::to_string(galleryFiles) +
                                      " Dateien waren unverändert und nicht erneut gesendet.");
     EXPECT_GT(stored, 0u);
     EXPECT_EQ(server.storedFiles().size(), stored);

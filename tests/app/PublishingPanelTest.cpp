@@ -1,12 +1,29 @@
 // The publishing panel: enabling by check box 53, fields that keep their
-// values and show hints while empty, "Speichern" and "Löschen".
+// values and show hints while empty, "Speichern" and "Löschen", the
+// connection kind, the key file, the remote folder and "Kennwort speichern",
+// and the questions of a publish.
 
 #include "AppFixture.h"
+
+#include "app/ControlIds.h"
+#include "app/PublishingPanel.h"
+#include "app/WindowJobHost.h"
+#include "common/Reasons.h"
+#include "imaging/jpeg/JpegCodec.h"
+#include "job/JobHost.h"
+#include "publish/GalleryUpload.h"
+#include "tests/support/FtpTestServer.h"
+#include "tests/support/SecureServers.h"
+
+#include <filesystem>
 
 namespace pf::app::testing {
 namespace {
 
-constexpr ui::ControlId kPanel[] = {54, 55, 56, 57, 58, 59, 60, 61};
+using namespace controls;
+namespace fs = std::filesystem;
+
+constexpr ui::ControlId kPanel[] = {54, 55, 56, 57, 58, 59, 60, 61, 111, 112, 113, 114, 115};
 
 TEST_F(AppTest, PanelIsUsableOnlyWhilePublishingIsChecked)
 {
@@ -72,6 +89,24 @@ TEST_F(AppTest, FieldsKeepTheirValuesAndShowHintsOnlyWhileEmpty)
     }
 }
 
+// The key file belongs to SFTP alone: its button is usable only while SFTP
+// is chosen (and the panel is).
+TEST_F(AppTest, TheKeyButtonIsForSftpOnly)
+{
+    start();
+    goToStep2With("/tmp/galerie/");
+    window.click(53);
+    const std::pair<int, bool> kinds[] = {{0, false}, {1, true}, {2, false}};
+    for (const auto& [item, usable] : kinds) {
+        window.choose(kConnectionKind, item);
+        window.answerMessage(ui::MessageAnswer::Ok);
+        window.run([item = item, usable = usable](ui::ScriptedWindow& w) {
+            EXPECT_EQ(w.isEnabled(kChooseKeyFile), usable) << item;
+        });
+    }
+    runScript();
+}
+
 TEST_F(AppTest, TypedValuesStayWhenTheFieldIsLeftAndEnteredAgain)
 {
     start();
@@ -89,6 +124,10 @@ TEST_F(AppTest, TypedValuesStayWhenTheFieldIsLeftAndEnteredAgain)
 
 TEST_F(AppTest, SaveWritesTheThreeFieldsAndClearedFieldsStayEmptyNextTime)
 {
+    static const std::string kSaved =
+        "ftphost = ftp.example.org\r\nftpuser = anna\r\nftppass = geheim\r\n"
+        "ftpprotocol = ftps\r\nftpfolder = \r\nftpactive = nein\r\n"
+        "ftpkey = \r\nftpsavepass = ja\r\n";
     start();
     goToStep2With("/tmp/galerie/");
     window.click(53);
@@ -96,10 +135,7 @@ TEST_F(AppTest, SaveWritesTheThreeFieldsAndClearedFieldsStayEmptyNextTime)
          {std::pair{57, "ftp.example.org"}, {58, "anna"}, {59, "geheim"}})
         window.type(field, text);
     window.click(60);
-    window.run([this](ui::ScriptedWindow&) {
-        EXPECT_EQ(temp.read("ftp.dat"),
-                  "ftphost = ftp.example.org\r\nftpuser = anna\r\nftppass = geheim\r\n");
-    });
+    window.run([this](ui::ScriptedWindow&) { EXPECT_EQ(temp.read("ftp.dat"), kSaved); });
     window.click(61);
     window.run([](ui::ScriptedWindow& w) {
         for (ui::ControlId id : {57, 58, 59})
@@ -107,18 +143,241 @@ TEST_F(AppTest, SaveWritesTheThreeFieldsAndClearedFieldsStayEmptyNextTime)
     });
     window.run([this](ui::ScriptedWindow&) {
         // "Löschen" alone leaves the file as it was.
-        EXPECT_EQ(temp.read("ftp.dat"),
-                  "ftphost = ftp.example.org\r\nftpuser = anna\r\nftppass = geheim\r\n");
+        EXPECT_EQ(temp.read("ftp.dat"), kSaved);
     });
     window.click(60);
     runScript();
-    EXPECT_EQ(temp.read("ftp.dat"), "ftphost = \r\nftpuser = \r\nftppass = \r\n");
+    EXPECT_TRUE(temp.read("ftp.dat").starts_with("ftphost = \r\nftpuser = \r\nftppass = \r\n"));
 
     ui::ScriptedWindow next(std::string(kWindowTitle), kClientWidth, kClientHeight);
     Program restarted(next, options());
     startProgram(restarted);
     for (ui::ControlId id : {57, 58, 59})
         EXPECT_EQ(next.text(id), "") << id;
+}
+
+// What the settings file holds shows in the panel, and "Speichern" writes
+// back what the panel holds: the kind, the remote folder, the key file, and
+// the password only while "Kennwort speichern" is checked.
+TEST_F(AppTest, ThePanelShowsAndSavesKindFolderKeyAndPasswordChoice)
+{
+    temp.write("ftp.dat", "ftphost = h.example.org\r\nftpuser = anna\r\nftppass = \r\n"
+                          "ftpprotocol = sftp\r\nftpfolder = web/galerie\r\nftpactive = ja\r\n"
+                          "ftpkey = /home/anna/.ssh/id_ed25519\r\nftpsavepass = nein\r\n");
+    start();
+    EXPECT_EQ(window.selectedIndex(kConnectionKind), 1);
+    EXPECT_EQ(window.text(kRemoteFolder), "web/galerie");
+    EXPECT_FALSE(window.isChecked(kSavePassword));
+    EXPECT_EQ(window.text(kPassword), "");
+    EXPECT_EQ(window.text(kPasswordLabel), kPassphraseLabelText) << "a key file logs in";
+
+    goToStep2With("/tmp/galerie/");
+    window.click(53);
+    window.focus(kPassword);
+    window.type(kPassword, "nur-heute");
+    window.type(kRemoteFolder, "web/galerie/2026");
+    window.click(kSaveConnection);
+    runScript();
+    const std::string saved = temp.read("ftp.dat");
+    EXPECT_EQ(saved.find("nur-heute"), std::string::npos) << "not to be saved";
+    for (const char* line :
+         {"ftpprotocol = sftp\r\n", "ftpfolder = web/galerie/2026\r\n", "ftpactive = ja\r\n",
+          "ftpkey = /home/anna/.ssh/id_ed25519\r\n", "ftpsavepass = nein\r\n", "ftppass = \r\n"})
+        EXPECT_NE(saved.find(line), std::string::npos) << line;
+}
+
+// Plain FTP chosen says once, in German, that it is unencrypted; the other
+// kinds say nothing.
+TEST_F(AppTest, ChoosingPlainFtpSaysItIsUnencrypted)
+{
+    start();
+    goToStep2With("/tmp/galerie/");
+    window.click(53);
+    window.choose(kConnectionKind, 1);
+    window.choose(kConnectionKind, 2);
+    window.choose(kConnectionKind, 0);
+    runScript();
+    ASSERT_EQ(window.messages().size(), 1u);
+    EXPECT_EQ(window.messages()[0].title, kUnencryptedNoticeTitle);
+    EXPECT_EQ(window.messages()[0].text, kUnencryptedNoticeText);
+}
+
+// The key button: a chosen file logs in with it (the field takes its
+// passphrase), a cancelled chooser goes back to the password.
+TEST_F(AppTest, AKeyFileChosenLogsInWithItAndACancelGoesBack)
+{
+    start();
+    goToStep2With("/tmp/galerie/");
+    window.click(53);
+    window.choose(kConnectionKind, 1);
+    window.answerFile(std::string("/home/anna/.ssh/id_ed25519"));
+    window.click(kChooseKeyFile);
+    window.run([this](ui::ScriptedWindow& w) {
+        EXPECT_EQ(w.text(kPasswordLabel), kPassphraseLabelText);
+        EXPECT_EQ(program.state.connectionSettings.keyFile, "/home/anna/.ssh/id_ed25519");
+    });
+    window.click(kSaveConnection);
+    window.run([this](ui::ScriptedWindow&) {
+        EXPECT_NE(temp.read("ftp.dat").find("ftpkey = /home/anna/.ssh/id_ed25519\r\n"),
+                  std::string::npos);
+    });
+    window.answerFile(std::nullopt);
+    window.click(kChooseKeyFile);
+    runScript();
+    EXPECT_EQ(window.text(kPasswordLabel), kPasswordLabelText);
+    EXPECT_EQ(program.state.connectionSettings.keyFile, "");
+}
+
+// Publishing from the panel, with the questions the window asks on the way.
+class PublishingPanel : public AppTest {
+protected:
+    void SetUp() override
+    {
+        temp.makeFolder("quelle");
+        for (int i = 0; i < 2; ++i) {
+            imaging::Image picture(64, 48);
+            picture.row(i)[0] = 200;
+            ASSERT_TRUE(imaging::writeJpegFile(temp / ("quelle/bild" + std::to_string(i) + ".jpg"),
+                                               picture, 8));
+        }
+    }
+    // Step 2 with the pictures of "quelle", publishing checked, the login
+    // typed into the panel and the kind chosen.
+    void prepare(const std::string& host, const std::string& user, const std::string& password,
+                 int kind)
+    {
+        start();
+        window.answerFolder(temp / "quelle");
+        window.click(kOpenFolder);
+        window.type(kOutputFolder, temp / "galerie/");
+        window.click(kNext);
+        window.click(kPublish);
+        window.choose(kConnectionKind, kind);
+        for (const auto& [field, text] :
+             {std::pair{kHost, host}, {kUser, user}, {kPassword, password}}) {
+            window.focus(field);
+            window.type(field, text);
+        }
+    }
+    std::vector<std::string> titles() const
+    {
+        std::vector<std::string> seen;
+        for (const auto& message : window.messages())
+            seen.push_back(message.title);
+        return seen;
+    }
+};
+
+// "Kennwort speichern" off: the file holds none, the panel is empty after a
+// start, and the window asks when it publishes; what was typed serves the
+// rest of the run. Declining the question sends nothing.
+TEST_F(PublishingPanel, PublishingAsksForThePasswordWhenThePanelHasNone)
+{
+    publish::testing::FtpTestServer server;
+    ASSERT_TRUE(server.started());
+    prepare(server.hostText(), server.user(), "", 2);
+    window.click(kBuild);
+    window.waitForIdle();
+    window.answerSecret(std::nullopt);           // declined the first time
+    window.answerMessage(ui::MessageAnswer::No); // "Datei"
+    window.run([&](ui::ScriptedWindow&) {
+        EXPECT_FALSE(fs::exists(server.root() + "html"));
+        EXPECT_EQ(server.loginCount(), 0);
+    });
+    window.click(kBuild);
+    window.waitForIdle();
+    window.answerMessage(ui::MessageAnswer::Yes); // "Überschreiben?"
+    window.answerSecret(server.password());
+    window.answerMessage(ui::MessageAnswer::No); // "Datei"
+    window.click(kBuild);
+    window.waitForIdle();
+    window.answerMessage(ui::MessageAnswer::Yes); // "Überschreiben?"
+    window.answerMessage(ui::MessageAnswer::No);  // "Datei": no question for the password
+    runScript();
+
+    std::vector<std::string> secrets;
+    for (const auto& dialog : window.dialogs())
+        if (dialog.kind == ui::ScriptedWindow::DialogKind::Secret)
+            secrets.push_back(dialog.title + ": " + dialog.text);
+    EXPECT_EQ(secrets.size(), 2u) << "asked once per publish until one was given";
+    EXPECT_TRUE(window.unansweredDialogs().empty());
+    EXPECT_TRUE(fs::exists(server.root() + "html/vorsch0.html"));
+    const auto texts = messageTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(),
+                        std::string(gallery::texts::kErrorTitle) + ": " +
+                            std::string(job::texts::kUploadDeclinedText)),
+              texts.end());
+    for (const auto& text : texts)
+        EXPECT_EQ(text.find(server.password()), std::string::npos) << text;
+}
+
+// FTPS (the default) to a server without TLS: the window asks whether to
+// send unencrypted this time; No sends nothing, Yes sends.
+TEST_F(PublishingPanel, PublishingToAServerWithoutTlsAsksToSendUnencrypted)
+{
+    publish::testing::FtpTestServer server;
+    ASSERT_TRUE(server.started());
+    prepare(server.hostText(), server.user(), server.password(), 0);
+    window.click(kBuild);
+    window.waitForIdle();
+    window.answerMessage(ui::MessageAnswer::No); // "Ohne Verschlüsselung?"
+    window.answerMessage(ui::MessageAnswer::No); // "Datei"
+    window.run([&](ui::ScriptedWindow&) { EXPECT_EQ(server.loginCount(), 0); });
+    window.click(kBuild);
+    window.waitForIdle();
+    window.answerMessage(ui::MessageAnswer::Yes); // "Überschreiben?"
+    window.answerMessage(ui::MessageAnswer::Yes); // "Ohne Verschlüsselung?"
+    window.answerMessage(ui::MessageAnswer::No);  // "Datei"
+    runScript();
+    const auto texts = messageTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(),
+                        "Fehler: Die Dateien können nicht hochgeladen werden!\r" +
+                            reasonText(Reason::ServerOffersNoTls)),
+              texts.end());
+    const std::vector<std::string> seen = titles();
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), std::string(publish::kUnencryptedTitle)), 2);
+    EXPECT_TRUE(fs::exists(server.root() + "html/vorsch0.html"));
+}
+
+// A server whose certificate does not verify: the window shows its
+// fingerprint and asks; No refuses, Yes stores it beside the settings file,
+// and the next publish asks nothing.
+TEST_F(PublishingPanel, PublishingToAnUnknownCertificateAsksAndRemembersTheAnswer)
+{
+    if (const std::string why = publish::testing::secureServersUnavailable(); !why.empty())
+        GTEST_SKIP() << why;
+    publish::testing::LocalUser user;
+    ASSERT_TRUE(user.made());
+    fs::permissions(temp.path(), fs::perms::owner_all | fs::perms::others_exec);
+    const publish::testing::TestCertificate certificate =
+        publish::testing::makeSelfSignedCertificate(temp.path(), "server", "galerie.test");
+    publish::testing::VsftpdServer server(user, &certificate, temp.path());
+    ASSERT_TRUE(server.started());
+    prepare(server.hostText(), user.name(), user.password(), 0);
+    for (const ui::MessageAnswer trust : {ui::MessageAnswer::No, ui::MessageAnswer::Yes}) {
+        window.click(kBuild);
+        window.waitForIdle();
+        if (trust == ui::MessageAnswer::Yes)
+            window.answerMessage(ui::MessageAnswer::Yes); // "Überschreiben?"
+        window.answerMessage(trust);                      // the certificate
+        window.answerMessage(ui::MessageAnswer::No);      // "Datei"
+    }
+    window.click(kBuild);
+    window.waitForIdle();
+    window.answerMessage(ui::MessageAnswer::Yes); // "Überschreiben?"
+    window.answerMessage(ui::MessageAnswer::No);  // "Datei"
+    runScript();
+
+    std::vector<std::string> questions;
+    for (const auto& message : window.messages())
+        if (message.title == publish::kTrustTitle)
+            questions.push_back(message.text);
+    ASSERT_EQ(questions.size(), 2u) << "asked twice, then remembered";
+    EXPECT_NE(questions[0].find(certificate.fingerprint), std::string::npos) << questions[0];
+    EXPECT_NE(temp.read("trusted-hosts").find(certificate.fingerprint), std::string::npos);
+    EXPECT_TRUE(fs::exists(user.home() + "html/vorsch0.html"));
+    EXPECT_TRUE(window.unansweredDialogs().empty());
+    EXPECT_FALSE(server.passwordSentInClear());
 }
 
 } // namespace

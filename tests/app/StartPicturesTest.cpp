@@ -101,8 +101,9 @@ TEST_F(AppTest, SettingsComeFromTheOldFileUntilSavedInTheirOwnPlace)
     window.type(57, "neu.example.org");
     window.click(60);
     runScript();
-    EXPECT_EQ(temp.read("conf/pictureforge/ftp.dat"),
-              "ftphost = neu.example.org\r\nftpuser = anna\r\nftppass = \r\n");
+    EXPECT_TRUE(temp.read("conf/pictureforge/ftp.dat")
+                    .starts_with("ftphost = neu.example.org\r\nftpuser = anna\r\nftppass = "
+                                 "\r\nftpprotocol = ftps\r\n"));
     EXPECT_EQ(temp.read("ftp.dat"), "ftphost = alt.example.org\r\nftpuser = anna\r\n");
 }
 

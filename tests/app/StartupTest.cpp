@@ -165,7 +165,9 @@ TEST_F(AppTest, TheWindowMakesEveryControlOfTheTableInItsOrder)
         EXPECT_EQ(window.isVisible(row.id), !row.hiddenAtStart) << row.id;
     }
     EXPECT_EQ(window.controls(), order);
-    EXPECT_EQ(window.controls().size(), 83u);
+    // The form's 78, the page choices (five), and the publishing panel's
+    // kind, key file, remote folder and "Kennwort speichern" (six controls).
+    EXPECT_EQ(window.controls().size(), 89u);
 }
 
 TEST_F(AppTest, FirstStatesAfterStartUp)

@@ -5,7 +5,9 @@
 #include "common/Reasons.h"
 #include "imaging/jpeg/JpegCodec.h"
 #include "job/JobHost.h"
+#include "publish/TransferFailure.h"
 #include "tests/support/FtpTestServer.h"
+#include "tests/support/SecureServers.h"
 #include "tests/support/SpecialFiles.h"
 #include "tests/support/TempFolder.h"
 
@@ -16,6 +18,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace pf::cli {
@@ -201,8 +204,12 @@ TEST(BuildCommand, PublishingWithStaleFilesTheServerKeepsExitsWithOne)
         temp.write("fotos/b.jpg", smallJpeg());
         temp.write("ftp.dat", "ftphost = " + server.hostText() + "\r\nftpuser = " + server.user() +
                                   "\r\nftppass = " + server.password() + "\r\n");
-        const std::vector<std::string> publish = {"--output", temp / "galerie", "--replace",
+        const std::vector<std::string> publish = {"--output",
+                                                  temp / "galerie",
+                                                  "--replace",
                                                   "--publish",
+                                                  "--ftp-protocol",
+                                                  "ftp",
                                                   "--settings-file=" + temp / "ftp.dat"};
         std::vector<std::string> first = publish;
         first.push_back(temp / "fotos");
@@ -224,6 +231,129 @@ TEST(BuildCommand, PublishingWithStaleFilesTheServerKeepsExitsWithOne)
             << errors.str();
         EXPECT_EQ(std::filesystem::exists(server.root() + "bilder/img1.jpg"), c.error);
     }
+}
+
+// What standard error shows of one run, and its exit code.
+struct RunOutcome {
+    int code = 0;
+    std::string errors;
+};
+
+RunOutcome runCapturing(const std::vector<std::string>& arguments)
+{
+    std::ostringstream errors;
+    std::streambuf* const realErrors = std::cerr.rdbuf(errors.rdbuf());
+    RunOutcome run;
+    run.code = runBuildCommand(arguments);
+    std::cerr.rdbuf(realErrors);
+    run.errors = errors.str();
+    return run;
+}
+
+// A settings file of the older program names no protocol: it means ftps.
+// Against a server without TLS the command line asks nobody: it fails, names
+// the cause and the option that would send unencrypted, and sends no login.
+TEST(BuildCommand, PublishingByFtpsToAServerWithoutTlsNamesTheProtocolOption)
+{
+    publish::testing::FtpTestServer server;
+    ASSERT_TRUE(server.started());
+    TempFolder temp;
+    temp.makeFolder("fotos");
+    temp.write("fotos/a.jpg", smallJpeg());
+    temp.write("ftp.dat", "ftphost = " + server.hostText() + "\r\nftpuser = " + server.user() +
+                              "\r\nftppass = " + server.password() + "\r\n");
+    const std::vector<std::string> publish = {"--output", temp / "galerie", "--replace",
+                                              "--publish", "--settings-file=" + temp / "ftp.dat"};
+    std::vector<std::string> arguments = publish;
+    arguments.push_back(temp / "fotos");
+    const RunOutcome refused = runCapturing(arguments);
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_NE(refused.errors.find(reasonText(Reason::ServerOffersNoTls)), std::string::npos)
+        << refused.errors;
+    EXPECT_NE(refused.errors.find("--ftp-protocol ftp"), std::string::npos) << refused.errors;
+    EXPECT_EQ(refused.errors.find(server.password()), std::string::npos);
+    EXPECT_EQ(server.loginCount(), 0);
+
+    arguments.insert(arguments.begin(), {"--ftp-protocol", "ftp"});
+    const RunOutcome plain = runCapturing(arguments);
+    EXPECT_EQ(plain.code, 0) << plain.errors;
+    EXPECT_TRUE(std::filesystem::exists(server.root() + "html/vorsch0.html"));
+    EXPECT_EQ(plain.errors.find(server.password()), std::string::npos);
+}
+
+// No password anywhere (none saved, none in the environment) and nobody at
+// a terminal to ask: refused before anything is built, with what to do.
+TEST(BuildCommand, APublishWithoutAnyPasswordAndNoTerminalSaysWhatToDo)
+{
+    if (::isatty(STDIN_FILENO))
+        GTEST_SKIP() << "standard input is a terminal: the command would ask on it";
+    TempFolder temp;
+    temp.makeFolder("fotos");
+    temp.write("fotos/a.jpg", smallJpeg());
+    temp.write("ftp.dat", "ftphost = 127.0.0.1:1\r\nftpuser = anna\r\nftppass = \r\n"
+                          "ftpsavepass = nein\r\n");
+    ::unsetenv("PICTUREFORGE_FTP_PASSWORD");
+    const RunOutcome run = runCapturing({"--output", temp / "galerie", "--publish",
+                                         "--settings-file=" + temp / "ftp.dat", temp / "fotos"});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.errors.find("PICTUREFORGE_FTP_PASSWORD"), std::string::npos) << run.errors;
+    EXPECT_FALSE(temp.exists("galerie"));
+}
+
+// ftps to a server whose certificate is self-signed: refused with exit 1 and
+// the fingerprint to pass; with --ftp-trust and that fingerprint it is
+// published and the fingerprint remembered, so the next run needs no option;
+// another fingerprint is no key to it.
+TEST(BuildCommand, PublishingByFtpsTrustsOnlyTheNamedFingerprint)
+{
+    if (const std::string why = publish::testing::secureServersUnavailable(); !why.empty())
+        GTEST_SKIP() << why;
+    publish::testing::LocalUser user;
+    ASSERT_TRUE(user.made());
+    TempFolder temp;
+    std::filesystem::permissions(temp.path(), std::filesystem::perms::owner_all |
+                                                  std::filesystem::perms::others_exec);
+    const publish::testing::TestCertificate certificate =
+        publish::testing::makeSelfSignedCertificate(temp.path(), "server", "galerie.test");
+    publish::testing::VsftpdServer server(user, &certificate, temp.path());
+    ASSERT_TRUE(server.started());
+    temp.makeFolder("fotos");
+    temp.write("fotos/a.jpg", smallJpeg());
+    temp.write("ftp.dat", "ftphost = " + server.hostText() + "\r\nftpuser = " + user.name() +
+                              "\r\nftppass = " + user.password() + "\r\nftpprotocol = ftps\r\n");
+    const std::vector<std::string> publish = {"--output",
+                                              temp / "galerie",
+                                              "--replace",
+                                              "--publish",
+                                              "--settings-file=" + temp / "ftp.dat",
+                                              temp / "fotos"};
+    const auto with = [&](std::vector<std::string> extra) {
+        extra.insert(extra.end(), publish.begin(), publish.end());
+        return extra;
+    };
+
+    const RunOutcome refused = runCapturing(publish);
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_NE(refused.errors.find("--ftp-trust " + certificate.fingerprint), std::string::npos)
+        << refused.errors;
+    EXPECT_EQ(refused.errors.find(user.password()), std::string::npos);
+    EXPECT_EQ(server.loginCount(), 0);
+
+    const RunOutcome wrong =
+        runCapturing(with({"--ftp-trust", "SHA256:ungWv48Bz+pBQUDeXa4iI7ADYaOWF3qctBD/YfIAFa0"}));
+    EXPECT_EQ(wrong.code, 1);
+    EXPECT_EQ(server.loginCount(), 0);
+
+    const RunOutcome trusted = runCapturing(with({"--ftp-trust", certificate.fingerprint}));
+    EXPECT_EQ(trusted.code, 0) << trusted.errors;
+    EXPECT_TRUE(std::filesystem::exists(user.home() + "html/vorsch0.html"));
+    EXPECT_NE(temp.read("trusted-hosts").find(certificate.fingerprint), std::string::npos);
+
+    const RunOutcome remembered = runCapturing(publish);
+    EXPECT_EQ(remembered.code, 0) << remembered.errors;
+    EXPECT_FALSE(server.passwordSentInClear());
+    for (const RunOutcome* run : {&refused, &wrong, &trusted, &remembered})
+        EXPECT_EQ(run->errors.find(user.password()), std::string::npos);
 }
 
 } // namespace

@@ -105,6 +105,15 @@ TEST_F(BuildRequestTest, EveryOptionReachesItsField)
                           "--full",
                           "--full-upload",
                           "--remove-stale",
+                          "--ftp-protocol",
+                          "sftp",
+                          "--ftp-trust",
+                          "SHA256:ungWv48Bz+pBQUDeXa4iI7ADYaOWF3qctBD/YfIAFa0",
+                          "--ftp-active",
+                          "--ftp-key",
+                          "keys/id_ed25519",
+                          "--ftp-folder",
+                          "web/galerie",
                           "pictures/b.png",
                           "pictures/a.jpg"});
     ASSERT_TRUE(request.ok()) << request.error();
@@ -137,6 +146,12 @@ TEST_F(BuildRequestTest, EveryOptionReachesItsField)
     EXPECT_TRUE(request->fullBuild);
     EXPECT_TRUE(request->fullUpload);
     EXPECT_TRUE(request->removeStale);
+    EXPECT_EQ(request->ftpProtocol, publish::ConnectionKind::Sftp);
+    EXPECT_EQ(request->ftpTrust,
+              std::vector<std::string>{"SHA256:ungWv48Bz+pBQUDeXa4iI7ADYaOWF3qctBD/YfIAFa0"});
+    EXPECT_EQ(request->ftpActive, std::optional<bool>(true));
+    EXPECT_EQ(request->ftpKey, (m_folder / "keys/id_ed25519").string());
+    EXPECT_EQ(request->ftpFolder, "web/galerie");
     // Files keep the order given, with full paths.
     EXPECT_EQ(request->pictures.sourceMode, gallery::SourceMode::SingleFiles);
     EXPECT_EQ(request->pictures.rows[0].name, (m_folder / "pictures/b.png").string());
@@ -161,6 +176,8 @@ TEST_F(BuildRequestTest, MistakesAreRefusedWithAReason)
         {{"--output", "o", "--style-sheet", "none.css", "pictures"}, "none.css"},
         {{"--output", "o", "pictures/missing.jpg"}, "missing.jpg"},
         {{"--output", "o", "--title"}, "needs a value"},
+        {{"--output", "o", "--ftp-protocol", "scp", "pictures"}, "ftps, sftp or ftp"},
+        {{"--output", "o", "--ftp-trust", "SHA256:kurz", "pictures"}, "kein Fingerabdruck"},
         {{"--output", "o", "empty-folder-that-is-not-there/"}, "keine Bilddatei"},
         // Without "--" a name that starts with two dashes is an option.
         {{"--output", "o", "--odd.jpg"}, "unknown option --odd.jpg"},

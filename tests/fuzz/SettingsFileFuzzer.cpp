@@ -1,11 +1,14 @@
 // The settings-file reader on outside bytes: "ftp.dat" as any program or
 // person may have left it (any encoding, any line ends, NUL bytes), read the
 // way the program reads it at start-up, and the host text it yields parsed
-// the way an upload parses it.
+// the way an upload parses it. The same bytes as the list of trusted servers
+// ("trusted-hosts" beside it), and its values as fingerprints a user pastes.
 
 #include "publish/ConnectionSettings.h"
+#include "publish/Fingerprint.h"
 #include "publish/FtpClient.h"
 #include "publish/SettingsFile.h"
+#include "publish/TrustedHosts.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -41,6 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t leng
 
     const pf::publish::ConnectionSettings settings = pf::publish::loadConnectionSettings(path);
     (void)pf::publish::parseFtpHost(settings.host, pf::publish::kDefaultFtpPort);
+    (void)pf::publish::parseFingerprint(settings.user);
+    (void)pf::publish::fingerprintAsHex(settings.password);
+
+    const pf::publish::TrustedHosts trusted = pf::publish::TrustedHosts::load(path);
+    (void)trusted.fingerprintOf(pf::publish::ConnectionKind::Sftp, settings.host, 22);
 
     // Keys as the reader meets them: empty, with blanks, in another case.
     pf::publish::SettingsFile reader;

@@ -107,6 +107,16 @@ fuzz-settings-file)
     printf '; saved\n[server]\nftphost=[::1]:2121\nFTPUSER =  b=c;d \n' >"$out/group-and-case.dat"
     printf 'ftphost = m\xfcnchen.example\r\nftppass = \xe4\xf6\xfc\r\n' >"$out/windows-1252.dat"
     printf 'ftpuser = j\xc3\xbcrgen\nftphost = host:21\x00ftppass = x\n' >"$out/utf8-nul.dat"
+    printf 'ftphost = h\r\nftpprotocol = sftp\r\nftpfolder = web/galerie\r\nftpsavepass = nein\r\n' \
+        >"$out/new-keys.dat"
+    printf '# trusted\nftps h.example:21 SHA256:ungWv48Bz+pBQUDeXa4iI7ADYaOWF3qctBD/YfIAFa0\n' \
+        >"$out/trusted-hosts"
+    ;;
+fuzz-ftp-replies)
+    printf '220 (vsFTPd 3.0.3)\r\n234 Proceed\r\n331 Please\r\n230 Login successful.\r\n' >"$out/login"
+    printf '220-Welcome\r\n220-more\r\n220 ready\r\n213 20060\r\n552 full\r\n' >"$out/multi-line"
+    printf '530 Non-anonymous sessions must use encryption.\r\n522 SSL connection failed\r\n' >"$out/refusals"
+    printf 'SSH-2.0-OpenSSH_9.2p1\r\n' >"$out/foreign"
     ;;
 *)
     echo "make-seeds.sh: no seeds for $target" >&2

@@ -1,5 +1,7 @@
 #include "job/GalleryJob.h"
 
+#include "common/Reasons.h"
+
 #include "RecordingJobHost.h"
 #include "files/DiskSteps.h"
 #include "gallery/OutputTree.h"
@@ -226,7 +228,9 @@ TEST_F(GalleryJobTest, AFailedUploadIsReportedAndTheJobStillFinishes)
                               "upload login",
                               "upload message Meldung:: Die Dateien werden jetzt Hochgeladen!",
                               "upload shown",
-                              "upload message Fehler: Die Dateien können nicht hochgeladen werden!",
+                              "upload message Fehler: Die Dateien können nicht hochgeladen "
+                              "werden!\r" +
+                                  reasonText(Reason::ServerRefusesConnection, {"127.0.0.1", 1}),
                               "upload hidden",
                               openQuestion("1 Bild neu erstellt, 0 unverändert übernommen."),
                               "restore",
@@ -289,7 +293,8 @@ TEST_F(GalleryJobTest, APublishedGalleryArrivesThroughTheOneHost)
     addPicture("a.jpg");
     settings.publish = true;
     RecordingJobHost host;
-    host.login = {server.hostText(), server.user(), server.password(), "galerie"};
+    host.login = {server.hostText(), server.user(), server.password(), "galerie",
+                  publish::ConnectionKind::Ftp};
 
     EXPECT_EQ(run(host), JobOutcome::Completed);
 
@@ -346,7 +351,8 @@ TEST_F(GalleryJobTest, APublishedGalleryRepublishedUnchangedOpensNoPicture)
     addPicture("b.jpg", 180);
     settings.publish = true;
     RecordingJobHost first;
-    first.login = {server.hostText(), server.user(), server.password(), "galerie"};
+    first.login = {server.hostText(), server.user(), server.password(), "galerie",
+                   publish::ConnectionKind::Ftp};
     ASSERT_EQ(run(first), JobOutcome::Completed);
 
     RecordingJobHost again;
@@ -374,7 +380,8 @@ TEST_F(GalleryJobTest, APublishedGallerySendsOnlyTheFilesTheBuildNamed)
     for (const std::string& name : foreign)
         temp.write("galerie/" + name, "eigen");
     RecordingJobHost host;
-    host.login = {server.hostText(), server.user(), server.password(), ""};
+    host.login = {server.hostText(), server.user(), server.password(), "",
+                  publish::ConnectionKind::Ftp};
 
     EXPECT_EQ(run(host), JobOutcome::Completed);
 
@@ -434,7 +441,8 @@ TEST_F(GalleryJobTest, APublishedGalleryWhoseStaleFilesStayIsAProblem)
         settings.publish = true;
         settings.pageDesign = gallery::PageDesign::Classic; // no 2x twins among the stale
         RecordingJobHost first;
-        first.login = {server.hostText(), server.user(), server.password(), ""};
+        first.login = {server.hostText(), server.user(), server.password(), "",
+                       publish::ConnectionKind::Ftp};
         ASSERT_EQ(run(first), JobOutcome::Completed);
         pictures.rows.pop_back(); // b.jpg: its picture, thumbnail and page are stale
         RecordingJobHost host;
@@ -462,7 +470,8 @@ TEST_F(GalleryJobTest, APublishedGalleryOverwrittenByAnotherIsSentWhole)
     publish::testing::FtpTestServer server;
     ASSERT_TRUE(server.started());
     settings.publish = true;
-    const UploadLogin login{server.hostText(), server.user(), server.password(), "galerie"};
+    const UploadLogin login{server.hostText(), server.user(), server.password(), "galerie",
+                            publish::ConnectionKind::Ftp};
     const auto publishGallery = [&](const std::string& folder, std::uint8_t green) {
         settings.outputFolder = folder;
         pictures.rows.clear();

@@ -14,6 +14,7 @@ inline FtpResult ftpCall(FtpOperation operation, const std::string& host, const 
                          TransferProgress* progress = nullptr, FtpSession* session = nullptr)
 {
     FtpSession::Request request;
+    request.kind = ConnectionKind::Ftp; // the pyftpdlib server speaks no TLS
     request.host = host;
     request.user = user;
     request.password = password;

@@ -294,6 +294,7 @@ TEST_F(FtpClientTest, SmallTextsAreStoredAndReadOnTheSharedSession)
     const auto call = [&](FtpOperation operation, const std::string& name, std::string text,
                           std::string* received) {
         FtpSession::Request request;
+        request.kind = ConnectionKind::Ftp;
         request.host = server().hostText();
         request.user = server().user();
         request.password = server().password();

@@ -80,11 +80,17 @@ std::map<std::string, std::string> galleryOnServer(const std::string& folder)
     return tree;
 }
 
-// The gallery's files the server was asked to store, in order.
+// The gallery's files the server was asked to store, in order, each by the
+// name it was renamed to (it travels under its temporary name).
 std::vector<std::string> galleryStores(const FtpTestServer& server)
 {
     std::vector<std::string> stored = server.storedFiles();
     std::erase_if(stored, [](const std::string& name) { return name.ends_with(kServerMarkName); });
+    for (std::string& name : stored) {
+        const std::optional<std::string> final = nameBehindTemporary(name);
+        EXPECT_TRUE(final) << name << " was stored under its own name";
+        name = final.value_or(name);
+    }
     return stored;
 }
 
@@ -170,7 +176,7 @@ protected:
     }
     ConnectionSettings login() const
     {
-        return {m_server.hostText(), m_server.user(), m_server.password()};
+        return {m_server.hostText(), m_server.user(), m_server.password(), ConnectionKind::Ftp};
     }
 
     FtpTestServer m_server;
@@ -218,9 +224,54 @@ TEST_F(GalleryUploadTest, RefusedLoginShowsTheErrorAndSendsNothing)
     ConnectionSettings wrong = login();
     wrong.password += "x";
     const UploadReport report = uploadGallery(wrong, m_gallery, host, options());
-    EXPECT_EQ(host.events, (std::vector<std::string>{kWelcome, "show", kFailure, "hide"}));
+    EXPECT_EQ(host.events,
+              (std::vector<std::string>{
+                  kWelcome, "show", kFailure + "\r" + reasonText(Reason::LoginRefused), "hide"}));
+    EXPECT_EQ(report.failure.cause, FailureCause::LoginRefused);
     EXPECT_FALSE(report.connected);
     EXPECT_TRUE(treeOf(m_server.root()).empty());
+}
+
+// Every failure before the first file names its cause in German after the
+// general sentence, and no message ever holds the password.
+TEST_F(GalleryUploadTest, AFailureBeforeSendingNamesItsCauseAndNeverThePassword)
+{
+    writeFile(m_server.root() + "datei.txt", 3, 'd');
+    struct Case {
+        const char* why;
+        std::string host;
+        std::string password;
+        std::string folder;
+        FailureCause cause;
+        std::string reason;
+    };
+    const int closedPort = testing::unusedLoopbackPort();
+    const Case cases[] = {
+        {"no such server", "pictureforge-test.invalid", m_server.password(), "",
+         FailureCause::NoSuchHost,
+         reasonText(Reason::ServerNotFound, {"pictureforge-test.invalid"})},
+        {"nothing listens on the port", "127.0.0.1:" + std::to_string(closedPort),
+         m_server.password(), "", FailureCause::ConnectionRefused,
+         reasonText(Reason::ServerRefusesConnection, {"127.0.0.1", closedPort})},
+        {"a wrong password", m_server.hostText(), "falsch-" + m_server.password(), "",
+         FailureCause::LoginRefused, reasonText(Reason::LoginRefused)},
+        {"a folder the server refuses", m_server.hostText(), m_server.password(), "datei.txt",
+         FailureCause::FolderRefused, reasonText(Reason::RemoteFolderRefused, {"datei.txt"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        RecordingHost host;
+        UploadOptions chosen = options();
+        chosen.remoteFolder = c.folder;
+        const ConnectionSettings connection{c.host, m_server.user(), c.password,
+                                            ConnectionKind::Ftp};
+        const UploadReport report = uploadGallery(connection, m_gallery, host, chosen);
+        EXPECT_EQ(report.failure.cause, c.cause);
+        EXPECT_EQ(host.events,
+                  (std::vector<std::string>{kWelcome, "show", kFailure + "\r" + c.reason, "hide"}));
+        for (const std::string& event : host.events)
+            EXPECT_EQ(event.find(m_server.password()), std::string::npos) << event;
+    }
 }
 
 TEST_F(GalleryUploadTest, RemoteFolderHoldsBothFoldersAndTheirFiles)
@@ -263,7 +314,8 @@ TEST_F(GalleryUploadTest, LineBreaksInLoginOrFolderAreRefusedBeforeConnecting)
         RecordingHost host;
         UploadOptions chosen = options();
         chosen.remoteFolder = c.folder;
-        const ConnectionSettings connection{m_server.hostText(), c.user, c.password};
+        const ConnectionSettings connection{m_server.hostText(), c.user, c.password,
+                                            ConnectionKind::Ftp};
 
         const UploadReport report = uploadGallery(connection, m_gallery, host, chosen);
 
@@ -290,8 +342,9 @@ TEST_F(GalleryUploadTest, ARemoteFolderTheServerRefusesEndsTheUpload)
     };
     const Case cases[] = {
         {"a missing folder is made", "neu", false},
-        {"two missing levels cannot be made", "gibt/es/nicht", true},
+        {"missing levels are made one by one", "web/galerie/2026", false},
         {"a file of that name", "datei.txt", true},
+        {"a level below a file", "datei.txt/unten", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

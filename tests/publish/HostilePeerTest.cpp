@@ -4,6 +4,8 @@
 
 #include "publish/GalleryUpload.h"
 
+#include "common/Reasons.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -26,8 +28,10 @@ namespace fs = std::filesystem;
 
 // The peer: "ssh" and "garbage" greet with something that is no FTP reply;
 // "silent" and "drop" act as a server until a file is to be stored, then
-// never answer or close the connection. Every connection and every line
-// received goes to the log, one line each.
+// never answer or close the connection; "nopassive" refuses EPSV and PASV;
+// "full" opens a passive data connection and answers every STOR with 552;
+// "notls" refuses AUTH TLS. Every connection and every line received goes to
+// the log, one line each.
 const char* const kPeerScript = R"PY(
 import socket, sys, threading
 mode, port_file, log_file = sys.argv[1:4]
@@ -60,6 +64,15 @@ def serve(connection):
             elif word == "MKD": reply('257 "made"')
             elif word == "CWD": reply("250 entered")
             elif word in ("TYPE", "EPRT", "PORT"): reply("200 fine")
+            elif word == "AUTH": reply("500 no such command")
+            elif word == "EPSV" and mode == "full":
+                data = socket.socket()
+                data.bind(("127.0.0.1", 0))
+                data.listen(1)
+                threading.Thread(target=lambda: data.accept(), daemon=True).start()
+                reply("229 Entering Extended Passive Mode (|||%d|)" % data.getsockname()[1])
+            elif word == "STOR" and mode == "full":
+                reply("552 Requested file action aborted. Exceeded storage allocation.")
             elif word == "QUIT":
                 reply("221 bye")
                 break
@@ -206,13 +219,14 @@ TEST_F(HostilePeerTest, APeerThatIsNoFtpServerIsAFailedLogin)
         ASSERT_TRUE(peer.started());
         QuietHost host;
 
-        const UploadReport report =
-            uploadGallery({peer.hostText(), "nutzer", "geheim"}, m_gallery, host, options());
+        const UploadReport report = uploadGallery(
+            {peer.hostText(), "nutzer", "geheim", ConnectionKind::Ftp}, m_gallery, host, options());
 
         EXPECT_FALSE(report.connected);
         EXPECT_EQ(host.messages, (std::vector<std::string>{
                                      "Meldung: Die Dateien werden jetzt Hochgeladen!",
-                                     "Fehler Die Dateien können nicht hochgeladen werden!"}));
+                                     "Fehler Die Dateien können nicht hochgeladen werden!\r" +
+                                         reasonText(Reason::NotAnFtpServer, {peer.hostText()})}));
         // The call ended on the greeting: no password went to the peer.
         EXPECT_EQ(peer.count("CONNECT"), 1);
         EXPECT_EQ(peer.count("PASS"), 0);
@@ -227,8 +241,10 @@ TEST_F(HostilePeerTest, AConnectionLostTwiceGivesUpTheRest)
         ASSERT_TRUE(peer.started());
         QuietHost host;
 
-        const UploadReport report =
-            uploadGallery({peer.hostText(), "nutzer", "geheim"}, m_gallery, host, options());
+        // The peer takes EPRT and PORT but offers no passive mode.
+        ConnectionSettings login{peer.hostText(), "nutzer", "geheim", ConnectionKind::Ftp};
+        login.activeMode = true;
+        const UploadReport report = uploadGallery(login, m_gallery, host, options());
 
         EXPECT_TRUE(report.connected);
         EXPECT_TRUE(report.connectionLost);
@@ -238,6 +254,53 @@ TEST_F(HostilePeerTest, AConnectionLostTwiceGivesUpTheRest)
         // connection; the other three are not tried.
         EXPECT_EQ(peer.count("STOR"), 2);
     }
+}
+
+// Passive mode is the default; a server that refuses both EPSV and PASV gets
+// no silent switch to active mode (which fails behind most routers): every
+// file fails and the message says why, and names active mode.
+TEST_F(HostilePeerTest, AServerRefusingPassiveModeIsToldApart)
+{
+    HostilePeer peer("nopassive");
+    ASSERT_TRUE(peer.started());
+    QuietHost host;
+    const UploadReport report = uploadGallery(
+        {peer.hostText(), "nutzer", "geheim", ConnectionKind::Ftp}, m_gallery, host, options());
+    EXPECT_TRUE(report.connected);
+    EXPECT_EQ(report.filesSent, 0);
+    EXPECT_EQ(report.failure.cause, FailureCause::PassiveRefused);
+    EXPECT_EQ(failureText(report.failure), reasonText(Reason::PassiveModeRefused));
+    EXPECT_GE(peer.count("EPSV"), 1);
+    EXPECT_GE(peer.count("PASV"), 1);
+    EXPECT_EQ(peer.count("EPRT") + peer.count("PORT"), 0);
+}
+
+TEST_F(HostilePeerTest, AFullDiskIsNamed)
+{
+    HostilePeer peer("full");
+    ASSERT_TRUE(peer.started());
+    QuietHost host;
+    const UploadReport report = uploadGallery(
+        {peer.hostText(), "nutzer", "geheim", ConnectionKind::Ftp}, m_gallery, host, options());
+    EXPECT_EQ(report.filesSent, 0);
+    EXPECT_EQ(report.failure.cause, FailureCause::DiskFull);
+    EXPECT_EQ(failureText(report.failure), reasonText(Reason::ServerDiskFull, {552}));
+}
+
+// ftps to a server without TLS: after the refused AUTH TLS nothing more is
+// sent, the user name and the password least of all.
+TEST_F(HostilePeerTest, FtpsSendsNoLoginToAServerWithoutTls)
+{
+    HostilePeer peer("notls");
+    ASSERT_TRUE(peer.started());
+    QuietHost host;
+    const UploadReport report = uploadGallery(
+        {peer.hostText(), "nutzer", "geheim", ConnectionKind::Ftps}, m_gallery, host, options());
+    EXPECT_FALSE(report.connected);
+    EXPECT_EQ(report.failure.cause, FailureCause::NoTls);
+    EXPECT_EQ(peer.count("AUTH TLS"), 1);
+    EXPECT_EQ(peer.count("USER"), 0);
+    EXPECT_EQ(peer.count("PASS"), 0);
 }
 
 } // namespace

@@ -135,13 +135,16 @@ TEST_F(SettingsFileTest, MissingFileGivesTheDefaults)
     EXPECT_EQ(settings.password, "Kennwort");
 }
 
-TEST_F(SettingsFileTest, SaveWritesThreeLinesOwnerOnlyAndLoadsThemBack)
+TEST_F(SettingsFileTest, SaveWritesTheLinesOwnerOnlyAndLoadsThemBack)
 {
     writeBytes("old content that is longer than the new one\r\n");
     ::chmod(path().c_str(), 0644);
     const ConnectionSettings saved{"H", "U", "a=b;c  "};
     ASSERT_TRUE(saveConnectionSettings(saved, path()).ok());
-    EXPECT_EQ(readBytes(), "ftphost = H\r\nftpuser = U\r\nftppass = a=b;c  \r\n");
+    // The older program's three lines first, so it still reads its part.
+    EXPECT_EQ(readBytes(), "ftphost = H\r\nftpuser = U\r\nftppass = a=b;c  \r\n"
+                           "ftpprotocol = ftps\r\nftpfolder = \r\nftpactive = nein\r\n"
+                           "ftpkey = \r\nftpsavepass = ja\r\n");
 
     struct stat info {};
     ASSERT_EQ(::stat(path().c_str(), &info), 0);
@@ -154,10 +157,60 @@ TEST_F(SettingsFileTest, SaveWritesThreeLinesOwnerOnlyAndLoadsThemBack)
 
     // Cleared fields saved give empty texts on the next start, not the defaults.
     ASSERT_TRUE(saveConnectionSettings({}, path()).ok());
-    EXPECT_EQ(readBytes(), "ftphost = \r\nftpuser = \r\nftppass = \r\n");
+    EXPECT_TRUE(readBytes().starts_with("ftphost = \r\nftpuser = \r\nftppass = \r\n"));
     const ConnectionSettings cleared = loadConnectionSettings(path());
     EXPECT_EQ(cleared.host, "");
     EXPECT_EQ(cleared.password, "");
+}
+
+// Every field of the publishing panel goes into the file and comes back; a
+// file of the older program, which knows no protocol, means ftps.
+TEST_F(SettingsFileTest, TheNewFieldsRoundTripAndAnOldFileMeansFtps)
+{
+    struct Case {
+        const char* why;
+        ConnectionSettings saved;
+    };
+    const Case cases[] = {
+        {"sftp with a key and a nested folder",
+         {"h", "u", "p", ConnectionKind::Sftp, "web/galerie/2026", false, "/home/u/.ssh/id_ed25519",
+          true}},
+        {"plain ftp in active mode", {"h", "u", "p", ConnectionKind::Ftp, "", true, "", true}},
+        {"ftps", {"h", "u", "p", ConnectionKind::Ftps, "www", false, "", true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ASSERT_TRUE(saveConnectionSettings(c.saved, path()).ok());
+        const ConnectionSettings loaded = loadConnectionSettings(path());
+        EXPECT_EQ(loaded.kind, c.saved.kind);
+        EXPECT_EQ(loaded.remoteFolder, c.saved.remoteFolder);
+        EXPECT_EQ(loaded.activeMode, c.saved.activeMode);
+        EXPECT_EQ(loaded.keyFile, c.saved.keyFile);
+        EXPECT_EQ(loaded.password, "p");
+    }
+
+    writeBytes("ftphost = alt\r\nftpuser = anna\r\nftppass = geheim\r\n");
+    const ConnectionSettings old = loadConnectionSettings(path());
+    EXPECT_EQ(old.kind, ConnectionKind::Ftps);
+    EXPECT_EQ(old.password, "geheim");
+    EXPECT_TRUE(old.savePassword);
+    EXPECT_FALSE(old.activeMode) << "passive is the default, whatever the older program did";
+}
+
+// With "Kennwort speichern" off the file holds no password at all.
+TEST_F(SettingsFileTest, APasswordNotToBeSavedIsNotInTheFile)
+{
+    ConnectionSettings settings{"h", "u", "sehr-geheim"};
+    settings.savePassword = false;
+    ASSERT_TRUE(saveConnectionSettings(settings, path()).ok());
+    EXPECT_EQ(readBytes().find("sehr-geheim"), std::string::npos);
+    const ConnectionSettings loaded = loadConnectionSettings(path());
+    EXPECT_FALSE(loaded.savePassword);
+    EXPECT_EQ(loaded.password, "");
+
+    // A file edited by hand to hold one anyway does not give it.
+    writeBytes("ftppass = von Hand\r\nftpsavepass = nein\r\n");
+    EXPECT_EQ(loadConnectionSettings(path()).password, "");
 }
 
 TEST_F(SettingsFileTest, FailedCreationWritesNothingAndKeepsTheOldFile)

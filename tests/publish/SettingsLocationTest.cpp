@@ -54,7 +54,8 @@ TEST(SettingsLocation, TheOwnFileIsReadWhenItExistsElseTheOldOne)
 
     ASSERT_TRUE(saveConnectionSettings({"neu", "anna", "geheim"}, location));
     EXPECT_EQ(temp.read("conf/pictureforge/ftp.dat"),
-              "ftphost = neu\r\nftpuser = anna\r\nftppass = geheim\r\n");
+              "ftphost = neu\r\nftpuser = anna\r\nftppass = geheim\r\nftpprotocol = ftps\r\n"
+              "ftpfolder = \r\nftpactive = nein\r\nftpkey = \r\nftpsavepass = ja\r\n");
     EXPECT_EQ(temp.read("old.dat"), "ftphost = alt\r\n") << "the old file is never written";
     EXPECT_EQ(loadConnectionSettings(location).host, "neu");
 

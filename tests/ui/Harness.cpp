@@ -69,6 +69,10 @@ public:
     {
         m_window.answerFolder(folder.empty() ? std::nullopt : std::optional(folder));
     }
+    void answerNextSecret(const std::string&, const std::optional<std::string>& secret) override
+    {
+        m_window.answerSecret(secret);
+    }
     void finishAnswers() override {}
 
 private:
@@ -166,6 +170,15 @@ public:
             answerWithKeys(title, {{"Escape"}, "", {}});
         else
             answerWithKeys(title, {{"ctrl+l", "ctrl+a"}, folder, {"Return"}});
+    }
+
+    void answerNextSecret(const std::string& title,
+                          const std::optional<std::string>& secret) override
+    {
+        if (secret)
+            answerWithKeys(title, {{}, *secret, {"Return"}});
+        else
+            answerWithKeys(title, {{"Escape"}, "", {}});
     }
 
     void finishAnswers() override

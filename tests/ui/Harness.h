@@ -6,6 +6,7 @@
 #include "ui/Window.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,6 +46,10 @@ public:
     // The next folder chooser, with this title, will be given folder typed
     // into it, or cancelled when folder is empty.
     virtual void answerNextFolder(const std::string& title, const std::string& folder) = 0;
+    // The next question for a secret, with this title, will get secret typed
+    // and confirmed, or be cancelled when there is none.
+    virtual void answerNextSecret(const std::string& title,
+                                  const std::optional<std::string>& secret) = 0;
     // Waits until the dialog answered by answerNext... is gone.
     virtual void finishAnswers() = 0;
 

@@ -527,6 +527,17 @@ TEST_P(WindowConformance, MessageBoxesGiveTheUsersAnswer)
     EXPECT_TRUE(user().eventsSoon().empty());
 }
 
+TEST_P(WindowConformance, SecretQuestionGivesWhatWasTypedOrNothing)
+{
+    user().answerNextSecret("Kennwort", std::string("geheim 1"));
+    EXPECT_EQ(window().askSecret("Kennwort", "Kennwort für anna auf ftp.example.org:"),
+              std::optional<std::string>("geheim 1"));
+    user().answerNextSecret("Kennwort", std::nullopt);
+    EXPECT_EQ(window().askSecret("Kennwort", "Noch einmal:"), std::nullopt);
+    user().finishAnswers();
+    EXPECT_TRUE(user().eventsSoon().empty());
+}
+
 TEST_P(WindowConformance, ColourChooserTellsACancelFromAChoice)
 {
     const imaging::Rgb start{0, 0, 0};

@@ -5,6 +5,7 @@
 #include "ui/TextRules.h"
 #include "ui/fltk/FltkValues.h"
 #include "ui/fltk/MessageDialog.h"
+#include "ui/fltk/SecretDialog.h"
 #include "ui/fltk/WindowState.h"
 
 #include <FL/Fl.H>
@@ -121,6 +122,16 @@ std::optional<imaging::Rgb> FltkWindow::chooseColour(std::string_view title, ima
     if (!chosen)
         return std::nullopt;
     return imaging::Rgb{red, green, blue};
+}
+
+std::optional<std::string> FltkWindow::askSecret(std::string_view title, std::string_view text)
+{
+    const Font font = defaultControlFont();
+    std::optional<std::string> answer =
+        fltk::runSecretDialog(m_impl->window.get(), std::string(title), withLfBreaks(text),
+                              fltk::fontIndex(font), fltk::pointsToPixels(font.points));
+    Fl::flush(); // off the screen now, as an answered message box
+    return answer;
 }
 
 Status FltkWindow::openAddress(std::string_view address)

@@ -90,6 +90,7 @@ public:
     std::optional<std::string> chooseFile(std::string_view title,
                                           const FileFilter& filter) override;
     std::optional<imaging::Rgb> chooseColour(std::string_view title, imaging::Rgb start) override;
+    std::optional<std::string> askSecret(std::string_view title, std::string_view text) override;
     Status openAddress(std::string_view address) override;
 
     struct Impl;

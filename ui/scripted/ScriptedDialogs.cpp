@@ -19,6 +19,8 @@ const char* dialogKindName(ScriptedWindow::DialogKind kind)
         return "file";
     case ScriptedWindow::DialogKind::Colour:
         return "colour";
+    case ScriptedWindow::DialogKind::Secret:
+        return "secret";
     }
     return "dialog";
 }
@@ -134,6 +136,25 @@ std::optional<imaging::Rgb> ScriptedWindow::chooseColour(std::string_view title,
     record.cancelled = !colour;
     m_dialogs.push_back(std::move(record));
     return colour;
+}
+
+void ScriptedWindow::answerSecret(std::optional<std::string> secret)
+{
+    m_secretAnswers.push_back(std::move(secret));
+}
+
+std::optional<std::string> ScriptedWindow::askSecret(std::string_view title, std::string_view text)
+{
+    auto answer =
+        nextAnswer(m_secretAnswers, m_unanswered, dialogKindName(DialogKind::Secret), title);
+    std::optional<std::string> secret = answer ? *answer : std::nullopt;
+    DialogRecord record;
+    record.kind = DialogKind::Secret;
+    record.title = title;
+    record.text = text;
+    record.cancelled = !secret;
+    m_dialogs.push_back(std::move(record));
+    return secret;
 }
 
 Status ScriptedWindow::openAddress(std::string_view address)

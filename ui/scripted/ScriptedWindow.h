@@ -77,6 +77,8 @@ public:
     void answerFiles(std::vector<std::string> files);
     void answerFile(std::optional<std::string> file);
     void answerColour(std::optional<imaging::Rgb> colour);
+    // The next askSecret gets this text typed, or is cancelled (nothing).
+    void answerSecret(std::optional<std::string> secret);
 
     // ---- What happened -----------------------------------------------------
 
@@ -86,10 +88,11 @@ public:
         MessageButtons buttons = MessageButtons::Ok;
         MessageAnswer answer = MessageAnswer::Ok;
     };
-    enum class DialogKind { Folder, Files, File, Colour };
+    enum class DialogKind { Folder, Files, File, Colour, Secret };
     struct DialogRecord {
         DialogKind kind = DialogKind::Folder;
         std::string title;
+        std::string text;         // Secret: the question (never the answer)
         std::string startFolder;  // Folder
         FileFilter filter;        // Files, File
         imaging::Rgb startColour; // Colour
@@ -190,6 +193,7 @@ public:
     std::optional<std::string> chooseFile(std::string_view title,
                                           const FileFilter& filter) override;
     std::optional<imaging::Rgb> chooseColour(std::string_view title, imaging::Rgb start) override;
+    std::optional<std::string> askSecret(std::string_view title, std::string_view text) override;
     Status openAddress(std::string_view address) override;
 
 private:
@@ -239,6 +243,7 @@ private:
     std::deque<std::vector<std::string>> m_filesAnswers;
     std::deque<std::optional<std::string>> m_fileAnswers;
     std::deque<std::optional<imaging::Rgb>> m_colourAnswers;
+    std::deque<std::optional<std::string>> m_secretAnswers;
 
     std::vector<MessageRecord> m_messages;
     std::vector<DialogRecord> m_dialogs;

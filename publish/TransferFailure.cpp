@@ -1,0 +1,72 @@
+#include "publish/TransferFailure.h"
+
+#include "common/Reasons.h"
+
+namespace pf::publish {
+
+std::string failureText(const TransferFailure& failure)
+{
+    const std::string server =
+        failure.port > 0 ? failure.host + ":" + std::to_string(failure.port) : failure.host;
+    switch (failure.cause) {
+    case FailureCause::None:
+        return {};
+    case FailureCause::NoSuchHost:
+        return reasonText(Reason::ServerNotFound, {failure.host});
+    case FailureCause::ConnectionRefused:
+        return reasonText(Reason::ServerRefusesConnection, {failure.host, failure.port});
+    case FailureCause::NoAnswer:
+        return reasonText(Reason::ServerNotAnswering, {server});
+    case FailureCause::NotAServer:
+        return reasonText(failure.kind == ConnectionKind::Sftp ? Reason::NotAnSshServer
+                                                               : Reason::NotAnFtpServer,
+                          {server});
+    case FailureCause::TlsRequired:
+        return reasonText(Reason::ServerRequiresTls);
+    case FailureCause::NoTls:
+        return reasonText(Reason::ServerOffersNoTls);
+    case FailureCause::TlsFailed:
+        return reasonText(Reason::TlsHandshakeFailed);
+    case FailureCause::CertificateUnknown:
+        return reasonText(Reason::CertificateUnknown,
+                          {failure.certificateProblem.empty()
+                               ? reasonText(Reason::CertificateUnverifiable)
+                               : failure.certificateProblem,
+                           failure.fingerprint});
+    case FailureCause::CertificateChanged:
+        return reasonText(Reason::CertificateChanged,
+                          {failure.knownFingerprint, failure.fingerprint});
+    case FailureCause::HostKeyUnknown:
+        return reasonText(Reason::HostKeyUnknown, {failure.fingerprint});
+    case FailureCause::HostKeyChanged:
+        return reasonText(Reason::HostKeyChanged, {failure.knownFingerprint, failure.fingerprint});
+    case FailureCause::LoginRefused:
+        return failure.name.empty() ? reasonText(Reason::LoginRefused)
+                                    : reasonText(Reason::KeyLoginRefused, {failure.name});
+    case FailureCause::KeyFileUnusable:
+        return reasonText(Reason::KeyFileUnusable, {failure.name});
+    case FailureCause::FolderRefused:
+        return reasonText(Reason::RemoteFolderRefused, {failure.name});
+    case FailureCause::PassiveRefused:
+        return reasonText(Reason::PassiveModeRefused);
+    case FailureCause::ActiveFailed:
+        return reasonText(Reason::ActiveModeFailed);
+    case FailureCause::ActiveTlsUnavailable:
+        return reasonText(Reason::ActiveModeWithTlsUnavailable);
+    case FailureCause::DiskFull:
+        return reasonText(Reason::ServerDiskFull, {failure.reply > 0 ? std::to_string(failure.reply)
+                                                                     : std::string("SFTP")});
+    case FailureCause::FileRefused:
+        return reasonText(Reason::ServerRefusedFile, {failure.name});
+    case FailureCause::SizeMismatch:
+        return reasonText(Reason::UploadArrivedIncomplete,
+                          {failure.name, failure.bytesArrived, failure.bytesSent});
+    case FailureCause::RenameRefused:
+        return reasonText(Reason::RenameIntoPlaceRefused, {failure.name});
+    case FailureCause::ConnectionLost:
+        return reasonText(Reason::ConnectionToServerLost);
+    }
+    return {};
+}
+
+} // namespace pf::publish

@@ -1,0 +1,390 @@
+// The SFTP dialect of a session call: the host key checked against
+// known_hosts and the trusted fingerprints, a password or a key file, paths
+// below the login folder, and the upload under a temporary name, its size
+// and its rename into place (SFTP's rename does not replace: the old file is
+// moved aside first).
+
+#include "files/InputFile.h"
+#include "publish/Fingerprint.h"
+#include "publish/detail/SessionCall.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace pf::publish::detail {
+
+namespace {
+
+// "folder/name", or name alone in the login folder.
+std::string joinRemote(std::string_view folder, std::string_view name)
+{
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.remove_suffix(1);
+    if (folder.empty())
+        return std::string(name);
+    if (name.empty())
+        return std::string(folder);
+    return std::string(folder) + (folder.back() == '/' ? "" : "/") + std::string(name);
+}
+
+// An SFTP URL path: below the login folder ("/~/...") unless absolute.
+std::string sftpUrlPath(std::string_view path)
+{
+    if (!path.empty() && path.front() == '/')
+        return remotePath(path);
+    return "/~" + remotePath(path);
+}
+
+// An SFTP quote command's path argument: in double quotes, with the quote
+// and the backslash escaped (libcurl's own reading of quoted paths). A relative path names a
+// place below the login folder, as on SFTP servers the current folder is
+// the login folder.
+std::string sftpQuoted(std::string_view path)
+{
+    std::string quoted = "\"";
+    for (const char c : path) {
+        if (c == '"' || c == '\\')
+            quoted += '\\';
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
+// The SSH host key check, called by libcurl once libssh2 has looked the key
+// up in the known_hosts file: a key known there passes, as does one the user
+// trusted; a key that differs from the known one, or an unknown one, ends the
+// connection before the login with the fingerprints kept for the message.
+struct HostKeyCheck {
+    const PeerTrust* trust = nullptr;
+    FailureCause refusal = FailureCause::None;
+    std::string fingerprint;
+    std::string knownFingerprint;
+    bool trustedByUser = false; // passed by the user's word, not known_hosts
+
+    static int onKey(CURL*, const curl_khkey* known, const curl_khkey* found, curl_khmatch match,
+                     void* self)
+    {
+        auto& check = *static_cast<HostKeyCheck*>(self);
+        const auto fingerprintOf = [](const curl_khkey* key) -> std::string {
+            if (!key || !key->key)
+                return {};
+            if (key->len == 0)
+                return sshKeyFingerprintOfBase64(key->key).value_or(std::string());
+            return sha256Fingerprint({reinterpret_cast<const std::uint8_t*>(key->key), key->len});
+        };
+        check.fingerprint = fingerprintOf(found);
+        if (match == CURLKHMATCH_OK)
+            return CURLKHSTAT_FINE;
+        // The user's word counts over known_hosts: a key accepted now, or
+        // the one the user trusted after known_hosts last named another.
+        const bool byUser = check.trust && !check.fingerprint.empty() &&
+                            (check.trust->stored == check.fingerprint ||
+                             std::find(check.trust->accepted.begin(), check.trust->accepted.end(),
+                                       check.fingerprint) != check.trust->accepted.end());
+        if (byUser) {
+            check.trustedByUser = true;
+            return CURLKHSTAT_FINE;
+        }
+        if (match == CURLKHMATCH_MISMATCH) {
+            check.refusal = FailureCause::HostKeyChanged;
+            check.knownFingerprint = fingerprintOf(known);
+            return CURLKHSTAT_REJECT;
+        }
+        if (check.trust && !check.trust->stored.empty()) {
+            check.refusal = FailureCause::HostKeyChanged;
+            check.knownFingerprint = check.trust->stored;
+        } else {
+            check.refusal = FailureCause::HostKeyUnknown;
+        }
+        return CURLKHSTAT_REJECT;
+    }
+};
+
+// What libcurl says of an SFTP connection: whether the login went through.
+struct SshTrace {
+    bool authenticated = false;
+
+    static int onTrace(CURL*, curl_infotype type, char* data, std::size_t size, void* self)
+    {
+        auto& trace = *static_cast<SshTrace*>(self);
+        if (type == CURLINFO_TEXT &&
+            std::string_view(data, size).starts_with("Authentication complete"))
+            trace.authenticated = true;
+        return 0;
+    }
+};
+
+class SftpCall : public CallBase {
+public:
+    using CallBase::CallBase;
+
+    struct SftpOutcome {
+        CURLcode code = CURLE_OK;
+        bool loggedIn = false;
+        curl_off_t size = -1; // a stat's size
+    };
+
+    // One SFTP perform: urlPath is the URL path, commands run before the
+    // action, after it afterwards. A cached connection that died before
+    // anything was sent is replaced once.
+    template <typename MakeBody>
+    SftpOutcome performSftp(const std::string& urlPath, const Commands& commands,
+                            const Commands& after, MakeBody makeBody)
+    {
+        SftpOutcome outcome;
+        CURL* easy = m_state.easy;
+        Url url;
+        if (!setUrl(url, "sftp", urlPath)) {
+            outcome.code = CURLE_URL_MALFORMAT;
+            fail(FailureCause::NoSuchHost);
+            return outcome;
+        }
+        const std::string knownHosts =
+            m_request.trust && !m_request.trust->knownHostsFile.empty()
+                ? m_request.trust->knownHostsFile
+                : std::string("/dev/null"); // without a file libcurl would check nothing
+        bool fresh = false;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const CallBody body = makeBody();
+            HostKeyCheck check;
+            check.trust = m_request.trust;
+            SshTrace trace;
+            curl_easy_reset(easy);
+            setCommonOptions(easy, url, "sftp");
+            curl_easy_setopt(easy, CURLOPT_USERNAME, m_request.user.c_str());
+            if (m_request.keyFile.empty()) {
+                curl_easy_setopt(easy, CURLOPT_SSH_AUTH_TYPES,
+                                 static_cast<long>(CURLSSH_AUTH_PASSWORD | CURLSSH_AUTH_KEYBOARD));
+                curl_easy_setopt(easy, CURLOPT_PASSWORD, m_request.password.c_str());
+            } else {
+                // The password is the key's passphrase and never goes to the
+                // server.
+                curl_easy_setopt(easy, CURLOPT_SSH_AUTH_TYPES,
+                                 static_cast<long>(CURLSSH_AUTH_PUBLICKEY));
+                curl_easy_setopt(easy, CURLOPT_SSH_PRIVATE_KEYFILE, m_request.keyFile.c_str());
+                curl_easy_setopt(easy, CURLOPT_KEYPASSWD, m_request.password.c_str());
+            }
+            curl_easy_setopt(easy, CURLOPT_SSH_KNOWNHOSTS, knownHosts.c_str());
+            curl_easy_setopt(easy, CURLOPT_SSH_KEYFUNCTION, &HostKeyCheck::onKey);
+            curl_easy_setopt(easy, CURLOPT_SSH_KEYDATA, &check);
+            curl_easy_setopt(easy, CURLOPT_QUOTE, commands.get());
+            curl_easy_setopt(easy, CURLOPT_POSTQUOTE, after.get());
+            setBody(easy, body);
+            curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, &SshTrace::onTrace);
+            curl_easy_setopt(easy, CURLOPT_DEBUGDATA, &trace);
+            curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, fresh ? 1L : 0L);
+
+            outcome.code = m_state.perform(easy, m_request.progress, nullptr);
+            const bool newConnection = madeConnection(easy);
+            outcome.loggedIn =
+                newConnection ? trace.authenticated : !endsConnection(outcome.code, m_request.kind);
+            curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &outcome.size);
+            const bool moved =
+                (body.passes && body.passes->started()) || (body.text && body.text->moved > 0);
+            if (check.trustedByUser)
+                m_state.trustedByUser = check.fingerprint;
+            if (check.refusal != FailureCause::None) {
+                m_state.failure.fingerprint = check.fingerprint;
+                m_state.failure.knownFingerprint = check.knownFingerprint;
+                fail(check.refusal);
+                outcome.loggedIn = false;
+                break;
+            }
+            if (!newConnection && !outcome.loggedIn && m_state.mayHaveConnection && !moved &&
+                attempt == 0) {
+                fresh = true;
+                continue;
+            }
+            break;
+        }
+        return outcome;
+    }
+
+    void failSftpLogin(const SftpOutcome& outcome)
+    {
+        FailureCause cause = causeBeforeLogin(outcome.code, ConnectionKind::Sftp);
+        fail(cause, cause == FailureCause::LoginRefused ? m_request.keyFile : std::string());
+    }
+
+    FtpResult runSftp()
+    {
+        SessionState& state = m_state;
+        const FtpSession::Request& request = m_request;
+        std::string folder = request.folder;
+        while (folder.size() > 1 && folder.back() == '/')
+            folder.pop_back();
+        if (!request.keyFile.empty()) {
+            files::InputFile key(request.keyFile);
+            if (!key.isOpen()) {
+                fail(FailureCause::KeyFileUnusable, request.keyFile);
+                return kFtpNoConnection;
+            }
+        }
+        const auto nothing = [] { return CallBody{}; };
+        // After each perform: whether the connection is gone (a host key
+        // refused ends it on purpose, which is no loss of the connection),
+        // and whether a later call may find it still there.
+        const auto finish = [&](const SftpOutcome& outcome) {
+            const bool ended = endsConnection(outcome.code, ConnectionKind::Sftp);
+            const bool refusedKey = state.failure.cause == FailureCause::HostKeyUnknown ||
+                                    state.failure.cause == FailureCause::HostKeyChanged;
+            state.lost = ended && !refusedKey;
+            state.mayHaveConnection = outcome.loggedIn && !ended;
+        };
+
+        // The working folder must exist before anything lands in it: SFTP has
+        // no folder to change into, so its existence is asked once.
+        if (request.requireFolder && !folder.empty() && !state.enteredFolders.contains(folder)) {
+            const SftpOutcome outcome =
+                performSftp(sftpUrlPath(folder), Commands{}, Commands{}, nothing);
+            finish(outcome);
+            if (!outcome.loggedIn) {
+                failSftpLogin(outcome);
+                return kFtpNoConnection;
+            }
+            if (outcome.code != CURLE_OK) {
+                fail(endsConnection(outcome.code, ConnectionKind::Sftp)
+                         ? FailureCause::ConnectionLost
+                         : FailureCause::FolderRefused,
+                     folder);
+                return endsConnection(outcome.code, ConnectionKind::Sftp) ? kFtpFailed
+                                                                          : kFtpFolderRefused;
+            }
+            state.enteredFolders.insert(folder);
+        }
+
+        switch (request.operation) {
+        case FtpOperation::CreateFolder:
+        case FtpOperation::DeleteFile: {
+            const std::string target = joinRemote(folder, request.name1);
+            Commands commands;
+            commands.add((request.operation == FtpOperation::DeleteFile ? "rm " : "mkdir ") +
+                         sftpQuoted(target));
+            if (!commands.complete())
+                return kFtpNoSession;
+            // The login folder as the URL: on a folder without a body libcurl
+            // does nothing but the commands.
+            const SftpOutcome outcome = performSftp("/~/", commands, Commands{}, nothing);
+            finish(outcome);
+            if (!outcome.loggedIn) {
+                failSftpLogin(outcome);
+                return kFtpNoConnection;
+            }
+            if (outcome.code != CURLE_OK)
+                fail(outcome.code == CURLE_QUOTE_ERROR ? FailureCause::FileRefused
+                                                       : causeAfterLogin(outcome.code, nullptr),
+                     target);
+            return outcome.code == CURLE_OK ? kFtpSucceeded : kFtpFailed;
+        }
+        case FtpOperation::StoreText:
+        case FtpOperation::ReadText: {
+            const std::string target = joinRemote(folder, request.name2);
+            TextTransfer text;
+            const auto makeBody = [&]() {
+                CallBody body;
+                text = TextTransfer{};
+                if (request.operation == FtpOperation::StoreText) {
+                    text.outgoing = request.text;
+                    body.kind = CallBody::Kind::Text;
+                } else {
+                    if (request.received)
+                        request.received->clear();
+                    text.incoming = request.received;
+                    body.kind = CallBody::Kind::Download;
+                }
+                body.text = &text;
+                return body;
+            };
+            const SftpOutcome outcome =
+                performSftp(sftpUrlPath(target), Commands{}, Commands{}, makeBody);
+            finish(outcome);
+            if (!outcome.loggedIn) {
+                failSftpLogin(outcome);
+                return kFtpNoConnection;
+            }
+            if (outcome.code != CURLE_OK)
+                fail(causeAfterLogin(outcome.code, nullptr), target);
+            return outcome.code == CURLE_OK ? kFtpSucceeded : kFtpFailed;
+        }
+        case FtpOperation::UploadWithProgress:
+            break;
+        }
+
+        const std::string finalName = joinRemote(folder, request.name2);
+        const std::string sentName = joinRemote(folder, temporaryNameOf(request.name2));
+        std::optional<UploadPasses> passes;
+        const auto makeBody = [&]() {
+            passes.emplace(request.name1, request.progress);
+            CallBody body;
+            body.kind = CallBody::Kind::Upload;
+            body.passes = &*passes;
+            return body;
+        };
+        SftpOutcome outcome = performSftp(sftpUrlPath(sentName), Commands{}, Commands{}, makeBody);
+        finish(outcome);
+        if (!outcome.loggedIn) {
+            failSftpLogin(outcome);
+            return kFtpNoConnection;
+        }
+        const bool nothingToSend = !passes->hasPasses();
+        passes->runRemainingPasses();
+        if (outcome.code != CURLE_OK) {
+            fail(causeAfterLogin(outcome.code, nullptr), finalName);
+            return nothingToSend ? kFtpNoSession : kFtpFailed;
+        }
+        // What arrived, as the server's stat tells.
+        outcome = performSftp(sftpUrlPath(sentName), Commands{}, Commands{}, nothing);
+        finish(outcome);
+        if (outcome.code != CURLE_OK || !outcome.loggedIn) {
+            fail(endsConnection(outcome.code, ConnectionKind::Sftp) ? FailureCause::ConnectionLost
+                                                                    : FailureCause::FileRefused,
+                 finalName);
+            return kFtpFailed;
+        }
+        if (outcome.size >= 0 && static_cast<std::uint64_t>(outcome.size) != passes->bytesRead()) {
+            m_state.failure.bytesSent = static_cast<long long>(passes->bytesRead());
+            m_state.failure.bytesArrived = static_cast<long long>(outcome.size);
+            fail(FailureCause::SizeMismatch, finalName);
+            return kFtpFailed;
+        }
+        // Into place. SFTP's rename (protocol version 3, as OpenSSH speaks
+        // it) does not replace an existing file: the old one is moved aside,
+        // the new one takes its name, the old one goes. The file is missing
+        // only between two renames on the server, never half-written.
+        const std::size_t slash = finalName.rfind('/');
+        const std::string asideName =
+            slash == std::string::npos
+                ? "." + finalName + ".pf-alt"
+                : finalName.substr(0, slash + 1) + "." + finalName.substr(slash + 1) + ".pf-alt";
+        Commands rename;
+        rename.add("*rename " + sftpQuoted(finalName) + " " + sftpQuoted(asideName));
+        rename.add("rename " + sftpQuoted(sentName) + " " + sftpQuoted(finalName));
+        rename.add("*rm " + sftpQuoted(asideName));
+        if (!rename.complete())
+            return kFtpNoSession;
+        outcome = performSftp("/~/", rename, Commands{}, nothing);
+        finish(outcome);
+        if (outcome.code == CURLE_OK)
+            return nothingToSend ? kFtpNoSession : kFtpSucceeded;
+        // The old file back in its place, if it was moved aside.
+        Commands restore;
+        restore.add("*rename " + sftpQuoted(asideName) + " " + sftpQuoted(finalName));
+        if (restore.complete() && outcome.loggedIn)
+            (void)performSftp("/~/", restore, Commands{}, nothing);
+        fail(endsConnection(outcome.code, ConnectionKind::Sftp) ? FailureCause::ConnectionLost
+                                                                : FailureCause::RenameRefused,
+             finalName);
+        return kFtpFailed;
+    }
+};
+
+} // namespace
+
+FtpResult runSftpCall(SessionState& state, const FtpSession::Request& request,
+                      const FtpEndpoint& endpoint)
+{
+    SftpCall call(state, request, endpoint);
+    return call.runSftp();
+}
+
+} // namespace pf::publish::detail
