@@ -392,6 +392,11 @@ std::vector<std::uint8_t> largestBlackBitmap()
 // terabytes of it).
 TEST(PreviewMemory, APictureOfTheLargestSizeIsPreparedWithinAFewHundredMegabytes)
 {
+#if defined(__SANITIZE_THREAD__)
+    // A billion pixels take minutes under ThreadSanitizer, and it lifts the
+    // memory bound this test is about; the other builds hold it.
+    GTEST_SKIP() << "too slow under ThreadSanitizer";
+#endif
     const std::string path =
         ::testing::TempDir() + "pf-largest-" + std::to_string(getpid()) + ".bmp";
     {
