@@ -14,11 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <set>
 #include <sstream>
+#include <thread>
 
 namespace pf::job {
 namespace {
@@ -282,6 +284,23 @@ TEST_F(GalleryJobTest, TheClosingQuestionCountsThePositionsRemoved)
         EXPECT_TRUE(asked.front().starts_with(opening)) << asked.front();
         EXPECT_TRUE(asked.front().ends_with(texts::kOpenGalleryText)) << asked.front();
     }
+
+    // A copy kept with its position is not current once positions are to go:
+    // it is made again without one, though neither file changed.
+    settings.keepLocation = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100)); // stamps settle
+    RecordingJobHost keeping;
+    ASSERT_EQ(run(keeping), JobOutcome::Completed);
+    const auto bytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<char>{std::istreambuf_iterator<char>(in),
+                                 std::istreambuf_iterator<char>()};
+    };
+    EXPECT_EQ(bytes(output("roh/a.jpg")), bytes(pictures.sourceFolder + "a.jpg"));
+    settings.keepLocation = false;
+    RecordingJobHost removing;
+    ASSERT_EQ(run(removing), JobOutcome::Completed);
+    EXPECT_NE(bytes(output("roh/a.jpg")), bytes(pictures.sourceFolder + "a.jpg"));
 }
 
 // The upload's messages, status line and progress reach the same host as the
