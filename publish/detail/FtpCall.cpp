@@ -167,13 +167,22 @@ public:
             const detail::FtpExchange* transfer = replies.last(verb);
             if (!transfer)
                 continue;
-            if (transfer->worstReply == 522 || transfer->worstReply == 425)
+            // 426: the data connection closed in the middle; the server
+            // may not have been able to say more before it went.
+            if (transfer->worstReply == 522 || transfer->worstReply == 425 ||
+                transfer->worstReply == 426)
                 return true;
+            // Any other refusal is about the file itself (552 disk full, 553
+            // a name refused) and TLS 1.2 would not change it.
+            if (transfer->worstReply >= 400)
+                return false;
             switch (code) {
             case CURLE_SSL_CONNECT_ERROR:
             case CURLE_SEND_ERROR:
             case CURLE_RECV_ERROR:
             case CURLE_PARTIAL_FILE:
+            case CURLE_GOT_NOTHING:
+            case CURLE_FTP_ACCEPT_FAILED:
                 return true;
             default:
                 break;

@@ -649,7 +649,8 @@ TEST_F(SecureTransport, IncrementalFullAndStaleUploadsWorkOnEveryKind)
         UploadOptions chosen = options();
         chosen.trustedFingerprints = {certificate.fingerprint, sshd.fingerprint()};
         AnsweringHost first;
-        ASSERT_EQ(uploadGallery(login(kind, hostText), m_gallery, first, chosen).filesSent, 4);
+        const UploadReport whole = uploadGallery(login(kind, hostText), m_gallery, first, chosen);
+        ASSERT_EQ(whole.filesSent, 4) << failureText(whole.failure);
 
         writeFile(m_gallery + "html/view0.html", "<p>neu</p>");
         AnsweringHost second;
@@ -702,7 +703,9 @@ TEST_F(SecureTransport, NoHalfWrittenPageIsEverServed)
         writeGallery('a');
         const std::map<std::string, std::string> first = atHome();
         AnsweringHost firstHost;
-        ASSERT_EQ(uploadGallery(login(kind, hostText), m_gallery, firstHost, chosen).filesSent, 4);
+        const UploadReport whole =
+            uploadGallery(login(kind, hostText), m_gallery, firstHost, chosen);
+        ASSERT_EQ(whole.filesSent, 4) << failureText(whole.failure);
 
         // The second is watched on every pass, and cut off halfway through
         // its first page.
