@@ -540,7 +540,8 @@ BuildReport build(const GallerySettings& requested, const PictureList& listed, B
     PictureReuse reuse;
     reuse.earlier.assign(pictures.size(), -1);
     reuse.fingerprints.resize(pictures.size());
-    std::optional<BuildRecord> removable = earlier;
+    std::optional<BuildRecord> removable =
+        earlier ? std::optional<BuildRecord>(earlier->filesOnly()) : std::nullopt;
     std::set<std::string> spared;
     if (incremental) {
         reuse = planPictureReuse(settings, pictures, *earlier, jobs, [&] { host.keepAlive(); });

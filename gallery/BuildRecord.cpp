@@ -106,44 +106,97 @@ bool isKey(std::string_view key)
     });
 }
 
+// Whether text is a value as the record writes it: every "%" followed by
+// two hexadecimal digits, no blank.
+bool isEscapedValue(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == ' ')
+            return false;
+        if (text[i] != '%')
+            continue;
+        if (i + 2 >= text.size() || hexValue(text[i + 1]) < 0 || hexValue(text[i + 2]) < 0)
+            return false;
+        i += 2;
+    }
+    return true;
+}
+
 // The key=value fields of a line from words[from] on; nullopt when one is
 // malformed.
 std::optional<PictureRecord> keyValueFields(const std::vector<std::string_view>& words,
                                             std::size_t from)
 {
-    PictureRecord fields;
-    for (std::size_t i = from; i < words.size(); ++i) {
-        const std::size_t equals = words[i].find('=');
-        if (equals == std::string_view::npos || !isKey(words[i].substr(0, equals)))
-            return std::nullopt;
-        std::optional<std::string> value = unescapeField(words[i].substr(equals + 1));
-        if (!value)
-            return std::nullopt;
-        fields.setField(words[i].substr(0, equals), std::move(*value));
+    if (from >= words.size())
+        return PictureRecord{};
+    const char* const start = words[from].data();
+    const std::string_view last = words.back();
+    return PictureRecord::fromFieldsText(
+        std::string_view(start, static_cast<std::size_t>(last.data() + last.size() - start)));
+}
+
+// Where the word "key=..." starts in fields (words separated by one blank;
+// a blank is always escaped inside a value); npos when there is none. The
+// last one counts, as when the line is read field by field.
+std::size_t findField(std::string_view fields, std::string_view key)
+{
+    std::size_t found = std::string_view::npos;
+    std::size_t from = 0;
+    while (from < fields.size()) {
+        const std::size_t at = fields.find(key, from);
+        if (at == std::string_view::npos)
+            break;
+        if ((at == 0 || fields[at - 1] == ' ') && at + key.size() < fields.size() &&
+            fields[at + key.size()] == '=')
+            found = at;
+        from = at + 1;
     }
-    return fields;
+    return found;
 }
 
 } // namespace
 
-const std::string* PictureRecord::field(std::string_view key) const
+std::optional<std::string> PictureRecord::field(std::string_view key) const
 {
-    for (const auto& [name, value] : fields) {
-        if (name == key)
-            return &value;
-    }
-    return nullptr;
+    const std::size_t at = findField(m_text, key);
+    if (at == std::string::npos)
+        return std::nullopt;
+    const std::size_t start = at + key.size() + 1;
+    const std::size_t end = std::min(m_text.find(' ', start), m_text.size());
+    return unescapeField(std::string_view(m_text).substr(start, end - start));
 }
 
-void PictureRecord::setField(std::string_view key, std::string value)
+void PictureRecord::setField(std::string_view key, std::string_view value)
 {
-    for (auto& [name, old] : fields) {
-        if (name == key) {
-            old = std::move(value);
-            return;
-        }
+    std::string word(key);
+    word += '=';
+    appendEscaped(word, value);
+    const std::size_t at = findField(m_text, key);
+    if (at == std::string::npos) {
+        if (!m_text.empty())
+            m_text += ' ';
+        m_text += word;
+        return;
     }
-    fields.emplace_back(std::string(key), std::move(value));
+    const std::size_t end = std::min(m_text.find(' ', at), m_text.size());
+    m_text.replace(at, end - at, word);
+}
+
+std::optional<PictureRecord> PictureRecord::fromFieldsText(std::string_view text)
+{
+    PictureRecord fields;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t blank = std::min(text.find(' ', start), text.size());
+        const std::string_view word = text.substr(start, blank - start);
+        const std::size_t equals = word.find('=');
+        if (equals == std::string_view::npos || !isKey(word.substr(0, equals)) ||
+            !isEscapedValue(word.substr(equals + 1)))
+            return std::nullopt;
+        start = blank + 1;
+    }
+    fields.m_text = text;
+    return fields;
 }
 
 void BuildRecord::addFile(std::string relativePath)
@@ -206,6 +259,16 @@ void BuildRecord::setCopyStamps(std::string_view relativePath, const CopyStamps&
         m_copyStamps.insert_or_assign(std::string(relativePath), stamps);
 }
 
+BuildRecord BuildRecord::filesOnly() const
+{
+    BuildRecord files;
+    files.m_files = m_files;
+    files.m_named = m_named;
+    files.m_contents = m_contents;
+    files.m_copyStamps = m_copyStamps;
+    return files;
+}
+
 bool BuildRecord::operator==(const BuildRecord& other) const
 {
     // m_named is m_files as a set.
@@ -254,10 +317,8 @@ std::string formatBuildRecord(const BuildRecord& record)
         }
     }
     const auto appendFields = [&](const PictureRecord& line) {
-        for (const auto& [key, value] : line.fields) {
-            text.append(" ").append(key).append("=");
-            appendEscaped(text, value);
-        }
+        if (!line.fieldsText().empty())
+            text.append(" ").append(line.fieldsText());
         text.append("\n");
     };
     if (record.gallery) {
@@ -325,13 +386,13 @@ Result<BuildRecord> parseBuildRecord(std::string_view text)
             std::optional<PictureRecord> fields = keyValueFields(words, 2);
             if (!fields)
                 return damaged();
-            const std::string* source = fields->field("source-stamp");
-            const std::string* copy = fields->field("copy-stamp");
+            const std::optional<std::string> source = fields->field("source-stamp");
+            const std::optional<std::string> copy = fields->field("copy-stamp");
             const std::optional<files::FileStamp> sourceStamp =
                 source ? files::fileStampFromText(*source) : std::nullopt;
             const std::optional<files::FileStamp> copyStamp =
                 copy ? files::fileStampFromText(*copy) : std::nullopt;
-            const std::string* location = fields->field("location");
+            const std::optional<std::string> location = fields->field("location");
             if (sourceStamp && copyStamp && location &&
                 (*location == "kept" || *location == "removed"))
                 record.setCopyStamps(*path, {*sourceStamp, *copyStamp, *location == "kept"});

@@ -59,18 +59,27 @@ namespace pf::gallery {
 inline constexpr std::string_view kBuildRecordName = ".pictureforge-record";
 inline constexpr int kBuildRecordVersion = 1;
 
-// What the record holds about one picture of the list. Keys are words of
-// lower-case letters, digits and "-"; values are any bytes.
+// What the record holds about one picture of the list: key=value fields.
+// Keys are words of lower-case letters, digits and "-"; values are any
+// bytes. The fields are kept as the record writes them (blank-separated
+// "key=value" words, the value escaped), one string a picture: a record of
+// a hundred thousand pictures is held several times over during a build.
 struct PictureRecord {
     int index = 0; // the picture's row in the list, 0-based
-    std::vector<std::pair<std::string, std::string>> fields;
 
     bool operator==(const PictureRecord&) const = default;
 
-    // The value of key, or nullptr.
-    const std::string* field(std::string_view key) const;
+    // The value of key; nullopt when the line has none.
+    std::optional<std::string> field(std::string_view key) const;
     // Sets key to value, replacing an earlier value of that key.
-    void setField(std::string_view key, std::string value);
+    void setField(std::string_view key, std::string_view value);
+    // The fields as written: "key=value" words separated by one blank.
+    const std::string& fieldsText() const { return m_text; }
+    // Fields from their written form; nullopt for a malformed word.
+    static std::optional<PictureRecord> fromFieldsText(std::string_view text);
+
+private:
+    std::string m_text;
 };
 
 // A copy's stamps: its source's when it was copied (settled, see
@@ -111,6 +120,10 @@ public:
     // content is recorded (ignored otherwise).
     const CopyStamps* copyStamps(std::string_view relativePath) const;
     void setCopyStamps(std::string_view relativePath, const CopyStamps& stamps);
+
+    // The files with what is known of them, without the picture and gallery
+    // lines: all that removing and keeping files asks of a record.
+    BuildRecord filesOnly() const;
 
     // Whether both would be written as the same text.
     bool operator==(const BuildRecord& other) const;

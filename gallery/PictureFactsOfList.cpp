@@ -21,9 +21,9 @@ std::unordered_map<std::string, ListedFacts> recordedFacts(const BuildRecord* ea
     if (!earlier)
         return known;
     for (const PictureRecord& picture : earlier->pictures) {
-        const std::string* stamp = picture.field("source-stamp");
-        const std::string* title = picture.field("title");
-        const std::string* taken = picture.field("taken");
+        const std::optional<std::string> stamp = picture.field("source-stamp");
+        const std::optional<std::string> title = picture.field("title");
+        const std::optional<std::string> taken = picture.field("taken");
         if (!stamp || !title || !taken)
             continue;
         ListedFacts facts;

@@ -7,7 +7,7 @@ namespace {
 std::optional<files::FileFingerprint> fileFingerprintField(const PictureRecord& record,
                                                            std::string_view key)
 {
-    const std::string* text = record.field(key);
+    const std::optional<std::string> text = record.field(key);
     return text ? files::fingerprintFromText(*text) : std::nullopt;
 }
 
@@ -92,7 +92,7 @@ std::optional<PictureFingerprint> loadFingerprint(const PictureRecord& record)
     const auto source = fileFingerprintField(record, "source");
     const auto view = fileFingerprintField(record, "view");
     const auto thumbnail = fileFingerprintField(record, "thumbnail");
-    const std::string* shapeText = record.field("shape");
+    const std::optional<std::string> shapeText = record.field("shape");
     if (!source || !view || !thumbnail || !shapeText)
         return std::nullopt;
     const Result<files::ContentHash> shape = files::hashFromHex(*shapeText);
@@ -100,7 +100,7 @@ std::optional<PictureFingerprint> loadFingerprint(const PictureRecord& record)
         return std::nullopt;
     // A stamp that is missing or unreadable only means reading the file.
     const auto stamp = [&](std::string_view key) -> std::optional<files::FileStamp> {
-        const std::string* text = record.field(key);
+        const std::optional<std::string> text = record.field(key);
         return text ? files::fileStampFromText(*text) : std::nullopt;
     };
     PictureFingerprint fingerprint{*source,
@@ -117,7 +117,7 @@ std::optional<PictureFingerprint> loadFingerprint(const PictureRecord& record)
     if (sharpView && sharpThumbnail)
         fingerprint.sharp = SharpTwins{*sharpView, *sharpThumbnail, stamp("view-2x-stamp"),
                                        stamp("thumbnail-2x-stamp")};
-    if (const std::string* sizes = record.field("sizes"))
+    if (const std::optional<std::string> sizes = record.field("sizes"))
         fingerprint.sizes = sizesFromText(*sizes);
     return fingerprint;
 }

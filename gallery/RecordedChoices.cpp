@@ -13,7 +13,8 @@ PageDesign recordedDesign(const BuildRecord* earlier)
 {
     if (!earlier)
         return PageDesign::Modern;
-    const std::string* pages = earlier->gallery ? earlier->gallery->field(kPagesKey) : nullptr;
+    const std::optional<std::string> pages =
+        earlier->gallery ? earlier->gallery->field(kPagesKey) : std::nullopt;
     return pages && *pages == "modern" ? PageDesign::Modern : PageDesign::Classic;
 }
 

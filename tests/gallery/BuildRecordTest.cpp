@@ -29,6 +29,7 @@ TEST(BuildRecord, AnyFileNameAndFieldSurvivesWritingAndReading)
     picture.setField("source", "/home/u/Bilder/a b%.jpg");
     picture.setField("empty", "");
     picture.setField("settings", "x=1 y=2\n");
+    picture.setField("empty", "gesetzt"); // replaces the value, keeps the place
     record.pictures.push_back(picture);
 
     TempFolder temp;
@@ -40,7 +41,11 @@ TEST(BuildRecord, AnyFileNameAndFieldSurvivesWritingAndReading)
                                         "roh/zeile\nzwei\r\x1b[2J\t.jpg", "roh/Grüße=ä.png"}));
     ASSERT_EQ(read->pictures.size(), 1u);
     EXPECT_EQ(read->pictures[0].index, 3);
-    EXPECT_EQ(read->pictures[0].fields, picture.fields);
+    EXPECT_EQ(read->pictures[0], picture);
+    EXPECT_EQ(read->pictures[0].field("source"), "/home/u/Bilder/a b%.jpg");
+    EXPECT_EQ(read->pictures[0].field("empty"), "gesetzt");
+    EXPECT_EQ(read->pictures[0].field("settings"), "x=1 y=2\n");
+    EXPECT_EQ(read->pictures[0].field("y"), std::nullopt); // inside a value, not a key
     ASSERT_NE(read->fileContent("roh/zeile\nzwei\r\x1b[2J\t.jpg"), nullptr);
     EXPECT_EQ(*read->fileContent("roh/zeile\nzwei\r\x1b[2J\t.jpg"),
               (files::FileFingerprint{0x0123456789abcdefu, 5}));

@@ -103,9 +103,9 @@ protected:
     std::string recordedDesign() const
     {
         const std::optional<BuildRecord> record = readBuildRecord(settings.outputFolder);
-        const std::string* pages =
-            record && record->gallery ? record->gallery->field("pages") : nullptr;
-        return pages ? *pages : "";
+        const std::optional<std::string> pages =
+            record && record->gallery ? record->gallery->field("pages") : std::nullopt;
+        return pages.value_or("");
     }
 
     TempFolder temp;
