@@ -538,10 +538,10 @@ BuildReport build(const GallerySettings& requested, const PictureList& listed, B
     // their bytes do not change); the earlier output removed is only what
     // this build does not make.
     PictureReuse reuse;
-    reuse.earlier.assign(pictures.size(), -1);
-    reuse.fingerprints.resize(pictures.size());
-    std::optional<BuildRecord> removable =
-        earlier ? std::optional<BuildRecord>(earlier->filesOnly()) : std::nullopt;
+    if (!incremental) {
+        reuse.earlier.assign(pictures.size(), -1);
+        reuse.fingerprints.resize(pictures.size());
+    }
     std::set<std::string> spared;
     if (incremental) {
         reuse = planPictureReuse(settings, pictures, *earlier, jobs, [&] { host.keepAlive(); });
@@ -551,8 +551,11 @@ BuildReport build(const GallerySettings& requested, const PictureList& listed, B
                 spared.insert(file);
         for (std::string& file : reuse.takenFiles())
             spared.insert(std::move(file));
-        removable->removeFiles([&](const std::string& file) { return spared.contains(file); });
     }
+    std::optional<BuildRecord> removable =
+        earlier ? std::optional<BuildRecord>(earlier->filesOnly(
+                      [&](const std::string& file) { return !spared.contains(file); }))
+                : std::nullopt;
     bool recordUnwritten = false;
     // The same record again is not written again (comparing costs less than
     // formatting one of many pictures). A rebuild that changes nothing
@@ -615,8 +618,8 @@ BuildReport build(const GallerySettings& requested, const PictureList& listed, B
     });
 
     // Step 4.
-    std::vector<std::optional<PictureFingerprint>> fingerprints = reuse.fingerprints;
     const std::vector<int> toMake = reuse.toMake();
+    std::vector<std::optional<PictureFingerprint>> fingerprints = std::move(reuse.fingerprints);
     std::vector<int> unreadable;
     const bool allMade =
         makePictures(settings, pictures, toMake, host, jobs, fingerprints, unreadable, report);

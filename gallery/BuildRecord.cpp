@@ -259,13 +259,18 @@ void BuildRecord::setCopyStamps(std::string_view relativePath, const CopyStamps&
         m_copyStamps.insert_or_assign(std::string(relativePath), stamps);
 }
 
-BuildRecord BuildRecord::filesOnly() const
+BuildRecord BuildRecord::filesOnly(const std::function<bool(const std::string&)>& keep) const
 {
     BuildRecord files;
-    files.m_files = m_files;
-    files.m_named = m_named;
-    files.m_contents = m_contents;
-    files.m_copyStamps = m_copyStamps;
+    for (const std::string& file : m_files) {
+        if (!keep(file))
+            continue;
+        files.addFile(file);
+        if (const files::FileFingerprint* content = fileContent(file))
+            files.m_contents.emplace(file, *content);
+        if (const CopyStamps* stamps = copyStamps(file))
+            files.m_copyStamps.emplace(file, *stamps);
+    }
     return files;
 }
 

@@ -121,9 +121,10 @@ public:
     const CopyStamps* copyStamps(std::string_view relativePath) const;
     void setCopyStamps(std::string_view relativePath, const CopyStamps& stamps);
 
-    // The files with what is known of them, without the picture and gallery
-    // lines: all that removing and keeping files asks of a record.
-    BuildRecord filesOnly() const;
+    // The files for which keep returns true, with what is known of them,
+    // without the picture and gallery lines: all that removing and keeping
+    // files asks of a record.
+    BuildRecord filesOnly(const std::function<bool(const std::string&)>& keep) const;
 
     // Whether both would be written as the same text.
     bool operator==(const BuildRecord& other) const;

@@ -173,15 +173,19 @@ PictureReuse planPictureReuse(const GallerySettings& settings, const PictureList
     for (const auto& source : sources)
         if (source)
             ++wanted[{source->hash, source->size}];
-    std::vector<std::pair<int, PictureFingerprint>> checks;
-    for (const auto& [index, fingerprint] : candidates)
+    // The candidates themselves are checked (and take the stamps seen):
+    // at a hundred thousand pictures a copy of them would cost tens of
+    // megabytes.
+    std::vector<std::pair<int, PictureFingerprint*>> checks;
+    for (auto& [index, fingerprint] : candidates)
         if (wanted.contains({fingerprint.source.hash, fingerprint.source.size}))
-            checks.emplace_back(index, fingerprint);
+            checks.emplace_back(index, &fingerprint);
     std::vector<char> intact(checks.size(), 0);
     inParallel(
         static_cast<int>(checks.size()), jobs,
         [&](int check) {
-            auto& [index, fingerprint] = checks[static_cast<std::size_t>(check)];
+            const int index = checks[static_cast<std::size_t>(check)].first;
+            PictureFingerprint& fingerprint = *checks[static_cast<std::size_t>(check)].second;
             const std::string folder = outputSubfolder(settings.outputFolder, kPictureFolder) + '/';
             // Only the build's own regular files, not followed through a link:
             // a link put in their place would carry whatever it points to into
@@ -212,7 +216,7 @@ PictureReuse planPictureReuse(const GallerySettings& settings, const PictureList
     std::map<int, const PictureFingerprint*> checked;
     for (std::size_t check = 0; check < checks.size(); ++check) {
         if (intact[check]) {
-            const PictureFingerprint& fingerprint = checks[check].second;
+            const PictureFingerprint& fingerprint = *checks[check].second;
             available.emplace(SourceKey{fingerprint.source.hash, fingerprint.source.size},
                               checks[check].first);
             checked.emplace(checks[check].first, &fingerprint);
