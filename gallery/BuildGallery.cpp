@@ -542,8 +542,11 @@ BuildReport build(const GallerySettings& requested, const PictureList& listed, B
         reuse.earlier.assign(pictures.size(), -1);
         reuse.fingerprints.resize(pictures.size());
     }
-    std::set<std::string> spared;
+    // Looked up for every earlier file: by hash, at a hundred thousand
+    // pictures an ordered set costs a second.
+    std::unordered_set<std::string> spared;
     if (incremental) {
+        spared.reserve(record.files().size() * 2);
         reuse = planPictureReuse(settings, pictures, *earlier, jobs, [&] { host.keepAlive(); });
         // Copies of the sources are made anew unless they are current.
         for (const std::string& file : record.files())
