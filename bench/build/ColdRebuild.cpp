@@ -35,10 +35,10 @@ std::uint64_t readThrough(const std::string& path)
 
 } // namespace
 
-void measureColdRebuild(const std::string& sources, const std::function<void()>& warm,
-                        const std::function<ColdRun()>& rebuild)
+void measureColdRebuild(const std::string& where, const std::string& sources,
+                        const std::function<void()>& warm, const std::function<ColdRun()>& rebuild)
 {
-    std::printf("\n== unchanged rebuild from a cold page cache\n");
+    std::printf("\n== unchanged rebuild from a cold page cache, %s\n", where.c_str());
     if (::geteuid() != 0 || !dropPageCache()) {
         std::printf("  skipped: dropping the page cache needs root\n");
         return;

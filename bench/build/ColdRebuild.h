@@ -21,7 +21,8 @@ struct ColdRun {
 // the cache again and reads every file of sources once. Prints both and the
 // goals. Needs root to drop the cache; otherwise prints a notice and
 // measures nothing.
-void measureColdRebuild(const std::string& sources, const std::function<void()>& warm,
-                        const std::function<ColdRun()>& rebuild);
+// where says where the sources are, for the heading.
+void measureColdRebuild(const std::string& where, const std::string& sources,
+                        const std::function<void()>& warm, const std::function<ColdRun()>& rebuild);
 
 } // namespace pf::bench

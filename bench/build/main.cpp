@@ -50,6 +50,7 @@
 #include "FolderBuild.h"
 #include "PhotoLike.h"
 #include "Scale.h"
+#include "SlowDisk.h"
 #include "gallery/BuildGallery.h"
 #include "gallery/PictureSizes.h"
 #include "gallery/TurnPictureFile.h"
@@ -673,6 +674,41 @@ DesignCost measureDesigns(const SetResult& set, const Options& options, int jobs
     return {modern.time() / classic.time(), modern.peakMegabytes};
 }
 
+// The same cold rebuild with the sources and the gallery on a disk that
+// reads 100 MB/s, as the external disks photo libraries live on: this
+// machine's own disk reads the whole set in a few tens of milliseconds,
+// less than starting the program costs.
+template <typename Measure, typename Run>
+void measureOnSlowDisk(const std::string& sources, const std::string& work, int count,
+                       const std::function<void()>& warm, Measure measure, Run run)
+{
+    constexpr std::uint64_t kExternalDiskBytesPerSecond = 100'000'000;
+    std::uint64_t bytes = 0;
+    for (const std::string& picture : picturesOf(sources))
+        bytes += fs::file_size(picture);
+    bench::SlowDisk disk(work, bytes * 3 + (std::uint64_t{128} << 20), kExternalDiskBytesPerSecond);
+    if (!disk.usable()) {
+        std::printf(
+            "\n== unchanged rebuild from a disk read at 100 MB/s\n  skipped: a slow disk %s\n",
+            disk.reason().c_str());
+        return;
+    }
+    const std::string slowSources = disk.folder() + "sources/";
+    const std::string slowGallery = disk.folder() + "gallery/";
+    fs::create_directories(slowSources);
+    for (const std::string& picture : picturesOf(sources))
+        fs::copy_file(picture, slowSources + fs::path(picture).filename().string());
+    (void)run(slowSources, slowGallery, count);
+    // The stamps are recorded once the sources' change times are a second old.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    (void)run(slowSources, slowGallery, count);
+    bench::measureColdRebuild("sources and gallery on a disk read at 100 MB/s", slowSources, warm,
+                              [&] {
+                                  const Measured cold = measure(slowSources, slowGallery, count);
+                                  return bench::ColdRun{cold.seconds, cold.bytesRead};
+                              });
+}
+
 // The rebuild of the set's gallery: from nothing, unchanged, one picture
 // turned. Prints the times and the two goals.
 void measureRebuild(const SetResult& set, const Options& options, int jobs)
@@ -732,12 +768,12 @@ void measureRebuild(const SetResult& set, const Options& options, int jobs)
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     (void)run(sources, gallery, set.count);
     const std::string single = work + "/single/";
-    bench::measureColdRebuild(
-        sources, [&] { (void)run(single + "source/", single + "gallery/", 1); },
-        [&] {
-            const Measured cold = measure(sources, gallery, set.count);
-            return bench::ColdRun{cold.seconds, cold.bytesRead};
-        });
+    const auto warm = [&] { (void)run(single + "source/", single + "gallery/", 1); };
+    bench::measureColdRebuild("on this machine's disk", sources, warm, [&] {
+        const Measured cold = measure(sources, gallery, set.count);
+        return bench::ColdRun{cold.seconds, cold.bytesRead};
+    });
+    measureOnSlowDisk(sources, work, set.count, warm, measure, run);
     fs::remove_all(work);
 }
 
