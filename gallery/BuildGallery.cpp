@@ -376,11 +376,17 @@ std::vector<std::string> filesAtRisk(const std::string& outputFolder, const Buil
                                      RawFolder raw, const BuildRecord& record)
 {
     std::vector<std::string> files = earlierOwnFiles(outputFolder, earlier, raw);
-    // Most files of a rebuild are in both lists: each is looked at once.
-    const std::unordered_set<std::string> earlierOwn(files.begin(), files.end());
-    for (const std::string& file : record.files())
-        if (!earlierOwn.contains(file))
-            files.push_back(file);
+    // Most files of a rebuild are in both lists: each is looked at once, by
+    // a view of the name rather than a copy of it.
+    std::vector<std::string> added;
+    {
+        const std::unordered_set<std::string_view> earlierOwn(files.begin(), files.end());
+        for (const std::string& file : record.files())
+            if (!earlierOwn.contains(file))
+                added.push_back(file);
+    }
+    files.insert(files.end(), std::make_move_iterator(added.begin()),
+                 std::make_move_iterator(added.end()));
     return files;
 }
 

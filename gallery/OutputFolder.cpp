@@ -76,12 +76,13 @@ std::vector<FolderEntry> folderEntries(const std::string& folder)
 // A scratch file (files/ScratchName.h) is the leftover of a build killed
 // while it wrote: the folder lock keeps every other build out, so none is
 // being written now, and no record can name one beforehand.
-bool isOwn(const BuildRecord* record, std::string_view folder, const std::string& name)
+// relative is folder/name, which the caller has at hand.
+bool isOwn(const BuildRecord* record, std::string_view folder, const std::string& name,
+           std::string_view relative)
 {
     if (files::isScratchName(name))
         return true;
-    return record ? record->hasFile(std::string(folder) + '/' + name)
-                  : isGalleryFileName(folder, name);
+    return record ? record->hasFile(relative) : isGalleryFileName(folder, name);
 }
 
 // Whether an own file still holds what the build wrote, where the record
@@ -162,8 +163,9 @@ std::vector<std::string> earlierOwnFiles(const std::string& outputFolder, const 
         if (!isEnterableFolder(folder))
             continue;
         for (const std::string& entry : entryNames(folder)) {
-            if (isOwn(record, name, entry))
-                own.push_back(std::string(name) + '/' + entry);
+            std::string relative = std::string(name) + '/' + entry;
+            if (isOwn(record, name, entry, relative))
+                own.push_back(std::move(relative));
         }
     }
     return own;
@@ -220,13 +222,17 @@ std::vector<std::string> removeEarlierOutput(const std::string& outputFolder,
         const std::string folder = outputSubfolder(outputFolder, name);
         if (!isEnterableFolder(folder))
             continue; // missing, or a link the build never goes through
+        std::string relative(name);
+        relative += '/';
+        const std::size_t nameStart = relative.size();
         for (const auto& [entry, isFolder] : folderEntries(folder)) {
-            const std::string path = folder + '/' + entry;
-            if (passOver && passOver(std::string(name) + '/' + entry)) {
+            relative.replace(nameStart, std::string::npos, entry);
+            if (passOver && passOver(relative)) {
                 if (isFolder)
-                    kept.push_back(path + '/'); // where one of the files should go
+                    kept.push_back(folder + '/' + entry + '/'); // where one of the files should go
                 continue;
             }
+            const std::string path = folder + '/' + entry;
             std::error_code error;
             const fs::file_status status = fs::symlink_status(path, error);
             if (error)
@@ -235,7 +241,7 @@ std::vector<std::string> removeEarlierOutput(const std::string& outputFolder,
                 fs::is_regular_file(status) &&
                 (status.permissions() & fs::perms::owner_write) == fs::perms::none;
             const bool own =
-                isOwn(record, name, entry) && !fs::is_directory(status) && !readOnly &&
+                isOwn(record, name, entry, relative) && !fs::is_directory(status) && !readOnly &&
                 (!fs::is_regular_file(status) || holdsWhatWasWritten(record, name, entry, path));
             if (own && fs::remove(path, error))
                 continue;
