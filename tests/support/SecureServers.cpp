@@ -14,6 +14,7 @@
 #include <map>
 #include <netinet/in.h>
 #include <random>
+#include <set>
 #include <spawn.h>
 #include <sstream>
 #include <sys/socket.h>
@@ -99,17 +100,38 @@ int runTool(const std::vector<std::string>& argv, std::string* output = nullptr,
     return WEXITSTATUS(status);
 }
 
-bool listening(int port)
+// Whether process pid holds a socket listening on port, looked up in /proc
+// rather than by connecting: the number may meanwhile be another server's
+// passive data port, and a probe connection there would be taken for that
+// server's data connection and spoil a transfer of another test.
+bool listensOn(pid_t pid, int port)
 {
-    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    const bool connected =
-        ::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(socket);
-    return connected;
+    std::set<std::string> sockets;
+    std::error_code error;
+    const std::string folder = "/proc/" + std::to_string(pid) + "/fd";
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        std::error_code unreadable;
+        const std::string target = fs::read_symlink(entry.path(), unreadable).string();
+        if (!unreadable && target.starts_with("socket:[") && target.ends_with("]"))
+            sockets.insert(target.substr(8, target.size() - 9));
+    }
+    // "sl local_address rem_address st tx_queue:rx_queue tr:tm->when retrnsmt
+    // uid timeout inode ...", the address as hex "0100007F:1F90", LISTEN is 0A.
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line);
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+        fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >>
+            timeout >> inode;
+        const std::size_t colon = local.find(':');
+        if (state != "0A" || colon == std::string::npos || !sockets.contains(inode))
+            continue;
+        if (std::stoi(local.substr(colon + 1), nullptr, 16) == port)
+            return true;
+    }
+    return false;
 }
 
 std::string trimmed(std::string text)
@@ -229,7 +251,7 @@ bool ServerProcess::start(const std::vector<std::string>& argv, const std::strin
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
-        if (listening(port))
+        if (listensOn(m_pid, port))
             return true;
         int status = 0;
         if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
