@@ -182,17 +182,24 @@ Result<std::string> parseColour(const std::string& name, const std::string& text
     return "#" + digits;
 }
 
-template <typename Enum, std::size_t N>
-Result<Enum> parseChoice(const std::string& name, const std::string& text,
-                         const std::pair<const char*, Enum> (&choices)[N])
+// Sets target from the option `name` when it was given; fails for a word
+// that is none of the choices. Target may be an optional of the choice.
+template <typename Enum, std::size_t N, typename Target>
+Status takeChoice(const ParsedOptions& options, const std::string& name,
+                  const std::pair<const char*, Enum> (&choices)[N], Target& target)
 {
+    const auto text = options.value(name);
+    if (!text)
+        return {};
     std::string allowed;
     for (const auto& [word, value] : choices) {
-        if (text == word)
-            return value;
+        if (*text == word) {
+            target = value;
+            return {};
+        }
         allowed += (allowed.empty() ? "" : "|") + std::string(word);
     }
-    return fail("--" + name + " takes " + allowed + ", not \"" + text + "\"");
+    return fail("--" + name + " takes " + allowed + ", not \"" + *text + "\"");
 }
 
 } // namespace
@@ -237,52 +244,31 @@ Result<BuildRequest> parseBuildRequest(const std::vector<std::string>& arguments
         }
     }
 
-    if (const auto text = options.value("view-size")) {
-        static const std::pair<const char*, gallery::ViewSize> choices[] = {
-            {"400", gallery::ViewSize::W400},
-            {"640", gallery::ViewSize::W640},
-            {"800", gallery::ViewSize::W800},
-            {"1024", gallery::ViewSize::W1024},
-            {"original", gallery::ViewSize::Original}};
-        auto value = parseChoice("view-size", *text, choices);
-        if (!value)
-            return Error{value.error()};
-        settings.viewSize = *value;
-    }
-    if (const auto text = options.value("thumb-size")) {
-        static const std::pair<const char*, gallery::ThumbSize> choices[] = {
-            {"160", gallery::ThumbSize::W160},
-            {"120", gallery::ThumbSize::W120},
-            {"80", gallery::ThumbSize::W80}};
-        auto value = parseChoice("thumb-size", *text, choices);
-        if (!value)
-            return Error{value.error()};
-        settings.thumbSize = *value;
-    }
-    if (const auto text = options.value("description-position")) {
-        static const std::pair<const char*, gallery::DescriptionPosition> choices[] = {
-            {"top", gallery::DescriptionPosition::Top},
-            {"bottom", gallery::DescriptionPosition::Bottom}};
-        auto value = parseChoice("description-position", *text, choices);
-        if (!value)
-            return Error{value.error()};
-        settings.descriptionPosition = *value;
-    }
-    if (const auto text = options.value("pages")) {
-        static const std::pair<const char*, gallery::PageDesign> choices[] = {
-            {"modern", gallery::PageDesign::Modern}, {"classic", gallery::PageDesign::Classic}};
-        auto value = parseChoice("pages", *text, choices);
-        if (!value)
-            return Error{value.error()};
-        settings.pageDesign = *value;
-    }
-    if (const auto text = options.value("order")) {
-        static const std::pair<const char*, gallery::PictureOrder> choices[] = {
-            {"name", gallery::PictureOrder::Name}, {"date", gallery::PictureOrder::Date}};
-        auto value = parseChoice("order", *text, choices);
-        if (!value)
-            return Error{value.error()};
-        settings.order = *value;
+    static const std::pair<const char*, gallery::ViewSize> viewSizes[] = {
+        {"400", gallery::ViewSize::W400},
+        {"640", gallery::ViewSize::W640},
+        {"800", gallery::ViewSize::W800},
+        {"1024", gallery::ViewSize::W1024},
+        {"original", gallery::ViewSize::Original}};
+    static const std::pair<const char*, gallery::ThumbSize> thumbSizes[] = {
+        {"160", gallery::ThumbSize::W160},
+        {"120", gallery::ThumbSize::W120},
+        {"80", gallery::ThumbSize::W80}};
+    static const std::pair<const char*, gallery::DescriptionPosition> positions[] = {
+        {"top", gallery::DescriptionPosition::Top},
+        {"bottom", gallery::DescriptionPosition::Bottom}};
+    static const std::pair<const char*, gallery::PageDesign> designs[] = {
+        {"modern", gallery::PageDesign::Modern}, {"classic", gallery::PageDesign::Classic}};
+    static const std::pair<const char*, gallery::PictureOrder> orders[] = {
+        {"name", gallery::PictureOrder::Name}, {"date", gallery::PictureOrder::Date}};
+    for (const Status& taken :
+         {takeChoice(options, "view-size", viewSizes, settings.viewSize),
+          takeChoice(options, "thumb-size", thumbSizes, settings.thumbSize),
+          takeChoice(options, "description-position", positions, settings.descriptionPosition),
+          takeChoice(options, "pages", designs, settings.pageDesign),
+          takeChoice(options, "order", orders, settings.order)}) {
+        if (!taken)
+            return Error{taken.error()};
     }
     for (const auto& [name, target] : {std::pair{"background-colour", &settings.backgroundColour},
                                        std::pair{"text-colour", &settings.textColour}}) {

@@ -548,8 +548,7 @@ BuildReport build(const GallerySettings& requested, const PictureList& listed, B
         reuse.earlier.assign(pictures.size(), -1);
         reuse.fingerprints.resize(pictures.size());
     }
-    // Looked up for every earlier file: by hash, at a hundred thousand
-    // pictures an ordered set costs a second.
+    // Looked up for every earlier file, by hash.
     std::unordered_set<std::string> spared;
     if (incremental) {
         spared.reserve(record.files().size() * 2);
@@ -561,6 +560,8 @@ BuildReport build(const GallerySettings& requested, const PictureList& listed, B
         for (std::string& file : reuse.takenFiles())
             spared.insert(std::move(file));
     }
+    // The removal passes over the spared files anyway; leaving them out of
+    // its record spares copying hundreds of thousands of names.
     std::optional<BuildRecord> removable =
         earlier ? std::optional<BuildRecord>(earlier->filesOnly(
                       [&](const std::string& file) { return !spared.contains(file); }))

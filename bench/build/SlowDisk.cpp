@@ -6,7 +6,9 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/loop.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -21,17 +23,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs argv (found on PATH) and returns what it printed, or nullopt when it
-// could not run or failed.
-bool runTool(const std::vector<std::string>& argv, std::string* output = nullptr)
+// Runs argv (found on PATH), its output dropped; whether it succeeded.
+bool runTool(const std::vector<std::string>& argv)
 {
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0)
-        return false;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     std::vector<char*> arguments;
     for (const std::string& argument : argv)
@@ -41,22 +38,9 @@ bool runTool(const std::vector<std::string>& argv, std::string* output = nullptr
     const int spawned =
         posix_spawnp(&child, arguments[0], &actions, nullptr, arguments.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeEnds[1]);
-    std::string text;
-    char buffer[256];
-    ssize_t got = 0;
-    while (spawned == 0 && (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0)
-        text.append(buffer, static_cast<std::size_t>(got));
-    ::close(pipeEnds[0]);
-    if (spawned != 0)
-        return false;
     int status = 0;
-    ::waitpid(child, &status, 0);
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-        text.pop_back();
-    if (output)
-        *output = text;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return spawned == 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
 }
 
 bool writeText(const std::string& path, const std::string& text)
@@ -99,9 +83,26 @@ bool SlowDisk::attach(std::uint64_t bytes)
         m_reason = "mkfs.ext4 failed";
         return false;
     }
-    if (!runTool({"losetup", "--find", "--show", m_image}, &m_device) || m_device.empty()) {
-        m_device.clear();
-        m_reason = "no loop device (losetup --find failed)";
+    // A free loop device, given the image.
+    const int control = ::open("/dev/loop-control", O_RDWR | O_CLOEXEC);
+    const int number = control < 0 ? -1 : ::ioctl(control, LOOP_CTL_GET_FREE);
+    if (control >= 0)
+        ::close(control);
+    if (number < 0) {
+        m_reason = "no free loop device";
+        return false;
+    }
+    m_device = "/dev/loop" + std::to_string(number);
+    m_loop = ::open(m_device.c_str(), O_RDWR | O_CLOEXEC);
+    const int backing = ::open(m_image.c_str(), O_RDWR | O_CLOEXEC);
+    const bool attached = m_loop >= 0 && backing >= 0 && ::ioctl(m_loop, LOOP_SET_FD, backing) == 0;
+    if (backing >= 0)
+        ::close(backing);
+    if (!attached) {
+        if (m_loop >= 0)
+            ::close(m_loop);
+        m_loop = -1;
+        m_reason = "cannot attach " + m_device;
         return false;
     }
     fs::create_directories(m_mountPoint);
@@ -160,8 +161,10 @@ SlowDisk::~SlowDisk()
     }
     if (m_mounted)
         ::umount(m_mountPoint.c_str());
-    if (!m_device.empty())
-        (void)runTool({"losetup", "--detach", m_device});
+    if (m_loop >= 0) {
+        (void)::ioctl(m_loop, LOOP_CLR_FD);
+        ::close(m_loop);
+    }
     std::error_code ignored;
     fs::remove(m_mountPoint, ignored);
     fs::remove(m_image, ignored);

@@ -5,7 +5,7 @@
 // controller holds reads from it to a rate for this process and every
 // process it starts from then on. Everything is undone when it goes.
 //
-// Needs root, a free loop device, mkfs.ext4 and losetup, and the blkio
+// Needs root, a free loop device, mkfs.ext4, and the blkio
 // (cgroup v1) or io (cgroup v2) controller; otherwise usable() is false and
 // reason() says why.
 
@@ -32,6 +32,7 @@ private:
 
     std::string m_image;
     std::string m_device;
+    int m_loop = -1; // the loop device, open while the image is attached
     std::string m_mountPoint;
     std::string m_group;       // the controller's folder of our own
     std::string m_parentProcs; // where this process goes back to

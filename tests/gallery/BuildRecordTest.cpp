@@ -101,6 +101,12 @@ TEST(BuildRecord, ForeignOrDamagedTextIsNotTrusted)
         {"two fields on a file line", "pictureforge-record 1\nfile bilder/a b\n", false},
         {"a picture without index", "pictureforge-record 1\npicture\n", false},
         {"a picture field without key", "pictureforge-record 1\npicture 0 =x\n", false},
+        {"a picture field with a key of capitals", "pictureforge-record 1\npicture 0 Source=x\n",
+         false},
+        {"a picture value with a broken escape", "pictureforge-record 1\npicture 0 source=a%G1\n",
+         false},
+        {"a picture line ending in a blank", "pictureforge-record 1\npicture 0 source=x \n", false},
+        {"a gallery line without fields", "pictureforge-record 1\ngallery\n", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
