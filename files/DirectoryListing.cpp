@@ -106,6 +106,28 @@ std::vector<DirectoryEntry> listDirectory(const std::string& folder, std::string
     return entries;
 }
 
+std::vector<FolderEntry> listFolderEntries(const std::string& folder)
+{
+    std::vector<FolderEntry> entries;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return entries;
+    while (const dirent* item = ::readdir(dir)) {
+        const std::string_view name = item->d_name;
+        if (name == "." || name == "..")
+            continue;
+        bool isFolder = item->d_type == DT_DIR;
+        if (item->d_type == DT_UNKNOWN) {
+            struct stat info {};
+            isFolder = ::fstatat(::dirfd(dir), item->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                       S_ISDIR(info.st_mode);
+        }
+        entries.push_back({std::string(name), isFolder});
+    }
+    ::closedir(dir);
+    return entries;
+}
+
 int DirectoryListings::openDirectoryListing(int number, const std::string& folder,
                                             std::string_view pattern)
 {

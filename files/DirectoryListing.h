@@ -35,6 +35,20 @@ bool matchesPattern(std::string_view name, std::string_view pattern);
 std::vector<DirectoryEntry> listDirectory(const std::string& folder, std::string_view pattern,
                                           DanglingLinks dangling = DanglingLinks::Skip);
 
+// An entry of a folder as the file system lists it: its own name, and
+// whether it is a folder itself (a link to one is not).
+struct FolderEntry {
+    std::string name;
+    bool isFolder = false;
+};
+
+// The entries of folder in the order the file system keeps them, without
+// "." and "..", and without a status call wherever the listing tells the
+// kind (most file systems do): for folders of hundreds of thousands of
+// entries, which a sorted listing with sizes would make slow. A missing or
+// unreadable folder gives an empty list.
+std::vector<FolderEntry> listFolderEntries(const std::string& folder);
+
 // Numbered directory listings with one current listing and one shared entry
 // buffer, for code that walks a listing entry by entry.
 class DirectoryListings {

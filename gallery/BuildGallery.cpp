@@ -13,6 +13,7 @@
 #include "gallery/ModernOverviewPage.h"
 #include "gallery/ModernStyle.h"
 #include "gallery/ModernViewPage.h"
+#include "gallery/NameList.h"
 #include "gallery/OrderedWork.h"
 #include "gallery/OutputFile.h"
 #include "gallery/OutputFolder.h"
@@ -36,7 +37,6 @@
 #include <optional>
 #include <set>
 #include <thread>
-#include <unordered_set>
 
 namespace pf::gallery {
 
@@ -308,11 +308,11 @@ BuildRecord recordBeforeWriting(const GallerySettings& settings, const std::vect
         record.setCopyStamps(file, *earlier->copyStamps(file));
     }
     if (earlier && !settings.includeRawData) {
-        for (const std::string& file : earlier->files()) {
+        for (const std::string_view file : earlier->files()) {
             std::error_code error;
             if (file.starts_with(std::string(kRawFolder) + '/') &&
-                std::filesystem::exists(
-                    std::filesystem::symlink_status(settings.outputFolder + file, error))) {
+                std::filesystem::exists(std::filesystem::symlink_status(
+                    settings.outputFolder + std::string(file), error))) {
                 record.addFile(file);
                 if (const files::FileFingerprint* content = earlier->fileContent(file))
                     record.setFileContent(file, *content);
@@ -339,7 +339,7 @@ BuildRecord recordWhileReplacing(const BuildRecord& record, const std::vector<st
     }
     if (earlier) {
         whole.pictures = earlier->pictures;
-        for (const std::string& file : whole.files())
+        for (const std::string_view file : whole.files())
             if (const files::FileFingerprint* content = earlier->fileContent(file))
                 whole.setFileContent(file, *content);
     }
@@ -376,14 +376,15 @@ std::vector<std::string> filesAtRisk(const std::string& outputFolder, const Buil
                                      RawFolder raw, const BuildRecord& record)
 {
     std::vector<std::string> files = earlierOwnFiles(outputFolder, earlier, raw);
-    // Most files of a rebuild are in both lists: each is looked at once, by
-    // a view of the name rather than a copy of it.
+    // Most files of a rebuild are in both lists: each is looked up once.
     std::vector<std::string> added;
     {
-        const std::unordered_set<std::string_view> earlierOwn(files.begin(), files.end());
-        for (const std::string& file : record.files())
+        NameList earlierOwn;
+        for (const std::string& file : files)
+            earlierOwn.add(file);
+        for (const std::string_view file : record.files())
             if (!earlierOwn.contains(file))
-                added.push_back(file);
+                added.emplace_back(file);
     }
     files.insert(files.end(), std::make_move_iterator(added.begin()),
                  std::make_move_iterator(added.end()));
@@ -549,22 +550,22 @@ BuildReport build(const GallerySettings& requested, const PictureList& listed, B
         reuse.fingerprints.resize(pictures.size());
     }
     // Looked up for every earlier file, by hash.
-    std::unordered_set<std::string> spared;
+    NameList spared;
     if (incremental) {
-        spared.reserve(record.files().size() * 2);
         reuse = planPictureReuse(settings, pictures, *earlier, jobs, [&] { host.keepAlive(); });
         // Copies of the sources are made anew unless they are current.
-        for (const std::string& file : record.files())
-            if (!file.starts_with(std::string(kRawFolder) + '/') || keptCopies.contains(file))
-                spared.insert(file);
-        for (std::string& file : reuse.takenFiles())
-            spared.insert(std::move(file));
+        const std::string rawStart = std::string(kRawFolder) + '/';
+        for (const std::string_view file : record.files())
+            if (!file.starts_with(rawStart) || keptCopies.contains(std::string(file)))
+                spared.add(file);
+        for (const std::string& file : reuse.takenFiles())
+            spared.add(file);
     }
     // The removal passes over the spared files anyway; leaving them out of
     // its record spares copying hundreds of thousands of names.
     std::optional<BuildRecord> removable =
         earlier ? std::optional<BuildRecord>(earlier->filesOnly(
-                      [&](const std::string& file) { return !spared.contains(file); }))
+                      [&](std::string_view file) { return !spared.contains(file); }))
                 : std::nullopt;
     bool recordUnwritten = false;
     // The same record again is not written again (comparing costs less than
@@ -588,7 +589,7 @@ BuildReport build(const GallerySettings& requested, const PictureList& listed, B
     // A copy whose name this build copies to again goes whatever it holds
     // (the new copy would replace it): its content need not be read.
     if (removable) {
-        for (const std::string& file : record.files())
+        for (const std::string_view file : record.files())
             removable->clearFileContent(file);
     }
     std::vector<std::string> kept =
@@ -624,7 +625,7 @@ BuildReport build(const GallerySettings& requested, const PictureList& listed, B
     std::erase_if(kept, [&](const std::string& path) {
         const std::string_view relative =
             std::string_view(path).substr(settings.outputFolder.size());
-        return record.hasFile(relative) || spared.contains(std::string(relative));
+        return record.hasFile(relative) || spared.contains(relative);
     });
 
     // Step 4.
@@ -658,10 +659,10 @@ BuildReport build(const GallerySettings& requested, const PictureList& listed, B
         // The names the pages no longer need (the last view pages, an
         // overview page) were spared for rewriting: an earlier build's go now,
         // anything else there is the user's and stays.
-        for (const std::string& file : record.files()) {
+        for (const std::string_view file : record.files()) {
             if (shownRecord.hasFile(file))
                 continue;
-            const std::string path = settings.outputFolder + file;
+            const std::string path = settings.outputFolder + std::string(file);
             std::error_code error;
             if (earlierRecord && earlierRecord->hasFile(file))
                 std::filesystem::remove(path, error);
@@ -696,7 +697,7 @@ BuildReport build(const GallerySettings& requested, const PictureList& listed, B
     report.picturesMade = static_cast<int>(toMake.size());
     report.picturesReused = count - report.picturesMade;
     report.keptFiles = std::move(kept);
-    report.galleryFiles = record.files();
+    report.galleryFiles = record.files().strings();
     for (std::size_t picture = 0; picture < fingerprints.size(); ++picture) {
         const std::optional<PictureFingerprint>& made = fingerprints[picture];
         const int number = static_cast<int>(picture);

@@ -199,25 +199,12 @@ std::optional<PictureRecord> PictureRecord::fromFieldsText(std::string_view text
     return fields;
 }
 
-void BuildRecord::addFile(std::string relativePath)
+void BuildRecord::removeFiles(const std::function<bool(std::string_view)>& drop)
 {
-    if (m_named.insert(relativePath).second)
-        m_files.push_back(std::move(relativePath));
-}
-
-bool BuildRecord::hasFile(std::string_view relativePath) const
-{
-    return m_named.find(relativePath) != m_named.end();
-}
-
-void BuildRecord::removeFiles(const std::function<bool(const std::string&)>& drop)
-{
-    std::erase_if(m_files, [&](const std::string& file) {
+    m_files.removeIf([&](std::string_view file) {
         if (!drop(file))
             return false;
-        m_named.erase(file);
-        m_contents.erase(file);
-        m_copyStamps.erase(file);
+        clearFileContent(file);
         return true;
     });
 }
@@ -259,10 +246,10 @@ void BuildRecord::setCopyStamps(std::string_view relativePath, const CopyStamps&
         m_copyStamps.insert_or_assign(std::string(relativePath), stamps);
 }
 
-BuildRecord BuildRecord::filesOnly(const std::function<bool(const std::string&)>& keep) const
+BuildRecord BuildRecord::filesOnly(const std::function<bool(std::string_view)>& keep) const
 {
     BuildRecord files;
-    for (const std::string& file : m_files) {
+    for (const std::string_view file : m_files) {
         if (!keep(file))
             continue;
         files.addFile(file);
@@ -276,7 +263,6 @@ BuildRecord BuildRecord::filesOnly(const std::function<bool(const std::string&)>
 
 bool BuildRecord::operator==(const BuildRecord& other) const
 {
-    // m_named is m_files as a set.
     return m_files == other.m_files && pictures == other.pictures && gallery == other.gallery &&
            m_contents == other.m_contents && m_copyStamps == other.m_copyStamps;
 }
@@ -300,17 +286,17 @@ std::string formatBuildRecord(const BuildRecord& record)
 {
     std::string text;
     text.append(kMagic).append(" ").append(std::to_string(kBuildRecordVersion)).append("\n");
-    for (const std::string& file : record.files()) {
+    for (const std::string_view file : record.files()) {
         appendLineStart(text, "file", file);
         text.append("\n");
     }
-    for (const std::string& file : record.files()) {
+    for (const std::string_view file : record.files()) {
         if (const files::FileFingerprint* content = record.fileContent(file)) {
             appendLineStart(text, "content", file);
             text.append(" ").append(files::fingerprintToText(*content)).append("\n");
         }
     }
-    for (const std::string& file : record.files()) {
+    for (const std::string_view file : record.files()) {
         if (const CopyStamps* stamps = record.copyStamps(file)) {
             appendLineStart(text, "copied", file);
             text.append(" source-stamp=")

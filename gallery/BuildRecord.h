@@ -44,6 +44,7 @@
 #include "common/Result.h"
 #include "files/ContentHash.h"
 #include "files/FileStatus.h"
+#include "gallery/NameList.h"
 
 #include <functional>
 #include <optional>
@@ -100,13 +101,13 @@ public:
 
     // Files the build wrote, relative to the save folder ("bilder/img0.jpg"),
     // each at most once, in the order added.
-    const std::vector<std::string>& files() const { return m_files; }
+    const NameList& files() const { return m_files; }
     // Adds a file unless it is listed already. Both take constant time on
     // average: a record may name hundreds of thousands of files.
-    void addFile(std::string relativePath);
-    bool hasFile(std::string_view relativePath) const;
+    void addFile(std::string_view relativePath) { m_files.add(relativePath); }
+    bool hasFile(std::string_view relativePath) const { return m_files.contains(relativePath); }
     // Drops the files for which drop returns true; the others keep their order.
-    void removeFiles(const std::function<bool(const std::string&)>& drop);
+    void removeFiles(const std::function<bool(std::string_view)>& drop);
 
     // What a listed file held when the build wrote it; nullptr when that is
     // not recorded (a file whose name alone is trusted).
@@ -124,7 +125,7 @@ public:
     // The files for which keep returns true, with what is known of them,
     // without the picture and gallery lines: all that removing and keeping
     // files asks of a record.
-    BuildRecord filesOnly(const std::function<bool(const std::string&)>& keep) const;
+    BuildRecord filesOnly(const std::function<bool(std::string_view)>& keep) const;
 
     // Whether both would be written as the same text.
     bool operator==(const BuildRecord& other) const;
@@ -139,8 +140,7 @@ private:
             return std::hash<std::string_view>{}(name);
         }
     };
-    std::vector<std::string> m_files;
-    std::unordered_set<std::string, NameHash, std::equal_to<>> m_named; // m_files, for lookups
+    NameList m_files;
     std::unordered_map<std::string, files::FileFingerprint, NameHash, std::equal_to<>> m_contents;
     std::unordered_map<std::string, CopyStamps, NameHash, std::equal_to<>> m_copyStamps;
 };

@@ -44,35 +44,6 @@ bool isEnterableFolder(const std::string& folder)
     return fs::is_directory(fs::symlink_status(folder, error));
 }
 
-// The entries of folder, links not followed; empty when it is missing.
-std::vector<std::string> entryNames(const std::string& folder)
-{
-    std::vector<std::string> names;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        names.push_back(it->path().filename().string());
-    return names;
-}
-
-// The entries of a folder, and which of them are folders themselves (not
-// links to one): the listing tells the kind on most file systems, so most
-// entries cost no status call.
-struct FolderEntry {
-    std::string name;
-    bool folder = false;
-};
-std::vector<FolderEntry> folderEntries(const std::string& folder)
-{
-    std::vector<FolderEntry> entries;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        std::error_code kind;
-        const bool isFolder = !it->is_symlink(kind) && it->is_directory(kind);
-        entries.push_back({it->path().filename().string(), isFolder && !kind});
-    }
-    return entries;
-}
-
 // A scratch file (files/ScratchName.h) is the leftover of a build killed
 // while it wrote: the folder lock keeps every other build out, so none is
 // being written now, and no record can name one beforehand.
@@ -162,9 +133,9 @@ std::vector<std::string> earlierOwnFiles(const std::string& outputFolder, const 
         const std::string folder = outputSubfolder(outputFolder, name);
         if (!isEnterableFolder(folder))
             continue;
-        for (const std::string& entry : entryNames(folder)) {
-            std::string relative = std::string(name) + '/' + entry;
-            if (isOwn(record, name, entry, relative))
+        for (const files::FolderEntry& entry : files::listFolderEntries(folder)) {
+            std::string relative = std::string(name) + '/' + entry.name;
+            if (isOwn(record, name, entry.name, relative))
                 own.push_back(std::move(relative));
         }
     }
@@ -225,7 +196,7 @@ std::vector<std::string> removeEarlierOutput(const std::string& outputFolder,
         std::string relative(name);
         relative += '/';
         const std::size_t nameStart = relative.size();
-        for (const auto& [entry, isFolder] : folderEntries(folder)) {
+        for (const auto& [entry, isFolder] : files::listFolderEntries(folder)) {
             relative.replace(nameStart, std::string::npos, entry);
             if (passOver && passOver(relative)) {
                 if (isFolder)

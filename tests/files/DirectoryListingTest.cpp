@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 namespace pf::files {
 namespace {
 
@@ -48,6 +51,22 @@ TEST(DirectoryListing, SortsByNameWithoutCaseAndReportsFolders)
     EXPECT_EQ(jpegs[1].name, "d.JPG");
     EXPECT_EQ(jpegs[1].size, 4u);
     EXPECT_TRUE(jpegs[2].isDirectory);
+}
+
+TEST(DirectoryListing, FolderEntriesTellFoldersFromLinksAndFiles)
+{
+    TempFolder folder;
+    folder.write("a.jpg", "a");
+    folder.makeFolder("sub");
+    std::filesystem::create_directory_symlink(folder.path() + "sub", folder.path() + "link");
+    std::filesystem::create_symlink(folder.path() + "missing", folder.path() + "dangling");
+
+    std::vector<std::string> names;
+    for (const FolderEntry& entry : listFolderEntries(folder.path()))
+        names.push_back(entry.name + (entry.isFolder ? "/" : ""));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.jpg", "dangling", "link", "sub/"}));
+    EXPECT_TRUE(listFolderEntries(folder.path() + "missing").empty());
 }
 
 TEST(DirectoryListing, NumberedListingWalksEntriesThenCloses)

@@ -261,7 +261,7 @@ TEST_F(BuildGalleryTest, TheRecordNamesExactlyTheFilesTheBuildWrote)
         written.insert(path);
     EXPECT_EQ(written.erase(std::string(kBuildRecordName)), 1u);
     EXPECT_EQ(std::set<std::string>(record->files().begin(), record->files().end()), written);
-    EXPECT_EQ(report.galleryFiles, record->files());
+    EXPECT_EQ(report.galleryFiles, record->files().strings());
     // pictures and view pages, page-number pictures and overview pages, the
     // style sheet, the carried pictures, the copies, the root page
     EXPECT_EQ(record->files().size(), 3u * 3 + 2 * 2 + 1 + 4 + 4 + 1);

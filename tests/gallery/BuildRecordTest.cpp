@@ -36,7 +36,7 @@ TEST(BuildRecord, AnyFileNameAndFieldSurvivesWritingAndReading)
     ASSERT_TRUE(writeBuildRecord(temp.path(), record).ok());
     const std::optional<BuildRecord> read = readBuildRecord(temp.path());
     ASSERT_TRUE(read);
-    EXPECT_EQ(read->files(),
+    EXPECT_EQ(read->files().strings(),
               (std::vector<std::string>{"bilder/img0.jpg", "roh/Urlaub am See 100%.jpg",
                                         "roh/zeile\nzwei\r\x1b[2J\t.jpg", "roh/Grüße=ä.png"}));
     ASSERT_EQ(read->pictures.size(), 1u);
