@@ -15,7 +15,7 @@
 //                                    restoreForm() follows and the build ends
 //   beginPictures(n)
 //   { cancelRequested()              before each picture is started
-//     pictureDone(i) }               as pictures finish, i in list order
+//     pictureDone(i) }               as pictures finish, i counting 0, 1, ...
 //   keepAlive()                      repeatedly while the build waits
 //   restoreForm()                    when the build's report is dropped (see
 //                                    BuildReport.h); at once when cancelled
@@ -111,7 +111,8 @@ public:
     virtual void restoreForm() = 0;
 
     // Progress over the pictures: beginPictures once with their number, then
-    // pictureDone for each finished picture, in list order (0-based).
+    // pictureDone for each finished picture, counting 0, 1, ... (the pictures
+    // are made largest first, not in list order).
     virtual void beginPictures(int pictureCount) = 0;
     virtual void pictureDone(int picture) = 0;
 

@@ -12,8 +12,10 @@ PictureSizes twinSizes(std::span<const std::uint8_t> fileStart, PixelSize trueSi
                                                   {sizes.view.width, sizes.view.height});
         const int decodedWidth =
             static_cast<int>((static_cast<long long>(trueSize.width) * eighths + 7) / 8);
-        if (decodedWidth * kTwinFromSingleDecodeDenominator >=
-            sizes.view.width * kTwinFromSingleDecodeNumerator)
+        const TwinWidthRatio least = eighths == 1 && imaging::isProgressiveJpeg(fileStart)
+                                         ? kTwinFromFirstScans
+                                         : kTwinFromSingleDecode;
+        if (decodedWidth * least.denominator >= sizes.view.width * least.numerator)
             return sharpPictureSizes(trueSize, sizes, decodedWidth);
     }
     return sharpPictureSizes(trueSize, sizes);

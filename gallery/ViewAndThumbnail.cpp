@@ -178,7 +178,7 @@ Result<ViewAndThumbnail> makeViewAndThumbnail(std::span<const std::uint8_t> sour
 }
 
 PictureReport writeViewAndThumbnail(const std::string& sourcePath, int picture,
-                                    const GallerySettings& settings, MemoryBudget* budget,
+                                    const GallerySettings& settings, BudgetTurn budget,
                                     imaging::ColourTransforms* transforms)
 {
     PictureReport report;
@@ -205,8 +205,9 @@ PictureReport writeViewAndThumbnail(const std::string& sourcePath, int picture,
                 bytes, static_cast<std::size_t>(std::min<std::uint64_t>(size, kHeaderBytes))))
             return readFailed(error);
         std::optional<BudgetShare> share;
-        if (budget)
-            share.emplace(*budget, picture, estimatePictureMemory(bytes, size, settings));
+        if (budget.budget)
+            share.emplace(*budget.budget, budget.turn,
+                          estimatePictureMemory(bytes, size, settings));
         if (const int error = source.readUpTo(bytes, static_cast<std::size_t>(size)))
             return readFailed(error);
         sourceFingerprint = {files::hashBytes(bytes), bytes.size()};

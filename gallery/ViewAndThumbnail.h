@@ -67,9 +67,14 @@ struct PictureReport {
 // "bilder/". A picture
 // that cannot be read leaves both files missing. With a budget, the
 // picture's memory (estimated from its header) is taken from it before the
-// file is read whole and given back at the end.
+// file is read whole and given back at the end; the budget grants it in the
+// turn given, the picture's place in the order of work.
+struct BudgetTurn {
+    MemoryBudget* budget = nullptr;
+    int turn = 0;
+};
 PictureReport writeViewAndThumbnail(const std::string& sourcePath, int picture,
-                                    const GallerySettings& settings, MemoryBudget* budget = nullptr,
+                                    const GallerySettings& settings, BudgetTurn budget = {},
                                     imaging::ColourTransforms* transforms = nullptr);
 
 } // namespace pf::gallery

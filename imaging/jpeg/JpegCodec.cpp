@@ -176,6 +176,12 @@ Result<ImageSize> probeJpeg(std::span<const std::uint8_t> bytes)
     return layout->size;
 }
 
+bool isProgressiveJpeg(std::span<const std::uint8_t> bytes)
+{
+    const Result<JpegLayout> layout = readJpegLayout(bytes);
+    return layout && layout->progressive;
+}
+
 Result<std::size_t> jpegCoefficientBufferBytes(std::span<const std::uint8_t> bytes)
 {
     auto layout = readJpegLayout(bytes);

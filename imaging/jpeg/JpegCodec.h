@@ -50,6 +50,10 @@ Result<ImageSize> probeJpeg(std::span<const std::uint8_t> bytes);
 // hold no frame header.
 Result<std::size_t> jpegCoefficientBufferBytes(std::span<const std::uint8_t> bytes);
 
+// True when the frame header marks a progressive file; false for any other
+// file, and when the bytes end before the frame header.
+bool isProgressiveJpeg(std::span<const std::uint8_t> bytes);
+
 // The DCT scale numerator M (1..8, denominator 8) that decodeJpeg picks for a
 // picture of the given true size and the hint.
 int jpegScaleFor(ImageSize trueSize, SizeHint hint);

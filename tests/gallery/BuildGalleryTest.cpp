@@ -240,6 +240,25 @@ TEST_F(BuildGalleryTest, CancelStopsBeforeTheNextPictureAndWritesNoPages)
     }
 }
 
+// The largest source files are made first (they take longest and hold the
+// most memory); a build cancelled after two pictures has made those two.
+TEST_F(BuildGalleryTest, TheLargestFilesAreMadeFirst)
+{
+    addJpeg("a.jpg", 64, 48);
+    addJpeg("b.jpg", 640, 480);
+    addJpeg("c.jpg", 32, 24);
+    addJpeg("d.jpg", 320, 240);
+    host.cancelBeforePicture = 2;
+
+    EXPECT_EQ(build(1), BuildOutcome::Cancelled);
+
+    std::set<std::string> made;
+    for (const auto& entry : fs::directory_iterator(output("bilder")))
+        made.insert(entry.path().filename().string());
+    EXPECT_EQ(made,
+              (std::set<std::string>{"img1.jpg", "imgklein1.jpg", "img3.jpg", "imgklein3.jpg"}));
+}
+
 TEST_F(BuildGalleryTest, TheRecordNamesExactlyTheFilesTheBuildWrote)
 {
     for (int i = 0; i < 3; ++i)

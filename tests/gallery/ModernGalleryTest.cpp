@@ -114,12 +114,17 @@ protected:
 
 // A large picture's twins are twice as wide; a small one's cannot be, and
 // are the 1x pictures again; a JPEG whose decode for the 1x picture is at
-// least 1.5 times as wide gives twins as wide as that decode; the pages
-// name the 1x sizes.
+// least 1.5 times as wide gives twins as wide as that decode, and so does a
+// progressive one whose 1/8 decode (its first scans only) is 1.25 times as
+// wide; the pages name the 1x sizes.
 TEST_F(ModernGalleryTest, TwinsAreTwiceAsWideWhereTheSourceAllows)
 {
     testing::writeFile(source("breit.jpg"), testing::jpegFile(testing::samplePicture(4800, 600)));
     testing::writeFile(source("gross.jpg"), testing::jpegFile(testing::samplePicture(1600, 1200)));
+    // 1/8 of 4352 is 544: 1.36 times the view picture's width.
+    testing::writeFile(source("lang.jpg"), testing::jpegFile(testing::samplePicture(4352, 800)));
+    testing::writeFile(source("lang-progressiv.jpg"),
+                       testing::progressiveJpegFile(testing::samplePicture(4352, 800)));
     testing::writeFile(source("mittel.png"), testing::pngFile(testing::samplePicture(600, 450)));
     testing::writeFile(source("klein.jpg"), testing::jpegFile(testing::samplePicture(300, 200)));
     ASSERT_EQ(build(scanFolderPictures(temp / "quelle")), BuildOutcome::Built);
@@ -133,9 +138,11 @@ TEST_F(ModernGalleryTest, TwinsAreTwiceAsWideWhereTheSourceAllows)
         {"breit.jpg", {400, 50}, {160, 20}, {600, 75}, {320, 40}},     // decoded at 1/8: 600 wide
         {"gross.jpg", {400, 300}, {160, 120}, {800, 600}, {320, 240}}, // at 2/8: only 400
         {"klein.jpg", {300, 200}, {160, 107}, {300, 200}, {300, 200}},
+        {"lang-progressiv.jpg", {400, 74}, {160, 29}, {544, 100}, {320, 59}}, // its first scans
+        {"lang.jpg", {400, 74}, {160, 29}, {800, 147}, {320, 59}}, // a larger decode costs little
         {"mittel.png", {400, 300}, {160, 120}, {600, 450}, {320, 240}},
     };
-    for (int picture = 0; picture < 4; ++picture) {
+    for (int picture = 0; picture < 6; ++picture) {
         const Case& c = cases[picture];
         SCOPED_TRACE(c.name);
         EXPECT_EQ(sizeOf("bilder/" + viewPictureName(picture)), c.view);

@@ -3,10 +3,13 @@
 #include "imaging/bmp/Bmp.h"
 #include "imaging/jpeg/JpegCodec.h"
 
+#include <cstdio> // jpeglib.h needs FILE and size_t declared first
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 
+#include <jpeglib.h>
 #include <zlib.h>
 
 namespace pf::gallery::testing {
@@ -32,6 +35,34 @@ std::vector<std::uint8_t> jpegFile(const imaging::Image& picture, int quality)
     if (!bytes)
         throw std::runtime_error(bytes.error());
     return std::move(bytes).value();
+}
+
+std::vector<std::uint8_t> progressiveJpegFile(const imaging::Image& picture, int quality)
+{
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(picture.width());
+    info.image_height = static_cast<JDIMENSION>(picture.height());
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality * 10, TRUE);
+    jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(picture.row(static_cast<int>(info.next_scanline)));
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::vector<std::uint8_t> bytes(buffer, buffer + size);
+    std::free(buffer);
+    jpeg_destroy_compress(&info);
+    return bytes;
 }
 
 namespace {

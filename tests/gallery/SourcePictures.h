@@ -14,6 +14,9 @@ namespace pf::gallery::testing {
 imaging::Image samplePicture(int width, int height, int seed = 0);
 
 std::vector<std::uint8_t> jpegFile(const imaging::Image& picture, int quality = 9);
+// The same as a progressive JPEG (libjpeg's own scan script, the one
+// cameras' and editors' progressive files mostly follow).
+std::vector<std::uint8_t> progressiveJpegFile(const imaging::Image& picture, int quality = 9);
 std::vector<std::uint8_t> pngFile(const imaging::Image& picture);
 std::vector<std::uint8_t> bmpFile(const imaging::Image& picture);
 
