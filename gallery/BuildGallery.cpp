@@ -271,6 +271,8 @@ pagePictures(const PictureList& pictures, const std::vector<ListedFacts>& facts,
                                                                         : name.substr(0, dot));
         if (fingerprints[row] && fingerprints[row]->sizes)
             shown[row].sizes = *fingerprints[row]->sizes;
+        if (fingerprints[row] && fingerprints[row]->sharp)
+            shown[row].sharpSizes = fingerprints[row]->sharp->sizes;
     }
     return shown;
 }

@@ -31,9 +31,11 @@ void appendDescription(std::string& page, const GallerySettings& settings)
 void appendThumbnail(std::string& page, const PagePicture& picture, int number)
 {
     const std::string n = std::to_string(number);
-    page += "<li><a href=\"../bilder/view" + n + ".html\"><img src=\"../bilder/imgklein" + n +
-            ".jpg\" srcset=\"../bilder/imgklein" + n + ".jpg 1x, ../bilder/imgklein" + n +
-            "-2x.jpg 2x\"";
+    const std::string thumbnail = "../bilder/imgklein" + n + ".jpg";
+    page += "<li><a href=\"../bilder/view" + n + ".html\"><img src=\"" + thumbnail + "\"";
+    page +=
+        detail::srcsetAttribute(thumbnail, picture.sizes.thumbnail,
+                                "../bilder/imgklein" + n + "-2x.jpg", picture.sharpSizes.thumbnail);
     page += sizeAttributes(picture.sizes.thumbnail);
     page += " loading=\"lazy\" alt=\"";
     page += escapedText(picture.caption);

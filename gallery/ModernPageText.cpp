@@ -3,6 +3,9 @@
 #include "common/TextEncoding.h"
 #include "gallery/OutputTree.h"
 
+#include <array>
+#include <charconv>
+
 namespace pf::gallery::detail {
 
 std::string escapedText(std::string_view utf8)
@@ -87,6 +90,31 @@ std::string modernHead(const GallerySettings& settings, std::string_view title,
         head += "\">\n";
     }
     return head;
+}
+
+std::string srcsetAttribute(std::string_view picture, PixelSize size, std::string_view twin,
+                            PixelSize twinSize)
+{
+    std::string density = "2";
+    if (size.width > 0 && twinSize.width > 0 && twinSize.width != 2 * size.width) {
+        if (twinSize.width <= size.width)
+            return {};
+        // Four decimals: the browser's width of the twin is then within a
+        // hundredth of a pixel of the picture's.
+        std::array<char, 32> text{};
+        const double ratio = static_cast<double>(twinSize.width) / size.width;
+        const auto written = std::to_chars(text.data(), text.data() + text.size(), ratio,
+                                           std::chars_format::fixed, 4);
+        density.assign(text.data(), written.ptr);
+        while (density.back() == '0')
+            density.pop_back();
+        if (density.back() == '.')
+            density.pop_back();
+    }
+    std::string attribute = " srcset=\"";
+    attribute.append(picture).append(" 1x, ").append(twin).append(" ").append(density);
+    attribute += "x\"";
+    return attribute;
 }
 
 } // namespace pf::gallery::detail

@@ -4,6 +4,7 @@
 // ASCII as numeric character references like the classic pages.
 
 #include "gallery/GallerySettings.h"
+#include "gallery/PictureSizes.h"
 
 #include <string>
 #include <string_view>
@@ -25,5 +26,14 @@ std::string galleryName(const GallerySettings& settings);
 // page to the "html" folder ("" or "../html/"). The head stays open.
 std::string modernHead(const GallerySettings& settings, std::string_view title,
                        std::string_view stylePrefix);
+
+// The srcset attribute (with its leading blank) of a picture and its twin:
+// the picture at 1x and the twin at its true density, its width over the
+// picture's ("2x", or "1.36x" for a twin less than twice as wide), so that a
+// browser that picks the twin shows it as large as the picture. Nothing when
+// the twin is no wider. A size of 0 x 0 (unknown) counts the twin as twice
+// as wide.
+std::string srcsetAttribute(std::string_view picture, PixelSize size, std::string_view twin,
+                            PixelSize twinSize);
 
 } // namespace pf::gallery::detail

@@ -31,7 +31,9 @@ std::string modernViewPage(const GallerySettings& settings, std::span<const Page
             "\">" + escapedText(name) + "</a></p>\n</header>\n<main>\n<figure>\n";
     if (!last)
         html += "<a href=\"" + next + "\">";
-    html += "<img src=\"img" + n + ".jpg\" srcset=\"img" + n + ".jpg 1x, img" + n + "-2x.jpg 2x\"";
+    html += "<img src=\"img" + n + ".jpg\"" +
+            detail::srcsetAttribute("img" + n + ".jpg", shown.sizes.view, "img" + n + "-2x.jpg",
+                                    shown.sharpSizes.view);
     const PixelSize size = shown.sizes.view;
     if (size.width > 0 && size.height > 0)
         html += " width=\"" + std::to_string(size.width) + "\" height=\"" +

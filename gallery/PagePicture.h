@@ -16,6 +16,10 @@ struct PagePicture {
     // The 1x view picture and thumbnail; 0 x 0 when they are unknown (a
     // picture that could not be read), and the pages then leave the size out.
     PictureSizes sizes;
+    // Their 2x twins, which may be less than twice as wide (a small source,
+    // or a decode that gave less); 0 x 0 when unknown, and the pages then
+    // take them as twice as wide.
+    PictureSizes sharpSizes;
 };
 
 } // namespace pf::gallery

@@ -81,6 +81,8 @@ void storeFingerprint(PictureRecord& record, const PictureFingerprint& fingerpri
         record.setField("thumbnail-2x", files::fingerprintToText(fingerprint.sharp->thumbnail));
         stamp("view-2x-stamp", fingerprint.sharp->viewStamp);
         stamp("thumbnail-2x-stamp", fingerprint.sharp->thumbnailStamp);
+        record.setField("sizes-2x", sizeText(fingerprint.sharp->sizes.view) + "," +
+                                        sizeText(fingerprint.sharp->sizes.thumbnail));
     }
     if (fingerprint.sizes)
         record.setField("sizes", sizeText(fingerprint.sizes->view) + "," +
@@ -112,11 +114,16 @@ std::optional<PictureFingerprint> loadFingerprint(const PictureRecord& record)
                                    stamp("thumbnail-stamp"),
                                    std::nullopt,
                                    std::nullopt};
+    // Twins whose sizes are not recorded (an earlier program's) are made
+    // again: the pages could not name their density.
     const auto sharpView = fileFingerprintField(record, "view-2x");
     const auto sharpThumbnail = fileFingerprintField(record, "thumbnail-2x");
-    if (sharpView && sharpThumbnail)
+    const std::optional<std::string> sharpSizesText = record.field("sizes-2x");
+    const std::optional<PictureSizes> sharpSizes =
+        sharpSizesText ? sizesFromText(*sharpSizesText) : std::nullopt;
+    if (sharpView && sharpThumbnail && sharpSizes)
         fingerprint.sharp = SharpTwins{*sharpView, *sharpThumbnail, stamp("view-2x-stamp"),
-                                       stamp("thumbnail-2x-stamp")};
+                                       stamp("thumbnail-2x-stamp"), *sharpSizes};
     if (const std::optional<std::string> sizes = record.field("sizes"))
         fingerprint.sizes = sizesFromText(*sizes);
     return fingerprint;

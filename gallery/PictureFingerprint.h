@@ -16,6 +16,8 @@
 // The modern design's twins twice as wide, and the sizes the pages name:
 //   view-2x=<hash>-<bytes>  thumbnail-2x=<hash>-<bytes>  (and their stamps)
 //   sizes=<w>x<h>,<w>x<h>  the view picture's and the thumbnail's
+//   sizes-2x=<w>x<h>,<w>x<h>  their twins' (a twin may be less than twice
+//                             as wide; the pages name its true density)
 
 #include "files/ContentHash.h"
 #include "files/FileStatus.h"
@@ -46,6 +48,7 @@ struct SharpTwins {
     files::FileFingerprint thumbnail;
     std::optional<files::FileStamp> viewStamp;
     std::optional<files::FileStamp> thumbnailStamp;
+    PictureSizes sizes;
     bool operator==(const SharpTwins&) const = default;
 };
 

@@ -255,7 +255,8 @@ PictureReport writeViewAndThumbnail(const std::string& sourcePath, int picture,
                 SharpTwins{{files::hashBytes(made->sharpView), made->sharpView.size()},
                            {files::hashBytes(made->sharpThumbnail), made->sharpThumbnail.size()},
                            files::fileStamp(sharpViewPath, files::FollowLinks::No),
-                           files::fileStamp(sharpThumbnailPath, files::FollowLinks::No)};
+                           files::fileStamp(sharpThumbnailPath, files::FollowLinks::No),
+                           made->sharpSizes};
         }
     }
     return report;

@@ -152,6 +152,17 @@ try {
       check(box.right <= viewport.width && box.bottom <= viewport.height,
         `${device} ${where}: picture reaches ${box.right} x ${box.bottom}`);
       await page.waitForFunction(() => document.querySelector('figure img').complete);
+      // As wide as the page says, or as the room there is, whichever twin
+      // was chosen: a twin less than twice as wide must not show smaller.
+      const shown = await page.evaluate(() => {
+        const img = document.querySelector('figure img');
+        const figure = img.closest('figure');
+        const style = getComputedStyle(figure);
+        const room = figure.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+        return { width: img.width, wanted: Math.min(Number(img.getAttribute('width')), room) };
+      });
+      check(Math.abs(shown.width - shown.wanted) <= 1,
+        `${device} ${where}: picture shown ${shown.width} px wide, not ${shown.wanted}`);
       const source = await page.evaluate(() => document.querySelector('figure img').currentSrc);
       check(source.endsWith('-2x.jpg') === sharp, `${device} ${where}: chose ${source}`);
       if (i === 1) await axeFindings(where);

@@ -37,11 +37,13 @@ validate "$work/classic/index.html"
 node "$here/check-gallery.mjs" "$work/classic" 5 4
 
 # The modern gallery: enough pictures that a phone's first page reaches far
-# below the fold, one of them with a title of its own.
+# below the fold, one of them with a title of its own and a twin only 1.5
+# times as wide as its view picture (the source has no more pixels).
 mkdir -p "$work/many"
 for i in $(seq 10 69); do
     "$convert" -size 800x600 "gradient:hsl($((i * 7)),80%,50%)-white" "$work/many/p$i.jpg"
 done
+"$convert" -size 600x450 "gradient:hsl(77,80%,50%)-white" "$work/many/p11.jpg"
 exiftool -q -overwrite_original -XMP-dc:Title='Sonnenuntergang am Strand' "$work/many/p11.jpg"
 "$program" build --output "$work/modern" --title "Urlaub" --description "Am Meer" \
     --columns 10 --rows 5 --raw-data "$work/many"

@@ -153,10 +153,39 @@ TEST_F(ModernGalleryTest, TwinsAreTwiceAsWideWhereTheSourceAllows)
     const std::string overview = temp.read("galerie/html/vorsch0.html");
     EXPECT_NE(overview.find("imgklein1-2x.jpg 2x\" width=\"160\" height=\"120\""),
               std::string::npos);
+    // Each twin at its true density, so that it shows as large as its 1x
+    // picture; a twin no wider is not offered.
+    EXPECT_NE(temp.read("galerie/bilder/view0.html").find("img0-2x.jpg 1.5x\""), std::string::npos);
+    EXPECT_NE(temp.read("galerie/bilder/view3.html").find("img3-2x.jpg 1.36x\""),
+              std::string::npos);
+    EXPECT_EQ(temp.read("galerie/bilder/view2.html").find("srcset"), std::string::npos);
     EXPECT_TRUE(temp.exists("galerie/index.html"));
     EXPECT_TRUE(temp.exists("galerie/html/galerie.css"));
     EXPECT_FALSE(temp.exists("galerie/bilder/vor.gif")); // the classic design's arrows
     EXPECT_FALSE(temp.exists("galerie/bilder/seite0.jpg"));
+}
+
+// A record whose twins' sizes are missing (an earlier program wrote it) has
+// its pictures made again: the pages could not name the twins' density.
+TEST_F(ModernGalleryTest, TwinsWithoutRecordedSizesAreMadeAgain)
+{
+    testing::writeFile(source("a.jpg"), testing::jpegFile(testing::samplePicture(600, 450, 1)));
+    testing::writeFile(source("b.jpg"), testing::jpegFile(testing::samplePicture(800, 600, 2)));
+    const PictureList pictures = scanFolderPictures(temp / "quelle");
+    ASSERT_EQ(build(pictures), BuildOutcome::Built);
+    const std::string recordPath = buildRecordPath(settings.outputFolder);
+    std::string record = temp.read("galerie/" + std::string(kBuildRecordName));
+    for (std::size_t at; (at = record.find(" sizes-2x=")) != std::string::npos;)
+        record.erase(at, record.find_first_of(" \n", at + 1) - at);
+    testing::writeFile(recordPath, {record.begin(), record.end()});
+
+    RecordingHost host;
+    const BuildReport report = testing::buildWithCopies(settings, pictures, host);
+    ASSERT_EQ(report.outcome, BuildOutcome::Built);
+    EXPECT_EQ(report.picturesMade, 2);
+    EXPECT_NE(temp.read("galerie/bilder/view0.html").find("img0-2x.jpg 1.5x\""), std::string::npos);
+    EXPECT_NE(temp.read("galerie/" + std::string(kBuildRecordName)).find(" sizes-2x=600x450,"),
+              std::string::npos);
 }
 
 // A new gallery is modern; a rebuild keeps what its record names unless

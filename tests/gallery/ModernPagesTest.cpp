@@ -41,15 +41,20 @@ void expectGolden(const std::string& fileName, const std::string& actual)
 
 // Seven pictures, three a page: captions with markup and umlauts that must
 // come out escaped, one picture whose sizes are unknown (it could not be
-// read).
+// read), one whose view picture's twin is less than twice as wide (named
+// at its density) and one whose twins are no wider (named not at all).
 std::vector<PagePicture> sevenPictures()
 {
     std::vector<PagePicture> pictures;
     for (int i = 0; i < 7; ++i)
-        pictures.push_back({"Bild " + std::to_string(i), {{400, 300}, {160, 120}}});
+        pictures.push_back(
+            {"Bild " + std::to_string(i), {{400, 300}, {160, 120}}, {{800, 600}, {320, 240}}});
     pictures[1].caption = "Sonnenuntergang <am> \"Strand\" & Meer";
+    pictures[1].sharpSizes.view = {544, 408};
     pictures[2].caption = "Größte Brücke";
     pictures[4].sizes = {};
+    pictures[4].sharpSizes = {};
+    pictures[5].sharpSizes = pictures[5].sizes;
     return pictures;
 }
 
