@@ -44,4 +44,7 @@ std::string terminalSafe(std::string_view text);
 // Lower-cases ASCII letters only; other bytes stay.
 std::string asciiLower(std::string_view text);
 
+// The value of a hex digit ("0"-"9", "a"-"f", "A"-"F"), or -1 for any other byte.
+int hexDigitValue(char c);
+
 } // namespace pf::text

@@ -1,6 +1,7 @@
 #include "gallery/BuildRecord.h"
 
 #include "common/Reasons.h"
+#include "common/TextEncoding.h"
 #include "files/AtomicFile.h"
 #include "files/InputFile.h"
 #include "gallery/OutputTree.h"
@@ -46,17 +47,6 @@ void appendLineStart(std::string& out, std::string_view kind, std::string_view f
     appendEscaped(out, file);
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 std::optional<std::string> unescapeField(std::string_view text)
 {
     std::string out;
@@ -68,8 +58,8 @@ std::optional<std::string> unescapeField(std::string_view text)
         }
         if (i + 2 >= text.size())
             return std::nullopt;
-        const int high = hexValue(text[i + 1]);
-        const int low = hexValue(text[i + 2]);
+        const int high = text::hexDigitValue(text[i + 1]);
+        const int low = text::hexDigitValue(text[i + 2]);
         if (high < 0 || low < 0)
             return std::nullopt;
         out += static_cast<char>(high * 16 + low);
@@ -115,7 +105,8 @@ bool isEscapedValue(std::string_view text)
             return false;
         if (text[i] != '%')
             continue;
-        if (i + 2 >= text.size() || hexValue(text[i + 1]) < 0 || hexValue(text[i + 2]) < 0)
+        if (i + 2 >= text.size() || text::hexDigitValue(text[i + 1]) < 0 ||
+            text::hexDigitValue(text[i + 2]) < 0)
             return false;
         i += 2;
     }

@@ -1,5 +1,7 @@
 #include "publish/Fingerprint.h"
 
+#include "common/TextEncoding.h"
+
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
@@ -65,17 +67,6 @@ std::string withoutPadding(std::string text)
     return text;
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 struct X509Deleter {
     void operator()(X509* certificate) const { X509_free(certificate); }
 };
@@ -106,8 +97,8 @@ std::optional<std::string> parseFingerprint(std::string_view text)
     while (at < text.size()) {
         if (at + 1 >= text.size())
             return std::nullopt;
-        const int high = hexValue(text[at]);
-        const int low = hexValue(text[at + 1]);
+        const int high = text::hexDigitValue(text[at]);
+        const int low = text::hexDigitValue(text[at + 1]);
         if (high < 0 || low < 0)
             return std::nullopt;
         bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));

@@ -1,21 +1,12 @@
 #include "ui/DroppedFiles.h"
 
+#include "common/TextEncoding.h"
+
 #include <optional>
 
 namespace pf::ui {
 
 namespace {
-
-std::optional<int> hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return std::nullopt;
-}
 
 // "%20" and its kind back to bytes; a "%" without two hex digits stays.
 std::string percentDecoded(std::string_view text)
@@ -24,10 +15,10 @@ std::string percentDecoded(std::string_view text)
     decoded.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '%' && i + 2 < text.size()) {
-            const auto high = hexDigit(text[i + 1]);
-            const auto low = hexDigit(text[i + 2]);
-            if (high && low) {
-                decoded += static_cast<char>(*high * 16 + *low);
+            const int high = text::hexDigitValue(text[i + 1]);
+            const int low = text::hexDigitValue(text[i + 2]);
+            if (high >= 0 && low >= 0) {
+                decoded += static_cast<char>(high * 16 + low);
                 i += 2;
                 continue;
             }

@@ -1,6 +1,7 @@
 #include "publish/FtpClient.h"
 
 #include "tests/publish/FtpCalls.h"
+#include "tests/support/FileText.h"
 #include "tests/support/FtpTestServer.h"
 
 #include <gtest/gtest.h>
@@ -19,20 +20,6 @@ namespace {
 using testing::ftpCall;
 using testing::FtpTestServer;
 namespace fs = std::filesystem;
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
 
 // Bytes that differ from chunk to chunk, so a lost or repeated chunk shows.
 std::string patternBytes(std::size_t size)
@@ -120,7 +107,7 @@ TEST(FtpHost, NamesAServerAndAPort)
 TEST_F(FtpClientTest, RefusedLoginGivesMinusTwoAndSendsNothing)
 {
     const std::string local = server().scratch() + "refused.bin";
-    writeFile(local, patternBytes(5000));
+    pf::testing::writeFileText(local, patternBytes(5000));
     RecordingProgress progress;
     EXPECT_EQ(ftpCall(FtpOperation::CreateFolder, server().hostText(), server().user(), "wrong", "",
                       "refused"),
@@ -205,11 +192,11 @@ TEST_F(FtpClientTest, FilesArriveByteForByteWithTheirProgress)
         SCOPED_TRACE("size " + std::to_string(c.size));
         const std::string name = "file" + std::to_string(c.size) + ".bin";
         const std::string bytes = patternBytes(c.size);
-        writeFile(server().scratch() + name, bytes);
+        pf::testing::writeFileText(server().scratch() + name, bytes);
         RecordingProgress progress;
         EXPECT_EQ(upload(server().scratch() + name, name, &progress), c.result);
         ASSERT_TRUE(std::filesystem::exists(server().root() + name)); // the empty one too
-        EXPECT_EQ(readFile(server().root() + name), bytes);
+        EXPECT_EQ(pf::testing::readFileText(server().root() + name), bytes);
         if (c.size == 300000) {
             ASSERT_EQ(progress.values.size(), 300000u / 2048 + 1);
             EXPECT_EQ(progress.values.front(), 1);
@@ -232,7 +219,7 @@ TEST_F(FtpClientTest, NothingToSendGivesMinusOne)
 
 TEST_F(FtpClientTest, RefusedRemoteFileStillRunsThePasses)
 {
-    writeFile(server().scratch() + "orphan.bin", patternBytes(5000));
+    pf::testing::writeFileText(server().scratch() + "orphan.bin", patternBytes(5000));
     RecordingProgress progress;
     EXPECT_EQ(upload(server().scratch() + "orphan.bin", "no-such-folder/orphan.bin", &progress), 0);
     EXPECT_EQ(progress.values, (std::vector<int>{34, 67, 100}));
@@ -242,15 +229,15 @@ TEST_F(FtpClientTest, NamesThatNeedEncodingArriveUnchanged)
 {
     ASSERT_EQ(makeFolder("", "odd names"), 1);
     const std::string name = "a b#c?d%20e\xc3\xa4.jpg";
-    writeFile(server().scratch() + "odd.bin", "odd");
+    pf::testing::writeFileText(server().scratch() + "odd.bin", "odd");
     EXPECT_EQ(upload(server().scratch() + "odd.bin", "odd names/" + name, nullptr), 1);
-    EXPECT_EQ(readFile(server().root() + "odd names/" + name), "odd");
+    EXPECT_EQ(pf::testing::readFileText(server().root() + "odd names/" + name), "odd");
 }
 
 TEST_F(FtpClientTest, SharedSessionLogsInOnceAndKeepsTheWorkingFolder)
 {
     ASSERT_EQ(makeFolder("", "site"), 1);
-    writeFile(server().scratch() + "shared.bin", patternBytes(3000));
+    pf::testing::writeFileText(server().scratch() + "shared.bin", patternBytes(3000));
     const int loginsBefore = server().loginCount();
 
     FtpSession session;
@@ -276,7 +263,9 @@ TEST_F(FtpClientTest, SharedSessionLogsInOnceAndKeepsTheWorkingFolder)
     EXPECT_TRUE(std::filesystem::exists(server().root() + "later/late.bin"));
 
     for (const char* name : {"f0.bin", "f1.bin", "f2.bin", "last.bin"})
-        EXPECT_EQ(readFile(server().root() + "site/sub/" + name), patternBytes(3000)) << name;
+        EXPECT_EQ(pf::testing::readFileText(server().root() + "site/sub/" + name),
+                  patternBytes(3000))
+            << name;
     EXPECT_TRUE(std::filesystem::is_directory(server().root() + "top-level"));
     EXPECT_EQ(server().loginCount() - loginsBefore, 1);
 }
@@ -287,8 +276,10 @@ TEST_F(FtpClientTest, SharedSessionLogsInOnceAndKeepsTheWorkingFolder)
 TEST_F(FtpClientTest, SmallTextsAreStoredAndReadOnTheSharedSession)
 {
     fs::create_directories(server().root() + "texte");
-    writeFile(server().root() + "texte/gross.txt", std::string(kMaxReadTextBytes + 1, 'g'));
-    writeFile(server().root() + "texte/genau.txt", std::string(kMaxReadTextBytes, 'g'));
+    pf::testing::writeFileText(server().root() + "texte/gross.txt",
+                               std::string(kMaxReadTextBytes + 1, 'g'));
+    pf::testing::writeFileText(server().root() + "texte/genau.txt",
+                               std::string(kMaxReadTextBytes, 'g'));
     FtpSession session;
     const int loginsBefore = server().loginCount();
     const auto call = [&](FtpOperation operation, const std::string& name, std::string text,
@@ -306,7 +297,7 @@ TEST_F(FtpClientTest, SmallTextsAreStoredAndReadOnTheSharedSession)
         return session.run(request);
     };
     ASSERT_EQ(call(FtpOperation::StoreText, "marke.txt", "eine Zeile\n", nullptr), kFtpSucceeded);
-    EXPECT_EQ(readFile(server().root() + "texte/marke.txt"), "eine Zeile\n");
+    EXPECT_EQ(pf::testing::readFileText(server().root() + "texte/marke.txt"), "eine Zeile\n");
 
     struct Case {
         const char* reason;
@@ -326,7 +317,7 @@ TEST_F(FtpClientTest, SmallTextsAreStoredAndReadOnTheSharedSession)
         EXPECT_EQ(call(FtpOperation::ReadText, c.name, {}, &received), c.result);
         EXPECT_LE(received.size(), c.bytes);
         if (c.result == kFtpSucceeded) {
-            EXPECT_EQ(received, readFile(server().root() + "texte/" + c.name));
+            EXPECT_EQ(received, pf::testing::readFileText(server().root() + "texte/" + c.name));
         }
     }
     // Cutting the large file off costs its connection: the next call logs in

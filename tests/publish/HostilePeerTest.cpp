@@ -5,6 +5,7 @@
 #include "publish/GalleryUpload.h"
 
 #include "common/Reasons.h"
+#include "tests/support/FileText.h"
 
 #include <gtest/gtest.h>
 
@@ -98,14 +99,6 @@ while True:
     threading.Thread(target=serve, args=(connection,), daemon=True).start()
 )PY";
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class HostilePeer {
 public:
     explicit HostilePeer(const std::string& mode)
@@ -127,7 +120,7 @@ public:
         }
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < deadline) {
-            if (const std::string port = readFile(portFile); !port.empty()) {
+            if (const std::string port = pf::testing::readFileText(portFile); !port.empty()) {
                 m_port = std::atoi(port.c_str());
                 return;
             }
@@ -153,7 +146,7 @@ public:
     // How many received lines (or connections: "CONNECT") begin with word.
     int count(const std::string& word) const
     {
-        std::istringstream log(readFile(m_folder + "log"));
+        std::istringstream log(pf::testing::readFileText(m_folder + "log"));
         int found = 0;
         for (std::string line; std::getline(log, line);)
             found += line.starts_with(word) ? 1 : 0;

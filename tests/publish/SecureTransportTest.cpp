@@ -11,6 +11,7 @@
 #include "publish/Fingerprint.h"
 #include "publish/ServerMark.h"
 #include "publish/TrustedHosts.h"
+#include "tests/support/FileText.h"
 #include "tests/support/SecureServers.h"
 
 #include <gtest/gtest.h>
@@ -31,19 +32,6 @@ using testing::LocalUser;
 using testing::SshdServer;
 using testing::TestCertificate;
 using testing::VsftpdServer;
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // What the upload shows and asks, in order, with the answers it is given.
 struct AnsweringHost : UploadHost {
@@ -118,12 +106,13 @@ protected:
     // content its own.
     void writeGallery(char fill)
     {
-        writeFile(m_gallery + "bilder/img0.jpg", std::string(30000, fill));
-        writeFile(m_gallery + "bilder/img1.jpg", std::string(7000, static_cast<char>(fill + 1)));
+        pf::testing::writeFileText(m_gallery + "bilder/img0.jpg", std::string(30000, fill));
+        pf::testing::writeFileText(m_gallery + "bilder/img1.jpg",
+                                   std::string(7000, static_cast<char>(fill + 1)));
         for (const char* page : {"html/vorsch0.html", "html/view0.html"})
-            writeFile(m_gallery + page, "<img src=\"../bilder/img0.jpg\"><img "
-                                        "src=\"../bilder/img1.jpg\">" +
-                                            std::string(20000, fill));
+            pf::testing::writeFileText(m_gallery + page, "<img src=\"../bilder/img0.jpg\"><img "
+                                                         "src=\"../bilder/img1.jpg\">" +
+                                                             std::string(20000, fill));
     }
 
     UploadOptions options() const
@@ -154,7 +143,7 @@ protected:
             for (const auto& entry : fs::directory_iterator(root + sub)) {
                 const std::string name = std::string(sub) + "/" + entry.path().filename().string();
                 if (name != kServerMarkName && !nameBehindTemporary(name))
-                    tree[name] = readFile(entry.path());
+                    tree[name] = pf::testing::readFileText(entry.path());
             }
         }
         return tree;
@@ -163,7 +152,7 @@ protected:
     {
         std::map<std::string, std::string> tree;
         for (const std::string& name : options().files)
-            tree[name] = readFile(m_gallery + name);
+            tree[name] = pf::testing::readFileText(m_gallery + name);
         return tree;
     }
     void emptyServer() const
@@ -174,7 +163,7 @@ protected:
         for (const char* file : {"/trusted-hosts", "/known_hosts"})
             fs::remove(m_folder + file);
     }
-    std::string trustFile() const { return readFile(m_folder + "/trusted-hosts"); }
+    std::string trustFile() const { return pf::testing::readFileText(m_folder + "/trusted-hosts"); }
 
     LocalUser m_user;
     std::string m_folder;
@@ -199,11 +188,11 @@ TEST_F(SecureTransport, EachKindSendsItsLoginOnlyToAServerItTrusts)
     ASSERT_FALSE(named.fingerprint.empty());
     ASSERT_FALSE(misnamed.fingerprint.empty());
     SshdServer sshd(m_folder + "/");
-    ASSERT_TRUE(sshd.started()) << readFile(sshd.logFile());
+    ASSERT_TRUE(sshd.started()) << pf::testing::readFileText(sshd.logFile());
     const std::string otherKey = m_folder + "/other_key";
     ASSERT_TRUE(testing::makeSshKey(otherKey, ""));
     const std::string otherKeyLine = "[127.0.0.1]:" + std::to_string(sshd.port()) + " " + [&] {
-        const std::string text = readFile(otherKey + ".pub");
+        const std::string text = pf::testing::readFileText(otherKey + ".pub");
         return text.substr(0, text.rfind(' '));
     }() + "\n";
 
@@ -374,7 +363,8 @@ TEST_F(SecureTransport, EachKindSendsItsLoginOnlyToAServerItTrusts)
         std::optional<VsftpdServer> vsftpd;
         if (c.kind == ConnectionKind::Ftps) {
             vsftpd.emplace(m_user, c.certificate, serverFolder);
-            ASSERT_TRUE(vsftpd->started()) << readFile(serverFolder + "/vsftpd.out");
+            ASSERT_TRUE(vsftpd->started())
+                << pf::testing::readFileText(serverFolder + "/vsftpd.out");
         }
         const std::string hostText = vsftpd ? vsftpd->hostText() : sshd.hostText();
         const int port = vsftpd ? vsftpd->port() : sshd.port();
@@ -383,14 +373,14 @@ TEST_F(SecureTransport, EachKindSendsItsLoginOnlyToAServerItTrusts)
             list.trust(c.kind, "127.0.0.1", port, c.storedFingerprint);
             ASSERT_TRUE(list.save());
         }
-        writeFile(m_folder + "/known_hosts", c.knownHosts);
+        pf::testing::writeFileText(m_folder + "/known_hosts", c.knownHosts);
         UploadOptions chosen = options();
         chosen.certificateAuthorities = authority.root.certificate;
         if (!c.trustedOption.empty())
             chosen.trustedFingerprints = {c.trustedOption};
         AnsweringHost host;
         host.trustAnswers = c.answers;
-        const std::size_t sshLogBefore = readFile(sshd.logFile()).size();
+        const std::size_t sshLogBefore = pf::testing::readFileText(sshd.logFile()).size();
 
         const UploadReport report = uploadGallery(login(c.kind, hostText), m_gallery, host, chosen);
 
@@ -430,7 +420,8 @@ TEST_F(SecureTransport, EachKindSendsItsLoginOnlyToAServerItTrusts)
                                  line.find("> PASS") != std::string::npos)
                         << line;
             } else {
-                const std::string log = readFile(sshd.logFile()).substr(sshLogBefore);
+                const std::string log =
+                    pf::testing::readFileText(sshd.logFile()).substr(sshLogBefore);
                 EXPECT_EQ(log.find("Accepted password"), std::string::npos);
                 EXPECT_EQ(log.find("Failed password"), std::string::npos);
             }
@@ -456,10 +447,11 @@ TEST_F(SecureTransport, AChangedHostKeyTrustedAgainIsRememberedOverKnownHosts)
     ASSERT_TRUE(sshd.started());
     const std::string oldKey = m_folder + "/old_key";
     ASSERT_TRUE(testing::makeSshKey(oldKey, ""));
-    const std::string oldLine = readFile(oldKey + ".pub");
-    writeFile(m_folder + "/known_hosts", "[127.0.0.1]:" + std::to_string(sshd.port()) + " " +
-                                             oldLine.substr(0, oldLine.rfind(' ')) + "\n");
-    const std::string knownHosts = readFile(m_folder + "/known_hosts");
+    const std::string oldLine = pf::testing::readFileText(oldKey + ".pub");
+    pf::testing::writeFileText(m_folder + "/known_hosts",
+                               "[127.0.0.1]:" + std::to_string(sshd.port()) + " " +
+                                   oldLine.substr(0, oldLine.rfind(' ')) + "\n");
+    const std::string knownHosts = pf::testing::readFileText(m_folder + "/known_hosts");
 
     AnsweringHost first;
     first.trustAnswers = {true};
@@ -475,7 +467,8 @@ TEST_F(SecureTransport, AChangedHostKeyTrustedAgainIsRememberedOverKnownHosts)
         uploadGallery(login(ConnectionKind::Sftp, sshd.hostText()), m_gallery, second, options());
     EXPECT_TRUE(again.connected) << failureText(again.failure);
     EXPECT_TRUE(second.trustQuestions.empty());
-    EXPECT_EQ(readFile(m_folder + "/known_hosts"), knownHosts) << "known_hosts is never written";
+    EXPECT_EQ(pf::testing::readFileText(m_folder + "/known_hosts"), knownHosts)
+        << "known_hosts is never written";
 }
 
 // The server's log shows the whole conversation: under ftps no PASS ever
@@ -487,7 +480,7 @@ TEST_F(SecureTransport, FtpsEncryptsTheLoginAndTheDataInPassiveAndActiveMode)
     const TestCertificate certificate =
         testing::makeSelfSignedCertificate(m_folder, "server", "galerie.test");
     VsftpdServer vsftpd(m_user, &certificate, m_folder);
-    ASSERT_TRUE(vsftpd.started()) << readFile(m_folder + "/vsftpd.out");
+    ASSERT_TRUE(vsftpd.started()) << pf::testing::readFileText(m_folder + "/vsftpd.out");
     for (const bool active : {false, true}) {
         SCOPED_TRACE(active ? "active" : "passive");
         emptyServer();
@@ -568,7 +561,7 @@ TEST_F(SecureTransport, TheTwoMismatchesOfEncryptionNameTheirCause)
     const std::string plainFolder = m_folder + "/plain";
     fs::create_directories(plainFolder);
     VsftpdServer plain(m_user, nullptr, plainFolder);
-    ASSERT_TRUE(plain.started()) << readFile(plainFolder + "/vsftpd.out");
+    ASSERT_TRUE(plain.started()) << pf::testing::readFileText(plainFolder + "/vsftpd.out");
     {
         SCOPED_TRACE("the user says no");
         AnsweringHost host;
@@ -652,7 +645,7 @@ TEST_F(SecureTransport, IncrementalFullAndStaleUploadsWorkOnEveryKind)
         const UploadReport whole = uploadGallery(login(kind, hostText), m_gallery, first, chosen);
         ASSERT_EQ(whole.filesSent, 4) << failureText(whole.failure);
 
-        writeFile(m_gallery + "html/view0.html", "<p>neu</p>");
+        pf::testing::writeFileText(m_gallery + "html/view0.html", "<p>neu</p>");
         AnsweringHost second;
         UploadReport report = uploadGallery(login(kind, hostText), m_gallery, second, chosen);
         EXPECT_EQ(report.filesSent, 1) << failureText(report.failure);
@@ -721,7 +714,8 @@ TEST_F(SecureTransport, NoHalfWrittenPageIsEverServed)
                 // A page shows only once its pictures are the same version.
                 if (name.starts_with("html/") && content == second.at(name)) {
                     for (const char* picture : {"bilder/img0.jpg", "bilder/img1.jpg"})
-                        EXPECT_EQ(readFile(m_user.home() + picture), second.at(picture));
+                        EXPECT_EQ(pf::testing::readFileText(m_user.home() + picture),
+                                  second.at(picture));
                 }
             }
             if (status == "Upload :view0.html" && percent >= 50) {
@@ -735,8 +729,10 @@ TEST_F(SecureTransport, NoHalfWrittenPageIsEverServed)
         EXPECT_GT(looks, 10);
         EXPECT_GE(report.filesFailed, 1);
         // The page that was cut off is the old one, whole.
-        EXPECT_EQ(readFile(m_user.home() + "html/view0.html"), first.at("html/view0.html"));
-        EXPECT_EQ(readFile(m_user.home() + "bilder/img0.jpg"), second.at("bilder/img0.jpg"));
+        EXPECT_EQ(pf::testing::readFileText(m_user.home() + "html/view0.html"),
+                  first.at("html/view0.html"));
+        EXPECT_EQ(pf::testing::readFileText(m_user.home() + "bilder/img0.jpg"),
+                  second.at("bilder/img0.jpg"));
     }
 }
 
@@ -775,7 +771,7 @@ TEST_F(SecureTransport, SftpLogsInWithAKeyFileOrNamesWhyNot)
         UploadOptions chosen = options();
         chosen.trustedFingerprints = {sshd.fingerprint()};
         AnsweringHost host;
-        const std::size_t logBefore = readFile(sshd.logFile()).size();
+        const std::size_t logBefore = pf::testing::readFileText(sshd.logFile()).size();
         const UploadReport report = uploadGallery(connection, m_gallery, host, chosen);
         EXPECT_EQ(report.failure.cause, c.cause);
         if (c.cause == FailureCause::None) {
@@ -786,7 +782,7 @@ TEST_F(SecureTransport, SftpLogsInWithAKeyFileOrNamesWhyNot)
         }
         // A passphrase never goes to the server as a password.
         if (!c.keyFile.empty()) {
-            const std::string log = readFile(sshd.logFile()).substr(logBefore);
+            const std::string log = pf::testing::readFileText(sshd.logFile()).substr(logBefore);
             EXPECT_EQ(log.find("password"), std::string::npos) << log;
         }
     }

@@ -1,5 +1,7 @@
 #include "tests/support/FtpTestServer.h"
 
+#include "tests/support/FileText.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -29,14 +31,6 @@ std::string randomWord(std::mt19937_64& random, std::size_t length)
     for (std::size_t i = 0; i < length; ++i)
         word += letters[random() % (sizeof letters - 1)];
     return word;
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 } // namespace
@@ -98,7 +92,7 @@ bool FtpTestServer::spawn(int port)
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
-        const std::string text = readFile(portFile);
+        const std::string text = pf::testing::readFileText(portFile);
         if (!text.empty()) {
             m_port = std::atoi(text.c_str());
             return true;
@@ -140,7 +134,7 @@ std::string FtpTestServer::hostText() const
 
 int FtpTestServer::loginCount() const
 {
-    const std::string log = readFile(m_folder + "/server.log");
+    const std::string log = pf::testing::readFileText(m_folder + "/server.log");
     int count = 0;
     for (std::size_t at = log.find("logged in"); at != std::string::npos;
          at = log.find("logged in", at + 1))
@@ -151,7 +145,7 @@ int FtpTestServer::loginCount() const
 std::vector<std::string> FtpTestServer::storedFiles() const
 {
     // pyftpdlib logs each transfer as "... STOR <absolute path> completed=...".
-    const std::string log = readFile(m_folder + "/server.log");
+    const std::string log = pf::testing::readFileText(m_folder + "/server.log");
     const std::string marker = " STOR ";
     std::vector<std::string> stored;
     for (std::size_t at = log.find(marker); at != std::string::npos;
@@ -167,7 +161,7 @@ std::vector<std::string> FtpTestServer::storedFiles() const
 
 int FtpTestServer::deleteCount() const
 {
-    const std::string log = readFile(m_folder + "/server.log");
+    const std::string log = pf::testing::readFileText(m_folder + "/server.log");
     int count = 0;
     for (std::size_t at = log.find(" DELE "); at != std::string::npos;
          at = log.find(" DELE ", at + 1))

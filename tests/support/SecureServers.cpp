@@ -1,5 +1,6 @@
 #include "tests/support/SecureServers.h"
 
+#include "tests/support/FileText.h"
 #include "tests/support/FtpTestServer.h"
 
 #include <algorithm>
@@ -17,6 +18,8 @@
 #include <set>
 #include <spawn.h>
 #include <sstream>
+#include <string>
+#include <string_view>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
@@ -30,17 +33,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const std::string& path)
+// How often word stands in text.
+int occurrences(const std::string& text, std::string_view word)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeFile(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
+    int count = 0;
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+        ++count;
+    return count;
 }
 
 std::string randomWord(std::size_t length)
@@ -72,7 +71,7 @@ int runTool(const std::vector<std::string>& argv, std::string* output = nullptr,
         return -1;
     const std::string in = folder + "/in";
     const std::string out = folder + "/out";
-    writeFile(in, input);
+    pf::testing::writeFileText(in, input);
     std::vector<char*> arguments;
     for (const std::string& argument : argv)
         arguments.push_back(const_cast<char*>(argument.c_str()));
@@ -92,7 +91,7 @@ int runTool(const std::vector<std::string>& argv, std::string* output = nullptr,
         }
     }
     if (output)
-        *output = readFile(out);
+        *output = pf::testing::readFileText(out);
     std::error_code ignored;
     fs::remove_all(folder, ignored);
     if (spawned != 0 || !WIFEXITED(status))
@@ -220,7 +219,8 @@ bool LocalUser::authorizeKey(const std::string& keyFile) const
 {
     const std::string folder = home() + ".ssh";
     fs::create_directories(folder);
-    std::ofstream(folder + "/authorized_keys", std::ios::app) << readFile(keyFile + ".pub");
+    std::ofstream(folder + "/authorized_keys", std::ios::app)
+        << pf::testing::readFileText(keyFile + ".pub");
     return runTool({"/bin/chown", "-R", m_name + ":", folder}) == 0;
 }
 
@@ -278,7 +278,7 @@ std::vector<pid_t> descendantsOf(pid_t pid)
         if (name.find_first_not_of("0123456789") != std::string::npos)
             continue;
         // "pid (comm) state ppid ...": comm may hold blanks and parentheses.
-        const std::string stat = readFile(entry.path().string() + "/stat");
+        const std::string stat = pf::testing::readFileText(entry.path().string() + "/stat");
         const std::size_t close = stat.rfind(')');
         if (close == std::string::npos)
             continue;
@@ -350,7 +350,7 @@ TestCertificate signCertificate(const TestAuthority& authority, const std::strin
     const std::string extensions = authority.folder + "/" + name + ".ext";
     made.certificate = authority.folder + "/" + name + ".pem";
     made.key = authority.folder + "/" + name + ".key";
-    writeFile(extensions, "subjectAltName=" + alternativeNames + "\n");
+    pf::testing::writeFileText(extensions, "subjectAltName=" + alternativeNames + "\n");
     if (runTool({"/usr/bin/openssl", "req", "-new", "-newkey", "rsa:2048", "-nodes", "-subj",
                  "/CN=" + name, "-keyout", made.key, "-out", request}) != 0 ||
         runTool({"/usr/bin/openssl", "x509", "-req", "-in", request, "-CA",
@@ -401,7 +401,7 @@ bool VsftpdServer::launch(const LocalUser& user, const std::string& folder,
         } else {
             text += "ssl_enable=NO\n";
         }
-        writeFile(config, text);
+        pf::testing::writeFileText(config, text);
         if (m_process.start({"/usr/sbin/vsftpd", config}, folder + "/vsftpd.out", port))
             m_port = port;
     }
@@ -412,7 +412,7 @@ std::vector<std::string> VsftpdServer::protocol() const
 {
     // 'Sun Dec 13 16:41:34 2026 [pid 1543] [user] FTP command: Client "127.0.0.1", "PBSZ 0"'
     std::vector<std::string> lines;
-    std::istringstream log(readFile(m_log));
+    std::istringstream log(pf::testing::readFileText(m_log));
     for (std::string line; std::getline(log, line);) {
         const std::size_t pid = line.find("[pid ");
         if (pid == std::string::npos)
@@ -452,23 +452,13 @@ bool VsftpdServer::passwordSentInClear() const
 
 int VsftpdServer::loginCount() const
 {
-    const std::string log = readFile(m_log);
-    int count = 0;
-    for (std::size_t at = log.find("OK LOGIN"); at != std::string::npos;
-         at = log.find("OK LOGIN", at + 1))
-        ++count;
-    return count;
+    return occurrences(pf::testing::readFileText(m_log), "OK LOGIN");
 }
 
 int VsftpdServer::reusedDataSessions() const
 {
     // debug_ssl: '... "SSL version: TLSv1.3, SSL cipher: ..., reused, no cert"'
-    const std::string log = readFile(m_log);
-    int count = 0;
-    for (std::size_t at = log.find(", reused,"); at != std::string::npos;
-         at = log.find(", reused,", at + 1))
-        ++count;
-    return count;
+    return occurrences(pf::testing::readFileText(m_log), ", reused,");
 }
 
 SshdServer::SshdServer(const std::string& folder) : m_folder(folder)
@@ -477,7 +467,7 @@ SshdServer::SshdServer(const std::string& folder) : m_folder(folder)
     if (!makeSshKey(hostKey, ""))
         return;
     m_fingerprint = sshKeyFingerprint(hostKey + ".pub");
-    const std::string publicKey = trimmed(readFile(hostKey + ".pub"));
+    const std::string publicKey = trimmed(pf::testing::readFileText(hostKey + ".pub"));
     m_publicKey = publicKey.substr(0, publicKey.rfind(' '));
     std::error_code ignored;
     fs::create_directories("/run/sshd", ignored);
@@ -485,13 +475,14 @@ SshdServer::SshdServer(const std::string& folder) : m_folder(folder)
     const std::string config = folder + "/sshd_config";
     for (int attempt = 0; attempt < 5 && m_port == 0; ++attempt) {
         const int port = unusedLoopbackPort();
-        writeFile(config, "Port " + std::to_string(port) + "\nListenAddress 127.0.0.1\nHostKey " +
-                              hostKey + "\nPidFile " + folder +
-                              "/sshd.pid\nPasswordAuthentication yes\n"
-                              "KbdInteractiveAuthentication no\nPubkeyAuthentication yes\n"
-                              "AuthorizedKeysFile .ssh/authorized_keys\nUsePAM yes\n"
-                              "StrictModes no\nSubsystem sftp internal-sftp\nLogLevel VERBOSE\n"
-                              "MaxStartups 100\nMaxSessions 100\n");
+        pf::testing::writeFileText(
+            config, "Port " + std::to_string(port) + "\nListenAddress 127.0.0.1\nHostKey " +
+                        hostKey + "\nPidFile " + folder +
+                        "/sshd.pid\nPasswordAuthentication yes\n"
+                        "KbdInteractiveAuthentication no\nPubkeyAuthentication yes\n"
+                        "AuthorizedKeysFile .ssh/authorized_keys\nUsePAM yes\n"
+                        "StrictModes no\nSubsystem sftp internal-sftp\nLogLevel VERBOSE\n"
+                        "MaxStartups 100\nMaxSessions 100\n");
         if (m_process.start({"/usr/sbin/sshd", "-D", "-f", config, "-E", m_log},
                             folder + "/sshd.out", port))
             m_port = port;

@@ -2,6 +2,7 @@
 
 #include "ui/TextRules.h"
 #include "ui/fltk/ControlFactory.h"
+#include "ui/fltk/DialogPlacement.h"
 #include "ui/fltk/FltkValues.h"
 #include "ui/fltk/NativeDisplay.h"
 #include "ui/fltk/WindowState.h"
@@ -88,12 +89,7 @@ void FltkWindow::show()
 {
     MainWindow& window = *m_impl->window;
     if (!m_impl->everShown) {
-        int x = 0;
-        int y = 0;
-        int w = 0;
-        int h = 0;
-        Fl::screen_work_area(x, y, w, h, 0);
-        window.position(x + (w - window.w()) / 2, y + (h - window.h()) / 2);
+        centreWindow(window);
         m_impl->everShown = true;
     }
     window.show();
@@ -171,12 +167,7 @@ void FltkWindow::showPictureFor(const imaging::Image& picture, std::chrono::mill
     popup.end();
     popup.border(0);
     popup.set_non_modal();
-    int sx = 0;
-    int sy = 0;
-    int sw = 0;
-    int sh = 0;
-    Fl::screen_work_area(sx, sy, sw, sh, 0);
-    popup.position(sx + (sw - w) / 2, sy + (sh - h) / 2);
+    centreWindow(popup);
 
     setWindowEnabled(false);
     popup.show();

@@ -1,5 +1,6 @@
 #include "ui/fltk/MessageDialog.h"
 
+#include "ui/fltk/DialogPlacement.h"
 #include "ui/fltk/FltkWidgets.h"
 
 #include <FL/Fl.H>
@@ -98,17 +99,7 @@ MessageAnswer runMessageDialog(Fl_Window* owner, const std::string& title, const
     window.set_modal();
     window.size_range(width, height, width, height);
 
-    if (owner && owner->shown())
-        window.position(owner->x() + (owner->w() - width) / 2,
-                        owner->y() + (owner->h() - height) / 2);
-    else {
-        int sx = 0;
-        int sy = 0;
-        int sw = 0;
-        int sh = 0;
-        Fl::screen_work_area(sx, sy, sw, sh, 0);
-        window.position(sx + (sw - width) / 2, sy + (sh - height) / 2);
-    }
+    centreWindow(window, owner);
     window.show();
     firstButton.take_focus();
     while (window.shown())
