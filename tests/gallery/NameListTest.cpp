@@ -8,12 +8,14 @@
 namespace pf::gallery {
 namespace {
 
-// Enough names to make the index grow many times over; names that share long
-// prefixes and differ by length, and the empty name, as a record may hold.
+// Enough names to make the index grow many times over, and for some of them
+// to share the part of the hash the index keeps (it must compare the names
+// too); names that share long prefixes and differ by length, and the empty
+// name, as a record may hold.
 std::vector<std::string> manyNames()
 {
     std::vector<std::string> names{"", "a", "bilder/img0.jpg", "bilder/img0.jpg0"};
-    for (int n = 1; n < 20'000; ++n)
+    for (int n = 1; n < 300'000; ++n)
         names.push_back("bilder/img" + std::to_string(n) + ".jpg");
     return names;
 }
@@ -30,7 +32,7 @@ TEST(NameList, KeepsTheOrderOfAddingAndEachNameOnce)
     for (const std::string& name : names)
         EXPECT_TRUE(list.contains(name)) << name;
     for (const std::string_view absent :
-         {"bilder/img", "bilder/img0.jp", "b", "bilder/img20000.jpg"})
+         {"bilder/img", "bilder/img0.jp", "b", "bilder/img300000.jpg"})
         EXPECT_FALSE(list.contains(absent)) << absent;
     EXPECT_FALSE(NameList().contains(""));
 }
