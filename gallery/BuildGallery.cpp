@@ -121,15 +121,14 @@ bool makePictures(const GallerySettings& settings, const PictureList& pictures,
                                   settings, {&budget, piece}, &transforms);
     };
     work.stopBeforeNext = [&] { return host.cancelRequested(); };
-    std::vector<bool> finished(toMake.size(), false);
     work.finished = [&](int piece) {
         const auto picture = static_cast<std::size_t>(order[static_cast<std::size_t>(piece)]);
         fingerprints[picture] = reports[static_cast<std::size_t>(piece)].fingerprint;
-        finished[static_cast<std::size_t>(piece)] = true;
         host.pictureDone(piece);
     };
     work.keepAlive = [&] { host.keepAlive(); };
-    const bool allMade = runInOrder(work) == count;
+    // Every piece started has finished: the first `started` of the order.
+    const auto started = static_cast<std::size_t>(runInOrder(work));
     // What went wrong is told in list order, whatever the order of work.
     std::vector<std::size_t> pieceOf(pictures.size(), SIZE_MAX);
     for (std::size_t piece = 0; piece < order.size(); ++piece)
@@ -137,7 +136,7 @@ bool makePictures(const GallerySettings& settings, const PictureList& pictures,
     for (const int listed : toMake) {
         const auto picture = static_cast<std::size_t>(listed);
         const std::size_t piece = pieceOf[picture];
-        if (!finished[piece])
+        if (piece >= started)
             continue;
         PictureReport& made = reports[piece];
         if (!made.unreadable.empty()) {
@@ -151,7 +150,7 @@ bool makePictures(const GallerySettings& settings, const PictureList& pictures,
         for (std::string& path : made.unwritten)
             report.unwritten.push_back(std::move(path));
     }
-    return allMade;
+    return started == toMake.size();
 }
 
 // The record with one picture line for each picture whose files are known,

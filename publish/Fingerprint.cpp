@@ -74,6 +74,17 @@ struct BioDeleter {
     void operator()(BIO* bio) const { BIO_free(bio); }
 };
 
+using Certificate = std::unique_ptr<X509, X509Deleter>;
+
+// The first certificate of pem; empty when there is none.
+Certificate readCertificate(std::string_view pem)
+{
+    std::unique_ptr<BIO, BioDeleter> bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
+    if (!bio)
+        return nullptr;
+    return Certificate(PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr));
+}
+
 } // namespace
 
 std::string sha256Fingerprint(std::span<const std::uint8_t> bytes)
@@ -131,11 +142,7 @@ std::string fingerprintAsHex(std::string_view fingerprint)
 
 std::optional<CertificateIdentity> identifyCertificate(std::string_view pem)
 {
-    std::unique_ptr<BIO, BioDeleter> bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
-    if (!bio)
-        return std::nullopt;
-    std::unique_ptr<X509, X509Deleter> certificate(
-        PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr));
+    const Certificate certificate = readCertificate(pem);
     if (!certificate)
         return std::nullopt;
 
@@ -162,11 +169,7 @@ std::optional<CertificateIdentity> identifyCertificate(std::string_view pem)
 
 bool certificateNamesHost(std::string_view pem, const std::string& host)
 {
-    std::unique_ptr<BIO, BioDeleter> bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
-    if (!bio)
-        return false;
-    std::unique_ptr<X509, X509Deleter> certificate(
-        PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr));
+    const Certificate certificate = readCertificate(pem);
     if (!certificate)
         return false;
     if (X509_check_ip_asc(certificate.get(), host.c_str(), 0) == 1)
