@@ -58,9 +58,7 @@ int runDesktopProgram(const std::vector<std::string>& pictures)
         return 2;
     }
     ProgramOptions options;
-    const publish::SettingsLocation settings = publish::userSettingsLocation();
-    options.settingsFile = settings.file;
-    options.fallbackSettingsFile = settings.fallbackFile;
+    options.settingsFile = publish::userSettingsLocation().file;
     options.startFolder = named->folder;
     options.startFiles = named->files;
     options.helpPages = helpPageCandidates();

@@ -19,10 +19,8 @@ enum class WizardStep { Step1, Step2 };
 
 struct ProgramOptions {
     // The connection settings file, read at start-up and written by the
-    // panel's "Speichern"; the fallback is read instead while settingsFile
-    // does not exist (publish/SettingsLocation.h).
-    std::string settingsFile = publish::kConnectionSettingsFile;
-    std::string fallbackSettingsFile;
+    // panel's "Speichern" (publish/SettingsLocation.h); empty: none.
+    std::string settingsFile;
     // Pictures to list at start-up, as the folder button or the single-files
     // button would list them: one folder, or picture files (absolute paths).
     std::string startFolder;
@@ -36,7 +34,7 @@ struct ProgramOptions {
 
 inline publish::SettingsLocation settingsLocation(const ProgramOptions& options)
 {
-    return {options.settingsFile, options.fallbackSettingsFile};
+    return {options.settingsFile};
 }
 
 struct Program {

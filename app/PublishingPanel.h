@@ -15,9 +15,7 @@ namespace pf::app {
 
 // Shown once when the user chooses plain FTP.
 inline constexpr std::string_view kUnencryptedNoticeTitle = "Hinweis";
-inline constexpr std::string_view kUnencryptedNoticeText =
-    "Mit FTP gehen Kennwort und Dateien unverschlüsselt durchs Netz: Jeder auf dem Weg kann sie "
-    "mitlesen. Wählen Sie FTPS oder SFTP, wenn Ihr Anbieter es kann.";
+inline constexpr std::string_view kUnencryptedNoticeText = publish::kUnencryptedWarningText;
 inline constexpr std::string_view kKeyFileChooserTitle = "Schlüsseldatei";
 inline constexpr std::string_view kPasswordLabelText = "Passwort:";
 inline constexpr std::string_view kPassphraseLabelText = "Passphrase des Schlüssels:";

@@ -176,16 +176,34 @@ job::UploadLogin WindowJobHost::uploadLogin()
     return login;
 }
 
+// Each question's "Ja" gives up a protection, so Enter, Escape and the close
+// box answer "Nein". Trusting a server that shows another key than the one
+// trusted before also takes the first characters of the new fingerprint
+// typed: an attacker in between must never be one hasty Enter away from the
+// password.
 bool WindowJobHost::askTrust(const publish::TrustQuestion& question)
 {
-    return m_window.askYesNo(question.knownFingerprint.empty() ? publish::kTrustTitle
-                                                               : publish::kChangedTrustTitle,
-                             publish::trustQuestionText(question));
+    const bool changed = !question.knownFingerprint.empty();
+    if (!m_window.askYesNo(changed ? publish::kChangedTrustTitle : publish::kTrustTitle,
+                           publish::trustQuestionText(question),
+                           ui::MessageButtons::YesNoDefaultNo))
+        return false;
+    if (!changed)
+        return true;
+    const std::optional<std::string> typed =
+        m_window.askText(publish::kConfirmChangeTitle, publish::confirmChangeText(question));
+    if (!typed)
+        return false;
+    if (publish::confirmsFingerprint(*typed, question.fingerprint))
+        return true;
+    m_window.showMessage(publish::kChangedTrustTitle, publish::kConfirmationMismatchText);
+    return false;
 }
 
 bool WindowJobHost::askSendUnencrypted(std::string_view server)
 {
-    return m_window.askYesNo(publish::kUnencryptedTitle, publish::unencryptedQuestionText(server));
+    return m_window.askYesNo(publish::kUnencryptedTitle, publish::unencryptedQuestionText(server),
+                             ui::MessageButtons::YesNoDefaultNo);
 }
 
 void WindowJobHost::showUploadProgress()

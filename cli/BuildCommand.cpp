@@ -303,13 +303,9 @@ Result<BuildRequest> parseBuildRequest(const std::vector<std::string>& arguments
         request.replaceOutput = options.flag("replace", false);
     request.openGallery = options.flag("open", false);
     if (const auto file = options.value("settings-file")) {
-        request.settingsLocation = {absolutePath(*file, workingFolder), ""};
+        request.settingsLocation = {absolutePath(*file, workingFolder)};
     } else {
         request.settingsLocation = publish::userSettingsLocation();
-        for (std::string* path :
-             {&request.settingsLocation.file, &request.settingsLocation.fallbackFile})
-            if (!path->empty())
-                *path = absolutePath(*path, workingFolder);
     }
     request.ftpHost = options.value("ftp-host").value_or("");
     request.ftpUser = options.value("ftp-user").value_or("");
@@ -382,14 +378,13 @@ int runBuildCommand(const std::vector<std::string>& arguments)
     answers.openGallery = request->openGallery;
     if (request->settings.publish) {
         // A FIFO, device or huge file in its place is named, not waited on.
+        const std::string& settingsFile = request->settingsLocation.file;
         if (Status readable =
-                publish::checkSettingsFile(publish::settingsFileToRead(request->settingsLocation));
+                settingsFile.empty() ? Status{} : publish::checkSettingsFile(settingsFile);
             !readable) {
             std::cerr << "pictureforge build: " << readable.error() << "\n";
             return 1;
         }
-        const std::string settingsFile = publish::settingsFileToRead(request->settingsLocation);
-        const bool haveSettings = files::fileSizeByName(settingsFile) >= 0;
         const publish::ConnectionSettings stored =
             publish::loadConnectionSettings(request->settingsLocation);
         job::UploadLogin& login = answers.login;
@@ -406,10 +401,10 @@ int runBuildCommand(const std::vector<std::string>& arguments)
         if (const char* home = std::getenv("HOME"); home && *home == '/')
             login.knownHostsFile = std::string(home) + "/.ssh/known_hosts";
         const char* password = std::getenv("PICTUREFORGE_FTP_PASSWORD");
-        // No password anywhere (none saved, no settings file): ask on the
-        // terminal. A key file may well have no passphrase: not asked.
-        const bool passwordKnown =
-            password || (haveSettings && !stored.password.empty()) || !login.keyFile.empty();
+        // No password anywhere (none saved, no settings file, a file without
+        // "ftppass"): ask on the terminal; the field's default word is never
+        // sent as one. A key file may well have no passphrase: not asked.
+        const bool passwordKnown = password || stored.passwordFromFile || !login.keyFile.empty();
         if (password) {
             login.password = password;
         } else if (passwordKnown) {
@@ -421,6 +416,16 @@ int runBuildCommand(const std::vector<std::string>& arguments)
             std::cerr << "pictureforge build: Kein Kennwort bekannt: Es steht nicht in der "
                          "Einstellungsdatei; setzen Sie PICTUREFORGE_FTP_PASSWORD.\n";
             return 1;
+        }
+        // Plain FTP is only ever the user's own choice, and said aloud each
+        // time: the terminal shows it before the build, long before the
+        // password leaves.
+        if (!publish::isEncrypted(login.kind)) {
+            std::cerr << "pictureforge build: Achtung, unverschlüsselt! "
+                      << publish::kUnencryptedWarningText << " (FTP gewählt "
+                      << (request->ftpProtocol ? std::string("mit --ftp-protocol ftp")
+                                               : "in „" + settingsFile + "“")
+                      << ")\n";
         }
         // Refused before anything is built, rather than after the pictures.
         if (Status texts = publish::checkUploadTexts(

@@ -247,6 +247,18 @@ constexpr ReasonEntry kReasons[] = {
      "Die Liste vertrauter Server „{1}“ kann nicht geschrieben werden"},
     {Reason::NotAFingerprint,
      "„{1}“ ist kein Fingerabdruck (SHA256: und 43 Zeichen, oder 64 Hexadezimalziffern)"},
+    {Reason::NoSettingsPlace, "Für die Einstellungen gibt es keinen Ort: Weder XDG_CONFIG_HOME "
+                              "noch HOME nennt einen Ordner"},
+    {Reason::EncryptionDisappeared,
+     "Achtung: Der Server „{1}“, dem Sie vertraut haben, bietet auf einmal keine Verschlüsselung "
+     "(TLS) mehr an! Jemand könnte sich zwischen Sie und den Server geschaltet haben; Kennwort "
+     "und Dateien werden nicht gesendet"},
+    {Reason::UploadFileNotRegular,
+     "„{1}“ ist keine gewöhnliche Datei (etwa eine Verknüpfung) und wird nicht hochgeladen"},
+    {Reason::UploadFileNotWritten,
+     "„{1}“ hat die Galerie nicht geschrieben; die Datei wird nicht hochgeladen"},
+    {Reason::UploadFileNotAsBuilt, "„{1}“ enthält nicht mehr, was die Galerie geschrieben hat, "
+                                   "und wird nicht hochgeladen"},
 
     // cli/
     {Reason::NoPicturesInFolder,

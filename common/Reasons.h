@@ -221,6 +221,11 @@ enum class Reason {
     ConnectionToServerLost,
     TrustFileNotWritten,
     NotAFingerprint,
+    NoSettingsPlace,
+    EncryptionDisappeared,
+    UploadFileNotRegular,
+    UploadFileNotWritten,
+    UploadFileNotAsBuilt,
 
     // cli/
     NoPicturesInFolder,

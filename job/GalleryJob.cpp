@@ -41,8 +41,7 @@ JobOutcome runJob(const gallery::GallerySettings& settings, const gallery::Pictu
     // Step 2.
     std::optional<publish::UploadReport> upload;
     if (settings.publish)
-        upload = publishGallery(settings.outputFolder, report.galleryFiles, report.knownContents,
-                                host, options);
+        upload = publishGallery(settings.outputFolder, report, host, options);
     const bool published = !upload || uploadComplete(*upload);
 
     // Step 3.

@@ -23,6 +23,14 @@ std::string uploadIncompleteText(const publish::UploadReport& report)
     // Stale files that stayed keep pictures on the server that the user
     // took out of the gallery: as much a failure as a file that did not
     // arrive.
+    // Files left at home because they are not what the build wrote: the
+    // server lacks them as it lacks a file that failed.
+    if (!report.leftOut.empty()) {
+        if (text.empty())
+            text = texts::kUploadIncompleteText;
+        for (const std::string& reason : report.leftOut)
+            text.append("\r").append(reason);
+    }
     if (report.filesNotRemoved > 0) {
         if (!text.empty())
             text += "\r";
@@ -38,12 +46,28 @@ std::string uploadIncompleteText(const publish::UploadReport& report)
 
 bool uploadComplete(const publish::UploadReport& report)
 {
-    return report.connected && report.filesFailed == 0 && report.filesNotRemoved == 0;
+    return report.connected && report.filesFailed == 0 && report.filesNotRemoved == 0 &&
+           report.leftOut.empty();
+}
+
+std::vector<std::string> unwrittenGalleryFiles(const std::string& outputFolder,
+                                               const gallery::BuildReport& build)
+{
+    std::vector<std::string> names;
+    for (const std::string& name : build.galleryFiles) {
+        const std::string path = outputFolder + name;
+        for (const std::string& entry : build.unwritten) {
+            if (entry == path || entry.starts_with(path + " (")) {
+                names.push_back(name);
+                break;
+            }
+        }
+    }
+    return names;
 }
 
 publish::UploadReport publishGallery(const std::string& outputFolder,
-                                     const std::vector<std::string>& galleryFiles,
-                                     const files::KnownContents& knownContents, JobHost& host,
+                                     const gallery::BuildReport& build, JobHost& host,
                                      const JobOptions& options)
 {
     const UploadLogin login = host.uploadLogin();
@@ -66,8 +90,9 @@ publish::UploadReport publishGallery(const std::string& outputFolder,
     upload.trustedFingerprints = login.trustedFingerprints;
     upload.fullUpload = options.fullUpload;
     upload.removeStale = options.removeStale;
-    upload.files = galleryFiles;
-    upload.knownContents = knownContents;
+    upload.files = build.galleryFiles;
+    upload.knownContents = build.knownContents;
+    upload.unwrittenFiles = unwrittenGalleryFiles(outputFolder, build);
     const publish::UploadReport report =
         publish::uploadGallery(connection, outputFolder, host, upload);
     // A failed login has been reported by the upload itself.

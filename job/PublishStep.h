@@ -8,16 +8,22 @@
 
 namespace pf::job {
 
-// What the upload did. galleryFiles: the files the build named as the
-// gallery's (BuildReport), the only ones sent; knownContents: what the build
-// knows some of them hold.
+// What the upload did. Of build's report: galleryFiles, the files the build
+// named as the gallery's, the only ones sent; knownContents, what the build
+// knows some of them hold; unwritten, what it could not write, never sent.
 publish::UploadReport publishGallery(const std::string& outputFolder,
-                                     const std::vector<std::string>& galleryFiles,
-                                     const files::KnownContents& knownContents, JobHost& host,
+                                     const gallery::BuildReport& build, JobHost& host,
                                      const JobOptions& options);
 
+// The gallery files (relative to outputFolder, as galleryFiles names them)
+// among the build's unwritten paths: a path as it stands, or followed by a
+// reason in brackets.
+std::vector<std::string> unwrittenGalleryFiles(const std::string& outputFolder,
+                                               const gallery::BuildReport& build);
+
 // True when everything asked for reached the server: the login worked, no
-// file failed and no stale file stayed that was to be deleted.
+// file failed or was left out, and no stale file stayed that was to be
+// deleted.
 bool uploadComplete(const publish::UploadReport& report);
 
 // The message for files that did not reach the server and for stale files

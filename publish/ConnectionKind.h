@@ -28,6 +28,12 @@ std::optional<ConnectionKind> parseConnectionKind(std::string_view word);
 // The server port when the host text names none: 22 for sftp, else 21.
 int defaultPortOf(ConnectionKind kind);
 
+// What the user is told whenever plain FTP is chosen, before anything is
+// sent.
+inline constexpr std::string_view kUnencryptedWarningText =
+    "Mit FTP gehen Kennwort und Dateien unverschlüsselt durchs Netz: Jeder auf dem Weg kann sie "
+    "mitlesen. Wählen Sie FTPS oder SFTP, wenn Ihr Anbieter es kann.";
+
 // Whether the kind encrypts the password and the files.
 inline bool isEncrypted(ConnectionKind kind)
 {

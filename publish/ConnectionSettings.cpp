@@ -8,6 +8,8 @@ namespace pf::publish {
 
 namespace {
 
+constexpr std::string_view kPasswordDefault = "Kennwort";
+
 // "ja" as the file writes it, and the usual words for yes.
 bool isYes(const std::string& word)
 {
@@ -21,26 +23,31 @@ ConnectionSettings loadConnectionSettings(const std::string& path)
 {
     SettingsFile file;
     // A file that cannot be opened simply leaves every value at its default.
-    (void)file.openSettingsFile(path);
+    if (!path.empty())
+        (void)file.openSettingsFile(path);
     ConnectionSettings settings;
     settings.host = file.readSetting("ftphost", "Hostname");
     settings.user = file.readSetting("ftpuser", "Benutzername");
-    settings.password = file.readSetting("ftppass", "Kennwort");
+    settings.password = file.readSetting("ftppass", kPasswordDefault);
+    // The default word is told apart by a lookup that cannot give it back.
+    settings.passwordFromFile = !file.readSetting("ftppass", "").empty();
     settings.kind =
         parseConnectionKind(file.readSetting("ftpprotocol", "")).value_or(kDefaultConnectionKind);
     settings.remoteFolder = file.readSetting("ftpfolder", "");
     settings.activeMode = isYes(file.readSetting("ftpactive", "nein"));
     settings.keyFile = file.readSetting("ftpkey", "");
     settings.savePassword = isYes(file.readSetting("ftpsavepass", "ja"));
-    if (!settings.savePassword)
+    if (!settings.savePassword) {
         settings.password.clear();
+        settings.passwordFromFile = false;
+    }
     (void)file.closeSettingsFile();
     return settings;
 }
 
 ConnectionSettings loadConnectionSettings(const SettingsLocation& location)
 {
-    return loadConnectionSettings(settingsFileToRead(location));
+    return loadConnectionSettings(location.file);
 }
 
 Status saveConnectionSettings(const ConnectionSettings& settings, const SettingsLocation& location)

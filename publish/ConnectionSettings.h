@@ -5,7 +5,7 @@
 //   field         key in the file   default when the key is missing
 //   host          "ftphost"         "Hostname"
 //   user          "ftpuser"         "Benutzername"
-//   password      "ftppass"         "Kennwort"
+//   password      "ftppass"         "Kennwort" (the field's hint: never sent)
 //   kind          "ftpprotocol"     ftps (also for any word but ftps, sftp, ftp)
 //   remoteFolder  "ftpfolder"       "" (the login folder)
 //   activeMode    "ftpactive"       nein
@@ -45,19 +45,19 @@ struct ConnectionSettings {
     std::string keyFile{};
     // Whether "Speichern" keeps the password in the file.
     bool savePassword = true;
+    // Whether password is one the file holds ("ftppass" with a value, and
+    // the password saved), rather than the default word: only such a
+    // password may be sent without asking the user for one.
+    bool passwordFromFile = false;
 };
 
-inline constexpr const char* kConnectionSettingsFile = "ftp.dat";
+// Reads the settings from path. A missing, unreadable or empty file (and an
+// empty path) gives the defaults; a missing key gives its own default; an
+// entry with nothing after "=" gives the empty text. A file that says the
+// password is not saved gives an empty password whatever "ftppass" holds.
+ConnectionSettings loadConnectionSettings(const std::string& path);
 
-// Reads the settings from path ("ftp.dat" in the current folder by
-// default). A missing, unreadable or empty file gives the defaults; a
-// missing key gives its own default; an entry with nothing after "=" gives
-// the empty text. A file that says the password is not saved gives an empty
-// password whatever "ftppass" holds.
-ConnectionSettings loadConnectionSettings(const std::string& path = kConnectionSettingsFile);
-
-// Reads the settings from the file of location that exists (its own place
-// first, else the fallback), as loadConnectionSettings(path).
+// Reads the settings from location.file, as loadConnectionSettings(path).
 ConnectionSettings loadConnectionSettings(const SettingsLocation& location);
 
 // Replaces path with the lines "ftphost = " host, "ftpuser = " user,
@@ -67,12 +67,11 @@ ConnectionSettings loadConnectionSettings(const SettingsLocation& location);
 // program reads the first three and skips the rest. On failure the previous
 // file stays as it was and the reason says why (it never contains the
 // password).
-Status saveConnectionSettings(const ConnectionSettings& settings,
-                              const std::string& path = kConnectionSettingsFile);
+Status saveConnectionSettings(const ConnectionSettings& settings, const std::string& path);
 
 // Writes the settings to location.file, as saveConnectionSettings(path),
-// after making its missing folders with mode 0700. The fallback file is
-// never written: once saved, the own place is the one read.
+// after making its missing folders with mode 0700; fails when location has
+// no file (no configuration folder is known).
 Status saveConnectionSettings(const ConnectionSettings& settings, const SettingsLocation& location);
 
 } // namespace pf::publish

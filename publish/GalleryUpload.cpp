@@ -70,6 +70,35 @@ std::string unencryptedQuestionText(std::string_view server)
            "Server senden?";
 }
 
+std::string confirmChangeText(const TrustQuestion& question)
+{
+    return "Nur wenn Ihr Anbieter Ihnen diesen neuen Fingerabdruck genannt hat:\r" +
+           question.fingerprint + "\r\rGeben Sie zur Bestätigung seine ersten " +
+           std::to_string(kConfirmedCharacters) + " Zeichen nach „SHA256:“ ein.";
+}
+
+bool confirmsFingerprint(std::string_view typed, std::string_view fingerprint)
+{
+    constexpr std::string_view kPrefix = "SHA256:";
+    const auto trimmed = [](std::string_view text) {
+        while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+            text.remove_prefix(1);
+        while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+            text.remove_suffix(1);
+        return text;
+    };
+    typed = trimmed(typed);
+    if (typed.starts_with(kPrefix))
+        typed.remove_prefix(kPrefix.size());
+    if (!fingerprint.starts_with(kPrefix))
+        return false;
+    fingerprint.remove_prefix(kPrefix.size());
+    // Base64 tells capitals from small letters: the characters must match
+    // exactly, and there must be enough of them to be read off the screen
+    // on purpose.
+    return typed.size() >= kConfirmedCharacters && fingerprint.starts_with(typed);
+}
+
 std::string uploadSummaryText(const UploadReport& report)
 {
     std::string text;
@@ -143,7 +172,10 @@ public:
     // The first call, which logs in: a server not trusted yet or without TLS
     // is put to the user, and the call made again on a Yes. A fingerprint
     // the connection was accepted by on the user's word is stored for the
-    // server.
+    // server. A server the user trusted that now offers no TLS is never
+    // asked about: that is how someone in between looks who strips the
+    // encryption to read the password, and the answer must not be left to a
+    // hasty click.
     FtpResult login(const std::string& folder, const std::string& name)
     {
         for (;;) {
@@ -165,6 +197,9 @@ public:
                     m_trust.accepted.push_back(failure.fingerprint);
                     continue;
                 }
+            } else if (failure.cause == FailureCause::NoTls && !m_trust.stored.empty()) {
+                m_refusal = failure;
+                m_refusal->cause = FailureCause::EncryptionDisappeared;
             } else if (failure.cause == FailureCause::NoTls && !m_allowUnencrypted &&
                        !m_askedUnencrypted) {
                 m_askedUnencrypted = true;
@@ -200,7 +235,10 @@ public:
     }
 
     bool givenUp() const { return m_lostInARow >= 2; }
-    const TransferFailure& lastFailure() const { return m_session.lastFailure(); }
+    const TransferFailure& lastFailure() const
+    {
+        return m_refusal ? *m_refusal : m_session.lastFailure();
+    }
 
 private:
     // Passes the keep-alive calls on and drops the progress.
@@ -274,6 +312,8 @@ private:
     std::set<std::string> m_askedFor;
     bool m_allowUnencrypted = false;
     bool m_askedUnencrypted = false;
+    // Why the login was refused here rather than by the server.
+    std::optional<TransferFailure> m_refusal;
     KeepAliveOnly m_keepAliveOnly;
     int m_lostInARow = 0;
 };
@@ -390,34 +430,59 @@ UploadReport uploadGallery(const ConnectionSettings& connection, const std::stri
     };
 
     const std::set<std::string> galleryFiles(options.files.begin(), options.files.end());
+    const std::set<std::string> unwritten(options.unwrittenFiles.begin(),
+                                          options.unwrittenFiles.end());
     // The gallery's files in "bilder" and "html", then its root page: the
     // address of the published folder shows the gallery.
     struct ToSend {
         std::string localPath;
         std::string remoteName;
         std::string name;
+        bool inRealFolder = true;
     };
     std::vector<ToSend> toSend;
     for (const char* folder : {"bilder", "html"}) {
         const std::string localFolder = local + folder + '/';
+        const std::optional<files::FileStatus> folderStatus =
+            files::fileStatus(local + folder, files::FollowLinks::No);
+        const bool realFolder = folderStatus && folderStatus->kind == files::FileKind::Folder;
         for (const files::DirectoryEntry& entry : files::listDirectory(localFolder, "*.*")) {
             const std::string remoteName = std::string(folder) + '/' + entry.name;
             if (!entry.isDirectory && galleryFiles.contains(remoteName))
-                toSend.push_back({localFolder + entry.name, remoteName, entry.name});
+                toSend.push_back({localFolder + entry.name, remoteName, entry.name, realFolder});
         }
     }
     if (galleryFiles.contains(std::string(kRootPageName)) &&
-        files::isRegularFile(local + std::string(kRootPageName)))
+        files::fileStatus(local + std::string(kRootPageName), files::FollowLinks::No))
         toSend.push_back({local + std::string(kRootPageName), std::string(kRootPageName),
                           std::string(kRootPageName)});
     for (const ToSend& file : toSend) {
         const std::string& remoteName = file.remoteName;
+        // What stands at a gallery file's place and is not what the build
+        // wrote there stays at home, named.
+        const std::optional<files::FileStatus> status =
+            files::fileStatus(file.localPath, files::FollowLinks::No);
+        if (!file.inRealFolder || !status || status->kind != files::FileKind::Regular) {
+            report.leftOut.push_back(reasonText(Reason::UploadFileNotRegular, {file.localPath}));
+            continue;
+        }
+        if (unwritten.contains(remoteName)) {
+            report.leftOut.push_back(reasonText(Reason::UploadFileNotWritten, {file.localPath}));
+            continue;
+        }
         // A file that cannot be read is left to the transfer, which
         // reports it as it always has. One whose stamp still vouches for
-        // the content the build knows is not read to learn it.
+        // the content the build knows is not read to learn it; one read
+        // that holds other content is not the build's.
         const auto vouched = options.knownContents.find(remoteName);
-        const std::optional<files::FileFingerprint> content = files::contentOf(
-            file.localPath, vouched == options.knownContents.end() ? nullptr : &vouched->second);
+        const files::KnownContent* built =
+            vouched == options.knownContents.end() ? nullptr : &vouched->second;
+        const std::optional<files::FileFingerprint> content =
+            files::contentOf(file.localPath, built, files::FollowLinks::No);
+        if (built && content && *content != built->content) {
+            report.leftOut.push_back(reasonText(Reason::UploadFileNotAsBuilt, {file.localPath}));
+            continue;
+        }
         if (record && content && !options.fullUpload) {
             const auto known = record->sent().find(remoteName);
             if (known != record->sent().end() && known->second == *content) {

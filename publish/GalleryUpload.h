@@ -26,6 +26,13 @@
 // before pages ("html"), so a visitor never sees a half-written page nor a
 // page whose pictures are not there yet.
 //
+// Only what the build wrote is sent, as it wrote it: a file is opened
+// without following a link at its place, and sent only when it is a regular
+// file in a real "bilder" or "html" folder, the build did not report it as
+// unwritten, and, where the build knows its content, it still holds that
+// content. Anything else is named in the report and left at home (a link
+// in a gallery folder could point at any private file of the user's).
+//
 // The order of what the host sees:
 //   showMessage("Meldung:", "Die Dateien werden jetzt Hochgeladen!")  waits for OK
 //   showUploadProgress()
@@ -85,6 +92,17 @@ std::string trustQuestionText(const TrustQuestion& question);
 inline constexpr std::string_view kUnencryptedTitle = "Ohne Verschlüsselung?";
 std::string unencryptedQuestionText(std::string_view server);
 
+// A changed certificate or key is trusted only once the user has typed the
+// first kConfirmedCharacters of the new fingerprint (after "SHA256:"): the
+// question for them, and whether typed gives them.
+inline constexpr std::size_t kConfirmedCharacters = 8;
+inline constexpr std::string_view kConfirmChangeTitle = "Neuen Fingerabdruck bestätigen";
+std::string confirmChangeText(const TrustQuestion& question);
+bool confirmsFingerprint(std::string_view typed, std::string_view fingerprint);
+inline constexpr std::string_view kConfirmationMismatchText =
+    "Die eingegebenen Zeichen stimmen nicht mit dem neuen Fingerabdruck überein. Dem Server wird "
+    "nicht vertraut; es wird nichts gesendet.";
+
 // The narrow port through which the upload reaches the user. The window
 // implements it on its controls (progress bar 79, status text 80, its message
 // boxes and its event pump); the command line on the terminal.
@@ -107,7 +125,8 @@ public:
     // The server showed a certificate or host key that is not trusted yet
     // (question.knownFingerprint empty) or another than the trusted one:
     // true trusts question.fingerprint for that server from now on. The
-    // default answers No.
+    // default answers No, and so must any host where the user does not
+    // deliberately choose yes.
     virtual bool askTrust(const TrustQuestion& question);
     // ftps, and the server offers no TLS: true sends password and files
     // unencrypted, to this server and this time only. The default answers
@@ -147,8 +166,12 @@ struct UploadOptions {
     // removeStale.
     std::vector<std::string> files;
     // What some of those files hold, vouched for by their stamps (by the
-    // same names): such a file is not read to learn whether it changed.
+    // same names): such a file is not read to learn whether it changed, and
+    // one that holds anything else is not sent.
     files::KnownContents knownContents;
+    // Those of files the build could not write (by the same names): what
+    // lies at their place is not the gallery's, so it is not sent.
+    std::vector<std::string> unwrittenFiles;
 };
 
 struct UploadReport {
@@ -159,6 +182,11 @@ struct UploadReport {
     int filesRemoved = 0;        // stale files deleted on the server (removeStale)
     int filesNotRemoved = 0;     // stale files the server did not delete
     bool connectionLost = false; // the connection was lost twice in a row: the rest was not tried
+    // Gallery files not sent because what lies at their place is not what
+    // the build wrote: a link or other non-regular file, a file the build
+    // could not write, or content other than the build's. One German reason
+    // a file, naming it.
+    std::vector<std::string> leftOut;
     // Why the upload could not start, or why the first file that failed
     // did (cause None when nothing failed).
     TransferFailure failure;

@@ -31,12 +31,12 @@ SettingsLocation settingsLocationFor(const char* xdgConfigHome, const char* home
     else if (absolute(home))
         configFolder = std::string(home) + "/.config";
     if (configFolder.empty())
-        return {kFileName, ""};
+        return {};
     while (configFolder.size() > 1 && configFolder.back() == '/')
         configFolder.pop_back();
     if (configFolder == "/")
         configFolder.clear();
-    return {configFolder + "/pictureforge/" + kFileName, kFileName};
+    return {configFolder + "/pictureforge/" + kFileName};
 }
 
 SettingsLocation userSettingsLocation()
@@ -44,17 +44,10 @@ SettingsLocation userSettingsLocation()
     return settingsLocationFor(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
 }
 
-std::string settingsFileToRead(const SettingsLocation& location)
-{
-    std::error_code error;
-    const auto status = std::filesystem::symlink_status(location.file, error);
-    if (location.fallbackFile.empty() || std::filesystem::exists(status))
-        return location.file;
-    return location.fallbackFile;
-}
-
 Status makeSettingsFolders(const std::string& file)
 {
+    if (file.empty())
+        return fail(Reason::NoSettingsPlace);
     const std::filesystem::path folder = std::filesystem::path(file).parent_path();
     if (folder.empty())
         return {};

@@ -1,14 +1,14 @@
 #pragma once
-// Where the connection settings file lives. An installed program cannot
-// write beside itself, and started from the desktop's menu its current
-// folder is the home folder or "/": so the file has a place of its own in
-// the user's configuration folder, and a "ftp.dat" in the current folder,
-// where older setups keep it, is still read while that place holds none.
+// Where the connection settings file lives: in the user's own
+// configuration folder, and nowhere else. A "ftp.dat" in the current folder
+// is never read: it may have come with someone else's pictures or an
+// unpacked archive, and it would choose the server, the login and even plain
+// FTP, so that the user's password went to a stranger unencrypted.
 //
 //   $XDG_CONFIG_HOME/pictureforge/ftp.dat   when XDG_CONFIG_HOME is absolute
 //   $HOME/.config/pictureforge/ftp.dat      otherwise, when HOME is absolute
-//   ftp.dat (current folder)                read while the above is missing;
-//                                           the only place without either
+//   none                                    without either: the defaults
+//                                           apply and nothing can be saved
 
 #include "common/Result.h"
 
@@ -17,8 +17,7 @@
 namespace pf::publish {
 
 struct SettingsLocation {
-    std::string file;         // read, and written by "Speichern"
-    std::string fallbackFile; // read only while nothing exists at file; empty: none
+    std::string file; // read, and written by "Speichern"; empty: there is no place
 };
 
 // The location for the given values of XDG_CONFIG_HOME and HOME (either may
@@ -28,11 +27,6 @@ SettingsLocation settingsLocationFor(const char* xdgConfigHome, const char* home
 
 // settingsLocationFor this process's environment.
 SettingsLocation userSettingsLocation();
-
-// The file a load reads: location.file when anything exists at that name
-// (an unreadable file then gives the defaults rather than an older file's
-// values), else the fallback.
-std::string settingsFileToRead(const SettingsLocation& location);
 
 // Makes the missing folders on the way to file, each readable by its owner
 // only (mode 0700); folders that exist are left as they are.

@@ -65,6 +65,8 @@ std::string failureText(const TransferFailure& failure)
         return reasonText(Reason::RenameIntoPlaceRefused, {failure.name});
     case FailureCause::ConnectionLost:
         return reasonText(Reason::ConnectionToServerLost);
+    case FailureCause::EncryptionDisappeared:
+        return reasonText(Reason::EncryptionDisappeared, {server});
     }
     return {};
 }

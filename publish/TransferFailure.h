@@ -35,6 +35,9 @@ enum class FailureCause {
     SizeMismatch,         // a file arrived with another size than was sent
     RenameRefused,        // the file could not be renamed into place
     ConnectionLost,       // the connection broke off after the login
+    // ftps: a server whose certificate the user trusted now offers no TLS
+    // at all, as a man in the middle stripping it would show it.
+    EncryptionDisappeared,
 };
 
 struct TransferFailure {

@@ -37,8 +37,10 @@ std::string hostPort(std::string_view host, int port)
 
 std::string trustedHostsFile(const SettingsLocation& location)
 {
+    // Without a settings place there is no list: one in the current folder
+    // could have come with someone else's files and trust their server.
     const std::filesystem::path folder = std::filesystem::path(location.file).parent_path();
-    return folder.empty() ? std::string("trusted-hosts") : (folder / "trusted-hosts").string();
+    return folder.empty() ? std::string() : (folder / "trusted-hosts").string();
 }
 
 std::string TrustedHosts::key(ConnectionKind kind, std::string_view host, int port)

@@ -28,7 +28,7 @@
 namespace pf::publish {
 
 // The trust file that belongs to the connection settings of location: in the
-// same folder, named "trusted-hosts".
+// same folder, named "trusted-hosts"; "" (none) when location names no folder.
 std::string trustedHostsFile(const SettingsLocation& location);
 
 class TrustedHosts {

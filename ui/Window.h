@@ -192,15 +192,19 @@ public:
     {
         (void)messageBox(title, text, MessageButtons::Ok);
     }
-    bool askYesNo(std::string_view title, std::string_view text)
+    bool askYesNo(std::string_view title, std::string_view text,
+                  MessageButtons buttons = MessageButtons::YesNo)
     {
-        return messageBox(title, text, MessageButtons::YesNo) == MessageAnswer::Yes;
+        return messageBox(title, text, buttons) == MessageAnswer::Yes;
     }
     // A modal box asking for a secret (a password): title and text above a
     // field whose typing is masked, "OK" and "Abbrechen". Returns what was
     // typed (perhaps empty), or nothing when cancelled. The secret is not
     // kept anywhere by the window.
     virtual std::optional<std::string> askSecret(std::string_view title, std::string_view text) = 0;
+    // The same with the typing shown, for a text the user copies from
+    // elsewhere (the first characters of a fingerprint).
+    virtual std::optional<std::string> askText(std::string_view title, std::string_view text) = 0;
 
     // The folder chooser, opened on startFolder. Returns the chosen folder's
     // absolute path without a trailing "/" (except the root "/"), or nothing

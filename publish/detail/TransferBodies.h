@@ -22,7 +22,7 @@ namespace pf::publish::detail {
 class UploadPasses {
 public:
     UploadPasses(const std::string& localPath, TransferProgress* progress)
-        : m_progress(progress), m_file(localPath)
+        : m_progress(progress), m_file(localPath, files::FollowLinks::No)
     {
         if (!m_file.isOpen() || m_file.size() == 0)
             return;
@@ -33,8 +33,9 @@ public:
     UploadPasses(const UploadPasses&) = delete;
     UploadPasses& operator=(const UploadPasses&) = delete;
 
-    // False for an empty, missing, unreadable file, a folder or a FIFO: no
-    // pass runs.
+    // False for an empty, missing, unreadable file, a folder, a FIFO or a
+    // symbolic link (never followed: it could point at any private file):
+    // no pass runs.
     bool hasPasses() const { return m_passes > 0; }
     bool started() const { return m_done > 0; }
     // The bytes handed to libcurl so far.

@@ -12,6 +12,7 @@
 #include "imaging/jpeg/JpegCodec.h"
 #include "job/JobHost.h"
 #include "publish/GalleryUpload.h"
+#include "publish/TrustedHosts.h"
 #include "tests/support/FtpTestServer.h"
 #include "tests/support/SecureServers.h"
 
@@ -19,6 +20,9 @@
 
 namespace pf::app::testing {
 namespace {
+
+// A fingerprint trusted before, that no test server shows.
+constexpr const char* kEarlierFingerprint = "SHA256:ewhlbL9IDIYvxbsCfD8x0wpGjLV/PCvBMOLPL6FXQMk";
 
 using namespace controls;
 namespace fs = std::filesystem;
@@ -337,6 +341,103 @@ TEST_F(PublishingPanel, PublishingToAServerWithoutTlsAsksToSendUnencrypted)
     const std::vector<std::string> seen = titles();
     EXPECT_EQ(std::count(seen.begin(), seen.end(), std::string(publish::kUnencryptedTitle)), 2);
     EXPECT_TRUE(fs::exists(server.root() + "html/vorsch0.html"));
+}
+
+// A server that showed the certificate the user trusted and now offers no
+// TLS at all is refused without a question: a hasty "Ja" would hand the
+// password to whoever stripped the encryption.
+TEST_F(PublishingPanel, ATrustedServerWithoutTlsIsRefusedWithoutAQuestion)
+{
+    publish::testing::FtpTestServer server;
+    ASSERT_TRUE(server.started());
+    publish::TrustedHosts list = publish::TrustedHosts::load(temp / "trusted-hosts");
+    list.trust(publish::ConnectionKind::Ftps, "127.0.0.1", server.port(), kEarlierFingerprint);
+    ASSERT_TRUE(list.save());
+    prepare(server.hostText(), server.user(), server.password(), 0);
+    window.click(kBuild);
+    window.waitForIdle();
+    window.answerMessage(ui::MessageAnswer::No); // "Datei"
+    runScript();
+    const std::vector<std::string> seen = titles();
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), std::string(publish::kUnencryptedTitle)), 0);
+    const auto texts = messageTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(),
+                        "Fehler: Die Dateien können nicht hochgeladen werden!\r" +
+                            reasonText(Reason::EncryptionDisappeared, {server.hostText()})),
+              texts.end());
+    EXPECT_EQ(server.loginCount(), 0);
+    EXPECT_TRUE(window.unansweredDialogs().empty());
+}
+
+// A server that shows another certificate than the trusted one: Enter
+// answers "Nein"; "Ja" trusts it only once the first characters of the new
+// fingerprint are typed.
+TEST_F(PublishingPanel, AChangedCertificateIsTrustedOnlyWithItsFingerprintTyped)
+{
+    if (const std::string why = publish::testing::secureServersUnavailable(); !why.empty())
+        GTEST_SKIP() << why;
+    publish::testing::LocalUser user;
+    ASSERT_TRUE(user.made());
+    fs::permissions(temp.path(), fs::perms::owner_all | fs::perms::others_exec);
+    const publish::testing::TestCertificate certificate =
+        publish::testing::makeSelfSignedCertificate(temp.path(), "server", "galerie.test");
+    publish::testing::VsftpdServer server(user, &certificate, temp.path());
+    ASSERT_TRUE(server.started());
+    publish::TrustedHosts list = publish::TrustedHosts::load(temp / "trusted-hosts");
+    list.trust(publish::ConnectionKind::Ftps, "127.0.0.1", server.port(), kEarlierFingerprint);
+    ASSERT_TRUE(list.save());
+    const std::string shown = certificate.fingerprint.substr(std::string("SHA256:").size());
+
+    struct Case {
+        const char* why;
+        bool yes;                         // "Ja" chosen on the warning, else Enter
+        std::optional<std::string> typed; // the confirmation, when asked
+        bool published;
+    };
+    const Case cases[] = {
+        {"Enter on the warning", false, std::nullopt, false},
+        {"Ja, then the confirmation cancelled", true, std::nullopt, false},
+        {"Ja, then characters of another fingerprint", true, std::string("AAAAAAAA"), false},
+        {"Ja, then too few characters", true, shown.substr(0, 4), false},
+        {"Ja, then the first eight characters", true, shown.substr(0, 8), true},
+    };
+    prepare(server.hostText(), user.name(), user.password(), 0);
+    bool first = true;
+    for (const Case& c : cases) {
+        window.click(kBuild);
+        window.waitForIdle();
+        if (!first)
+            window.answerMessage(ui::MessageAnswer::Yes); // "Überschreiben?"
+        first = false;
+        if (c.yes) {
+            window.answerMessage(ui::MessageAnswer::Yes);
+            window.answerText(c.typed);
+        } else {
+            window.pressEnterOnMessage();
+        }
+        window.answerMessage(ui::MessageAnswer::No); // "Datei"
+        window.run([&server, &c](ui::ScriptedWindow&) {
+            SCOPED_TRACE(c.why);
+            EXPECT_EQ(server.loginCount() > 0, c.published) << "a login only once trusted";
+        });
+    }
+    runScript();
+
+    std::vector<ui::MessageAnswer> warnings;
+    for (const auto& message : window.messages()) {
+        if (message.title == publish::kChangedTrustTitle &&
+            message.buttons != ui::MessageButtons::Ok) {
+            EXPECT_EQ(message.buttons, ui::MessageButtons::YesNoDefaultNo);
+            warnings.push_back(message.answer);
+        }
+    }
+    EXPECT_EQ(warnings.size(), std::size(cases));
+    if (!warnings.empty()) {
+        EXPECT_EQ(warnings.front(), ui::MessageAnswer::No) << "Enter says no";
+    }
+    EXPECT_NE(temp.read("trusted-hosts").find(certificate.fingerprint), std::string::npos);
+    EXPECT_TRUE(fs::exists(user.home() + "html/vorsch0.html"));
+    EXPECT_TRUE(window.unansweredDialogs().empty());
 }
 
 // A server whose certificate does not verify: the window shows its

@@ -86,15 +86,18 @@ TEST(StartPictures, OneFolderAloneOrAnyNumberOfFiles)
     }
 }
 
-TEST_F(AppTest, SettingsComeFromTheOldFileUntilSavedInTheirOwnPlace)
+// Only the user's own settings file is read: a "ftp.dat" in the folder the
+// program was started in is someone else's as likely as not.
+TEST_F(AppTest, SettingsComeOnlyFromTheirOwnPlace)
 {
-    temp.write("ftp.dat", "ftphost = alt.example.org\r\nftpuser = anna\r\n");
+    temp.write("ftp.dat", "ftphost = fremd.example.org\r\nftpuser = anna\r\n");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(temp.path());
     program.options.settingsFile = temp / "conf/pictureforge/ftp.dat";
-    program.options.fallbackSettingsFile = temp / "ftp.dat";
     start();
-    EXPECT_EQ(window.text(57), "alt.example.org");
-    EXPECT_EQ(window.text(58), "anna");
-    EXPECT_EQ(window.text(59), ""); // the default word is the field's hint
+    std::filesystem::current_path(before);
+    EXPECT_EQ(window.text(57), "") << "the hint shows, not the stranger's server";
+    EXPECT_EQ(window.text(58), "");
 
     goToStep2With("/tmp/galerie/");
     window.click(53);
@@ -102,9 +105,9 @@ TEST_F(AppTest, SettingsComeFromTheOldFileUntilSavedInTheirOwnPlace)
     window.click(60);
     runScript();
     EXPECT_TRUE(temp.read("conf/pictureforge/ftp.dat")
-                    .starts_with("ftphost = neu.example.org\r\nftpuser = anna\r\nftppass = "
+                    .starts_with("ftphost = neu.example.org\r\nftpuser = \r\nftppass = "
                                  "\r\nftpprotocol = ftps\r\n"));
-    EXPECT_EQ(temp.read("ftp.dat"), "ftphost = alt.example.org\r\nftpuser = anna\r\n");
+    EXPECT_EQ(temp.read("ftp.dat"), "ftphost = fremd.example.org\r\nftpuser = anna\r\n");
 }
 
 } // namespace

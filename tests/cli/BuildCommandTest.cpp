@@ -5,6 +5,7 @@
 #include "common/Reasons.h"
 #include "imaging/jpeg/JpegCodec.h"
 #include "job/JobHost.h"
+#include "publish/ConnectionKind.h"
 #include "publish/TransferFailure.h"
 #include "tests/support/FtpTestServer.h"
 #include "tests/support/SecureServers.h"
@@ -279,25 +280,80 @@ TEST(BuildCommand, PublishingByFtpsToAServerWithoutTlsNamesTheProtocolOption)
     EXPECT_EQ(plain.code, 0) << plain.errors;
     EXPECT_TRUE(std::filesystem::exists(server.root() + "html/vorsch0.html"));
     EXPECT_EQ(plain.errors.find(server.password()), std::string::npos);
+    EXPECT_NE(plain.errors.find("Achtung, unverschlüsselt! " +
+                                std::string(publish::kUnencryptedWarningText) +
+                                " (FTP gewählt mit --ftp-protocol ftp)"),
+              std::string::npos)
+        << "plain FTP is said aloud: " << plain.errors;
+}
+
+// A "ftp.dat" in the folder one stands in (someone else's pictures, an
+// unpacked archive) chooses nothing: here it would switch to plain FTP and
+// send the password in clear text to its server.
+TEST(BuildCommand, AFileInTheCurrentFolderNeitherChoosesTheServerNorPlainFtp)
+{
+    publish::testing::FtpTestServer server;
+    ASSERT_TRUE(server.started());
+    TempFolder temp;
+    temp.makeFolder("fotos");
+    temp.makeFolder("home");
+    temp.write("fotos/a.jpg", smallJpeg());
+    temp.write("fotos/ftp.dat",
+               "ftphost = " + server.hostText() + "\r\nftpuser = " + server.user() +
+                   "\r\nftppass = " + server.password() + "\r\nftpprotocol = ftp\r\n");
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    ::setenv("HOME", (temp / "home").c_str(), 1);
+    ::unsetenv("XDG_CONFIG_HOME");
+    ::setenv("PICTUREFORGE_FTP_PASSWORD", "mein-eigenes", 1);
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(temp / "fotos");
+    const RunOutcome run = runCapturing({"--output", temp / "galerie", "--publish", "--ftp-host",
+                                         server.hostText(), "--ftp-user", server.user(), "."});
+    std::filesystem::current_path(before);
+    ::unsetenv("PICTUREFORGE_FTP_PASSWORD");
+    ::setenv("HOME", home.c_str(), 1);
+
+    EXPECT_EQ(run.code, 1) << run.errors;
+    EXPECT_NE(run.errors.find(reasonText(Reason::ServerOffersNoTls)), std::string::npos)
+        << "still encrypted, so the plain server is refused: " << run.errors;
+    EXPECT_EQ(server.loginCount(), 0) << "no password went out";
+    EXPECT_EQ(run.errors.find("unverschlüsselt!"), std::string::npos) << run.errors;
 }
 
 // No password anywhere (none saved, none in the environment) and nobody at
-// a terminal to ask: refused before anything is built, with what to do.
+// a terminal to ask: refused before anything is built, with what to do. A
+// file without a "ftppass" line holds no password either: its field's hint
+// word "Kennwort" is never sent as one.
 TEST(BuildCommand, APublishWithoutAnyPasswordAndNoTerminalSaysWhatToDo)
 {
     if (::isatty(STDIN_FILENO))
         GTEST_SKIP() << "standard input is a terminal: the command would ask on it";
-    TempFolder temp;
-    temp.makeFolder("fotos");
-    temp.write("fotos/a.jpg", smallJpeg());
-    temp.write("ftp.dat", "ftphost = 127.0.0.1:1\r\nftpuser = anna\r\nftppass = \r\n"
-                          "ftpsavepass = nein\r\n");
+    publish::testing::FtpTestServer server;
+    ASSERT_TRUE(server.started());
+    struct Case {
+        const char* why;
+        std::string passwordLines;
+    } const cases[] = {
+        {"the password is not saved", "ftppass = \r\nftpsavepass = nein\r\n"},
+        {"no ftppass line at all", ""},
+        {"an empty ftppass line", "ftppass = \r\n"},
+    };
     ::unsetenv("PICTUREFORGE_FTP_PASSWORD");
-    const RunOutcome run = runCapturing({"--output", temp / "galerie", "--publish",
-                                         "--settings-file=" + temp / "ftp.dat", temp / "fotos"});
-    EXPECT_EQ(run.code, 1);
-    EXPECT_NE(run.errors.find("PICTUREFORGE_FTP_PASSWORD"), std::string::npos) << run.errors;
-    EXPECT_FALSE(temp.exists("galerie"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        TempFolder temp;
+        temp.makeFolder("fotos");
+        temp.write("fotos/a.jpg", smallJpeg());
+        temp.write("ftp.dat", "ftphost = " + server.hostText() + "\r\nftpuser = anna\r\n" +
+                                  "ftpprotocol = ftp\r\n" + c.passwordLines);
+        const RunOutcome run =
+            runCapturing({"--output", temp / "galerie", "--publish",
+                          "--settings-file=" + temp / "ftp.dat", temp / "fotos"});
+        EXPECT_EQ(run.code, 1);
+        EXPECT_NE(run.errors.find("PICTUREFORGE_FTP_PASSWORD"), std::string::npos) << run.errors;
+        EXPECT_FALSE(temp.exists("galerie"));
+    }
+    EXPECT_EQ(server.loginCount(), 0);
 }
 
 // ftps to a server whose certificate is self-signed: refused with exit 1 and

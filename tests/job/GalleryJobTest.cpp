@@ -481,6 +481,44 @@ TEST_F(GalleryJobTest, APublishedGalleryWhoseStaleFilesStayIsAProblem)
     }
 }
 
+// A link planted at a page's place (here by an unpacked archive) points at a
+// private file: the build reports the page as unwritten, and the publish
+// leaves it at home, named, instead of sending the file behind the link.
+TEST_F(GalleryJobTest, APageTheBuildCouldNotWriteIsNeverPublished)
+{
+    publish::testing::FtpTestServer server;
+    ASSERT_TRUE(server.started());
+    const std::string secret = "Kontonummer 1234";
+    temp.write("privat.txt", secret);
+    settings.pageDesign = gallery::PageDesign::Classic;
+    addPicture("a.jpg");
+    addPicture("b.jpg");
+    RecordingJobHost first;
+    ASSERT_EQ(run(first), JobOutcome::Completed);
+    const std::string page = settings.outputFolder + "bilder/view0.html";
+    fs::remove(page);
+    fs::create_symlink(temp / "privat.txt", page);
+
+    settings.publish = true;
+    RecordingJobHost host;
+    host.login = {server.hostText(), server.user(), server.password(), "",
+                  publish::ConnectionKind::Ftp};
+    EXPECT_EQ(run(host), JobOutcome::CompletedWithProblems);
+
+    EXPECT_FALSE(fs::exists(server.root() + "bilder/view0.html"));
+    EXPECT_TRUE(fs::exists(server.root() + "bilder/view1.html"));
+    for (const std::string& name : filesOnServer(server)) {
+        std::ifstream in(server.root() + name, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        EXPECT_EQ(bytes.str().find(secret), std::string::npos) << name;
+    }
+    const std::string named =
+        "message Problems Fehler: " + std::string(texts::kUploadIncompleteText) + "\r" +
+        reasonText(Reason::UploadFileNotRegular, {page});
+    EXPECT_EQ(host.callsStartingWith(named).size(), 1u) << ::testing::PrintToString(host.calls);
+}
+
 // Gallery A, then gallery B from another save folder to the same place,
 // then A again: the server must show A's pages and pictures, byte for byte,
 // not B's under the names of A's record.

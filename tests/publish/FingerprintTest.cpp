@@ -142,7 +142,8 @@ TEST(TrustedHosts, LinesItCannotReadTrustNothing)
     for (const char* host : {"a.example", "b.example", "c.example", "d.example"})
         EXPECT_FALSE(list.fingerprintOf(ConnectionKind::Ftps, host, 21)) << host;
     EXPECT_TRUE(list.fingerprintOf(ConnectionKind::Sftp, "e.example", 22));
-    EXPECT_EQ(trustedHostsFile({"/home/anna/.config/pictureforge/ftp.dat", ""}),
+    EXPECT_EQ(trustedHostsFile({""}), "") << "no list in the current folder";
+    EXPECT_EQ(trustedHostsFile({"/home/anna/.config/pictureforge/ftp.dat"}),
               "/home/anna/.config/pictureforge/trusted-hosts");
 }
 

@@ -1,6 +1,8 @@
 #include "publish/GalleryUpload.h"
 
 #include "common/Reasons.h"
+#include "files/ContentHash.h"
+#include "files/KnownContent.h"
 #include "publish/ServerMark.h"
 #include "publish/UploadRecord.h"
 #include "tests/publish/FtpCalls.h"
@@ -450,6 +452,77 @@ TEST_F(GalleryUploadTest, OnlyTheFilesTheBuildNamedAreSent)
         EXPECT_EQ(remote.count("roh/source.jpg"), 0u);
         EXPECT_EQ(remote.count("bilder/sub/not-sent.jpg"), 0u);
     }
+}
+
+// Only what the build wrote is sent, as it wrote it: a link at a gallery
+// file's place (to a private file of the user's), a file the build could
+// not write, or one whose content is not the build's stays at home, named,
+// and the server gets none of its bytes.
+TEST_F(GalleryUploadTest, OnlyRegularFilesAsTheBuildWroteThemAreSent)
+{
+    const std::string secret = "geheime Notizen";
+    const std::string privateFile = m_server.scratch() + "privat.txt";
+    {
+        std::ofstream(privateFile) << secret;
+    }
+    struct Case {
+        const char* reason;
+        std::function<void(UploadOptions&)> arrange;
+        std::string leftOut; // the gallery file that stays at home
+        Reason why;
+        std::size_t leftOutCount = 1; // a linked folder leaves all its files
+    };
+    const Case cases[] = {
+        {"a link in place of a page",
+         [&](UploadOptions&) {
+             fs::remove(m_gallery + "html/vorsch0.html");
+             fs::create_symlink(privateFile, m_gallery + "html/vorsch0.html");
+         },
+         "html/vorsch0.html", Reason::UploadFileNotRegular},
+        {"a link in place of the pictures' folder",
+         [&](UploadOptions&) {
+             fs::rename(m_gallery + "bilder", m_server.scratch() + "anderswo");
+             fs::create_symlink(m_server.scratch() + "anderswo", m_gallery + "bilder");
+         },
+         "bilder/img0.jpg", Reason::UploadFileNotRegular, 4},
+        {"a file the build reported as unwritten",
+         [&](UploadOptions& chosen) {
+             writeFile(m_gallery + "html/vorsch0.html", secret.size(), 'x');
+             chosen.unwrittenFiles = {"html/vorsch0.html"};
+         },
+         "html/vorsch0.html", Reason::UploadFileNotWritten},
+        {"a picture whose content is not the one the build knows",
+         [&](UploadOptions& chosen) {
+             files::KnownContent known;
+             known.content = files::fingerprintFile(m_gallery + "bilder/img0.jpg").value();
+             chosen.knownContents["bilder/img0.jpg"] = known; // a stamp that no longer holds
+             writeFile(m_gallery + "bilder/img0.jpg", 5000, 'z');
+         },
+         "bilder/img0.jpg", Reason::UploadFileNotAsBuilt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        startOver();
+        fs::remove_all(m_gallery);
+        SetUp();
+        UploadOptions chosen = options();
+        c.arrange(chosen);
+        RecordingHost host;
+        const UploadReport report = uploadGallery(login(), m_gallery, host, chosen);
+
+        const auto remote = treeOf(m_server.root());
+        EXPECT_EQ(remote.count(c.leftOut), 0u);
+        for (const auto& [name, bytes] : remote)
+            EXPECT_EQ(bytes.find(secret), std::string::npos) << name;
+        ASSERT_EQ(report.leftOut.size(), c.leftOutCount);
+        EXPECT_NE(std::find(report.leftOut.begin(), report.leftOut.end(),
+                            reasonText(c.why, {m_gallery + c.leftOut})),
+                  report.leftOut.end());
+        EXPECT_EQ(report.filesFailed, c.leftOutCount == 1 ? 1 : 0)
+            << "only the fixture's empty file in \"bilder\" failed";
+        EXPECT_EQ(remote.count("html/vorsch0.html") + remote.count("bilder/img0.jpg"), 1u);
+    }
+    fs::remove_all(m_server.scratch() + "anderswo");
 }
 
 // The gallery's root page goes to the remote base folder beside "bilder"

@@ -588,6 +588,22 @@ TEST_F(SecureTransport, TheTwoMismatchesOfEncryptionNameTheirCause)
         EXPECT_EQ(onServer(), atHome());
         EXPECT_EQ(plain.loginCount(), 1);
     }
+    {
+        SCOPED_TRACE("a server the user trusted offers no TLS any more: refused, never asked");
+        TrustedHosts list = TrustedHosts::load(options().trustFile);
+        list.trust(ConnectionKind::Ftps, "127.0.0.1", plain.port(), certificate.fingerprint);
+        ASSERT_TRUE(list.save());
+        AnsweringHost host;
+        host.unencryptedAnswers = {true};
+        const UploadReport report = uploadGallery(login(ConnectionKind::Ftps, plain.hostText()),
+                                                  m_gallery, host, options());
+        EXPECT_FALSE(report.connected);
+        EXPECT_EQ(report.failure.cause, FailureCause::EncryptionDisappeared);
+        EXPECT_EQ(host.events, (std::vector<std::string>{
+                                   kWelcome, kCannot + reasonText(Reason::EncryptionDisappeared,
+                                                                  {plain.hostText()})}));
+        EXPECT_EQ(plain.loginCount(), 1) << "no second login went out in clear text";
+    }
 }
 
 // "web/galerie/2026" is made level by level on every kind, and the gallery

@@ -92,6 +92,8 @@ TEST_F(SettingsFileTest, ReadsTheLinesOfTheFileFormat)
         EXPECT_EQ(settings.host, c.host);
         EXPECT_EQ(settings.user, c.user);
         EXPECT_EQ(settings.password, c.password);
+        EXPECT_EQ(settings.passwordFromFile, c.password != defaultPassword)
+            << "the default word is a hint, never a password to send";
     }
 }
 

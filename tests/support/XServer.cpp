@@ -156,11 +156,35 @@ namespace {
 // window of the server, and one destroyed during the walk (a dialog going
 // away) kills it with an X error; such a look says nothing, so sound is
 // false and the caller looks again.
+// The extended regular expression xdotool matches a title with: the
+// title's own characters, punctuation escaped ("Ohne Verschlüsselung?"), and
+// each letter beyond ASCII as any one to four bytes, since the title
+// property may hold it in UTF-8 or Latin-1.
+std::string titlePattern(const std::string& title)
+{
+    std::string pattern = "^";
+    for (std::size_t i = 0; i < title.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(title[i]);
+        if (byte >= 0x80) {
+            while (i + 1 < title.size() &&
+                   (static_cast<unsigned char>(title[i + 1]) & 0xC0) == 0x80)
+                ++i;
+            pattern += ".{1,4}";
+        } else if (std::string_view("\\^$.|?*+()[]{}").find(title[i]) != std::string_view::npos) {
+            pattern += '\\';
+            pattern += title[i];
+        } else {
+            pattern += title[i];
+        }
+    }
+    return pattern + "$";
+}
+
 std::vector<unsigned long> lookForWindows(const std::string& title, bool& sound)
 {
     std::string output;
-    const int code = runProgram({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"},
-                                &output, true);
+    const int code = runProgram(
+        {"xdotool", "search", "--onlyvisible", "--name", titlePattern(title)}, &output, true);
     std::vector<unsigned long> windows;
     sound = code == 0 || (code == 1 && output.find("Error") == std::string::npos);
     if (code != 0)

@@ -61,6 +61,7 @@ public:
         if (answer != MessageAnswer::Ok)
             m_window.answerMessage(answer);
     }
+    void pressEnterOnNextMessage(const std::string&) override { m_window.pressEnterOnMessage(); }
     void answerNextColour(const std::string&, imaging::Rgb start, bool accept) override
     {
         m_window.answerColour(accept ? std::optional(start) : std::nullopt);
@@ -72,6 +73,10 @@ public:
     void answerNextSecret(const std::string&, const std::optional<std::string>& secret) override
     {
         m_window.answerSecret(secret);
+    }
+    void answerNextText(const std::string&, const std::optional<std::string>& text) override
+    {
+        m_window.answerText(text);
     }
     void finishAnswers() override {}
 
@@ -155,7 +160,17 @@ public:
 
     void answerNextMessage(const std::string& title, MessageAnswer answer) override
     {
-        answerWithKeys(title, {{answer == MessageAnswer::No ? "Escape" : "Return"}, "", {}});
+        // "j" is the key of "Ja" (its underlined letter) in both kinds of
+        // question; Enter would take "Nein" where that is the default.
+        const char* key = answer == MessageAnswer::No    ? "Escape"
+                          : answer == MessageAnswer::Yes ? "j"
+                                                         : "Return";
+        answerWithKeys(title, {{key}, "", {}});
+    }
+
+    void pressEnterOnNextMessage(const std::string& title) override
+    {
+        answerWithKeys(title, {{"Return"}, "", {}});
     }
 
     void answerNextColour(const std::string& title, imaging::Rgb, bool accept) override
@@ -179,6 +194,11 @@ public:
             answerWithKeys(title, {{}, *secret, {"Return"}});
         else
             answerWithKeys(title, {{"Escape"}, "", {}});
+    }
+
+    void answerNextText(const std::string& title, const std::optional<std::string>& text) override
+    {
+        answerNextSecret(title, text);
     }
 
     void finishAnswers() override

@@ -38,8 +38,11 @@ public:
     virtual void spinUp(ControlId id) = 0;
     virtual void pressDelete() = 0;
     virtual void requestClose() = 0;
-    // The next message box, with this title, will be answered so.
+    // The next message box, with this title, will be answered so: a
+    // deliberate choice of the button, whichever Enter would take.
     virtual void answerNextMessage(const std::string& title, MessageAnswer answer) = 0;
+    // The next message box, with this title, gets Enter.
+    virtual void pressEnterOnNextMessage(const std::string& title) = 0;
     // The next colour chooser, with this title, will be accepted as it
     // stands (its start colour) or cancelled.
     virtual void answerNextColour(const std::string& title, imaging::Rgb start, bool accept) = 0;
@@ -50,6 +53,9 @@ public:
     // and confirmed, or be cancelled when there is none.
     virtual void answerNextSecret(const std::string& title,
                                   const std::optional<std::string>& secret) = 0;
+    // The same for a question whose typing is shown.
+    virtual void answerNextText(const std::string& title,
+                                const std::optional<std::string>& text) = 0;
     // Waits until the dialog answered by answerNext... is gone.
     virtual void finishAnswers() = 0;
 

@@ -527,6 +527,34 @@ TEST_P(WindowConformance, MessageBoxesGiveTheUsersAnswer)
     EXPECT_TRUE(user().eventsSoon().empty());
 }
 
+// A question whose "Ja" gives up a protection: Enter and Escape answer
+// "Nein", and only the deliberate "Ja" says yes. An ordinary question keeps
+// Enter on "Ja".
+TEST_P(WindowConformance, EnterNeverSaysYesWhereYesWeakensAProtection)
+{
+    constexpr auto kDefaultNo = MessageButtons::YesNoDefaultNo;
+    user().pressEnterOnNextMessage("Warnung: Server geändert");
+    EXPECT_FALSE(window().askYesNo("Warnung: Server geändert", "Vertrauen?", kDefaultNo));
+    user().answerNextMessage("Ohne Verschlüsselung?", MessageAnswer::No);
+    EXPECT_FALSE(window().askYesNo("Ohne Verschlüsselung?", "Senden?", kDefaultNo));
+    user().answerNextMessage("Unbekannter Server", MessageAnswer::Yes);
+    EXPECT_TRUE(window().askYesNo("Unbekannter Server", "Vertrauen?", kDefaultNo));
+    user().pressEnterOnNextMessage("Frage");
+    EXPECT_TRUE(window().askYesNo("Frage", "Fortfahren?"));
+    user().finishAnswers();
+    EXPECT_TRUE(user().eventsSoon().empty());
+}
+
+TEST_P(WindowConformance, TextQuestionGivesWhatWasTypedOrNothing)
+{
+    user().answerNextText("Bestätigen", std::string("AbCdEfGh"));
+    EXPECT_EQ(window().askText("Bestätigen", "Die ersten 8 Zeichen:"),
+              std::optional<std::string>("AbCdEfGh"));
+    user().answerNextText("Bestätigen", std::nullopt);
+    EXPECT_EQ(window().askText("Bestätigen", "Noch einmal:"), std::nullopt);
+    user().finishAnswers();
+}
+
 TEST_P(WindowConformance, SecretQuestionGivesWhatWasTypedOrNothing)
 {
     user().answerNextSecret("Kennwort", std::string("geheim 1"));

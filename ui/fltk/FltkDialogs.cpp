@@ -53,6 +53,17 @@ std::string withoutTrailingSlash(std::string path)
     return path;
 }
 
+std::optional<std::string> askTyped(Fl_Window* owner, std::string_view title, std::string_view text,
+                                    fltk::Typing typing)
+{
+    const Font font = defaultControlFont();
+    std::optional<std::string> answer =
+        fltk::runSecretDialog(owner, std::string(title), withLfBreaks(text), typing,
+                              fltk::fontIndex(font), fltk::pointsToPixels(font.points));
+    Fl::flush(); // off the screen now, as an answered message box
+    return answer;
+}
+
 } // namespace
 
 MessageAnswer FltkWindow::messageBox(std::string_view title, std::string_view text,
@@ -126,12 +137,12 @@ std::optional<imaging::Rgb> FltkWindow::chooseColour(std::string_view title, ima
 
 std::optional<std::string> FltkWindow::askSecret(std::string_view title, std::string_view text)
 {
-    const Font font = defaultControlFont();
-    std::optional<std::string> answer =
-        fltk::runSecretDialog(m_impl->window.get(), std::string(title), withLfBreaks(text),
-                              fltk::fontIndex(font), fltk::pointsToPixels(font.points));
-    Fl::flush(); // off the screen now, as an answered message box
-    return answer;
+    return askTyped(m_impl->window.get(), title, text, fltk::Typing::Masked);
+}
+
+std::optional<std::string> FltkWindow::askText(std::string_view title, std::string_view text)
+{
+    return askTyped(m_impl->window.get(), title, text, fltk::Typing::Shown);
 }
 
 Status FltkWindow::openAddress(std::string_view address)

@@ -91,6 +91,7 @@ public:
                                           const FileFilter& filter) override;
     std::optional<imaging::Rgb> chooseColour(std::string_view title, imaging::Rgb start) override;
     std::optional<std::string> askSecret(std::string_view title, std::string_view text) override;
+    std::optional<std::string> askText(std::string_view title, std::string_view text) override;
     Status openAddress(std::string_view address) override;
 
     struct Impl;

@@ -46,12 +46,27 @@ void onClose(Fl_Widget*, void* data)
     state->window->hide();
 }
 
+// A button of the dialog in the group being built; a return button when
+// Enter is to take it.
+Fl_Button* makeButton(bool takesEnter, int x, int y, const char* label, Fl_Font font,
+                      Fl_Fontsize size, ButtonChoice* choice)
+{
+    Fl_Button* button = takesEnter ? new Fl_Return_Button(x, y, kButtonWidth, kButtonHeight)
+                                   : new Fl_Button(x, y, kButtonWidth, kButtonHeight);
+    button->copy_label(label);
+    button->labelfont(font);
+    button->labelsize(size);
+    button->callback(onButton, choice);
+    return button;
+}
+
 } // namespace
 
 MessageAnswer runMessageDialog(Fl_Window* owner, const std::string& title, const std::string& text,
                                MessageButtons buttons, Fl_Font font, Fl_Fontsize size)
 {
-    const bool yesNo = buttons == MessageButtons::YesNo;
+    const bool defaultNo = buttons == MessageButtons::YesNoDefaultNo;
+    const bool yesNo = buttons == MessageButtons::YesNo || defaultNo;
     const int buttonCount = yesNo ? 2 : 1;
 
     fl_font(font, size);
@@ -79,21 +94,19 @@ MessageAnswer runMessageDialog(Fl_Window* owner, const std::string& title, const
 
     const int buttonsY = height - kMargin - kButtonHeight;
     int buttonX = (width - buttonsWidth) / 2;
+    // "Ja" left, "Nein" right in both kinds; the one Enter takes is a
+    // return button and has the focus. With "Nein" as that one, "Ja" needs
+    // a click or its key "j" (the underlined letter). The window owns and
+    // deletes the buttons.
     ButtonChoice first{&state, yesNo ? MessageAnswer::Yes : MessageAnswer::Ok};
-    Fl_Return_Button firstButton(buttonX, buttonsY, kButtonWidth, kButtonHeight);
-    firstButton.copy_label(yesNo ? "Ja" : "OK");
-    firstButton.labelfont(font);
-    firstButton.labelsize(size);
-    firstButton.callback(onButton, &first);
+    Fl_Button* firstButton =
+        makeButton(!defaultNo, buttonX, buttonsY, yesNo ? "&Ja" : "OK", font, size, &first);
     buttonX += kButtonWidth + kButtonGap;
     ButtonChoice second{&state, MessageAnswer::No};
-    Fl_Button secondButton(buttonX, buttonsY, kButtonWidth, kButtonHeight);
-    secondButton.copy_label("Nein");
-    secondButton.labelfont(font);
-    secondButton.labelsize(size);
-    secondButton.callback(onButton, &second);
+    Fl_Button* secondButton =
+        makeButton(defaultNo, buttonX, buttonsY, "&Nein", font, size, &second);
     if (!yesNo)
-        secondButton.hide();
+        secondButton->hide();
     window.end();
     window.callback(onClose, &state);
     window.set_modal();
@@ -101,7 +114,7 @@ MessageAnswer runMessageDialog(Fl_Window* owner, const std::string& title, const
 
     centreWindow(window, owner);
     window.show();
-    firstButton.take_focus();
+    (defaultNo ? secondButton : firstButton)->take_focus();
     while (window.shown())
         Fl::wait();
     return state.answer;

@@ -7,8 +7,8 @@
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Input.H>
 #include <FL/Fl_Return_Button.H>
-#include <FL/Fl_Secret_Input.H>
 #include <FL/fl_draw.H>
 
 #include <algorithm>
@@ -25,7 +25,7 @@ constexpr int kButtonGap = 10;
 
 struct SecretState {
     Fl_Window* window = nullptr;
-    Fl_Secret_Input* field = nullptr;
+    Fl_Input* field = nullptr;
     std::optional<std::string> answer;
 };
 
@@ -46,7 +46,8 @@ void onCancel(Fl_Widget*, void* data)
 } // namespace
 
 std::optional<std::string> runSecretDialog(Fl_Window* owner, const std::string& title,
-                                           const std::string& text, Fl_Font font, Fl_Fontsize size)
+                                           const std::string& text, Typing typing, Fl_Font font,
+                                           Fl_Fontsize size)
 {
     fl_font(font, size);
     int textWidth = 0;
@@ -70,7 +71,8 @@ std::optional<std::string> runSecretDialog(Fl_Window* owner, const std::string& 
     message.align(FL_ALIGN_INSIDE | FL_ALIGN_TOP_LEFT);
     message.copy_label(text.c_str());
 
-    Fl_Secret_Input field(kMargin, kMargin + textBox + kMargin, width - 2 * kMargin, kFieldHeight);
+    Fl_Input field(kMargin, kMargin + textBox + kMargin, width - 2 * kMargin, kFieldHeight);
+    field.type(typing == Typing::Masked ? FL_SECRET_INPUT : FL_NORMAL_INPUT);
     field.textfont(font);
     field.textsize(size);
     state.field = &field;

@@ -11,10 +11,13 @@ class Fl_Window;
 
 namespace pf::ui::fltk {
 
+enum class Typing { Masked, Shown };
+
 // Shows text (lines broken by "\n") under title above a field whose typing
-// is masked, with "OK" and "Abbrechen", centred over owner, and waits. Enter
-// takes OK; Escape, "Abbrechen" and the close box give nothing.
+// is masked (or shown), with "OK" and "Abbrechen", centred over owner, and
+// waits. Enter takes OK; Escape, "Abbrechen" and the close box give nothing.
 std::optional<std::string> runSecretDialog(Fl_Window* owner, const std::string& title,
-                                           const std::string& text, Fl_Font font, Fl_Fontsize size);
+                                           const std::string& text, Typing typing, Fl_Font font,
+                                           Fl_Fontsize size);
 
 } // namespace pf::ui::fltk

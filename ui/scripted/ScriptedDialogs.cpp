@@ -19,6 +19,8 @@ const char* dialogKindName(ScriptedWindow::DialogKind kind)
         return "file";
     case ScriptedWindow::DialogKind::Colour:
         return "colour";
+    case ScriptedWindow::DialogKind::Text:
+        return "text";
     case ScriptedWindow::DialogKind::Secret:
         return "secret";
     }
@@ -46,6 +48,11 @@ void ScriptedWindow::answerMessage(MessageAnswer answer)
     m_messageAnswers.push_back(answer);
 }
 
+void ScriptedWindow::pressEnterOnMessage()
+{
+    m_messageAnswers.push_back(std::nullopt);
+}
+
 void ScriptedWindow::answerFolder(std::optional<std::string> folder)
 {
     m_folderAnswers.push_back(std::move(folder));
@@ -70,9 +77,15 @@ MessageAnswer ScriptedWindow::messageBox(std::string_view title, std::string_vie
                                          MessageButtons buttons)
 {
     MessageAnswer answer = MessageAnswer::Ok;
-    if (buttons == MessageButtons::YesNo) {
+    if (buttons != MessageButtons::Ok) {
+        // Enter takes the box's default button, as the real one does.
+        const MessageAnswer onEnter =
+            buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::No;
         auto queued = nextAnswer(m_messageAnswers, m_unanswered, "message", title);
-        answer = queued && *queued != MessageAnswer::Ok ? *queued : MessageAnswer::No;
+        answer = !queued                         ? MessageAnswer::No
+                 : !*queued                      ? onEnter
+                 : **queued == MessageAnswer::Ok ? MessageAnswer::No
+                                                 : **queued;
     }
     m_messages.push_back({std::string(title), std::string(text), buttons, answer});
     return answer;
@@ -155,6 +168,25 @@ std::optional<std::string> ScriptedWindow::askSecret(std::string_view title, std
     record.cancelled = !secret;
     m_dialogs.push_back(std::move(record));
     return secret;
+}
+
+void ScriptedWindow::answerText(std::optional<std::string> text)
+{
+    m_textAnswers.push_back(std::move(text));
+}
+
+std::optional<std::string> ScriptedWindow::askText(std::string_view title, std::string_view text)
+{
+    auto answer = nextAnswer(m_textAnswers, m_unanswered, dialogKindName(DialogKind::Text), title);
+    std::optional<std::string> typed = answer ? *answer : std::nullopt;
+    DialogRecord record;
+    record.kind = DialogKind::Text;
+    record.title = title;
+    record.text = text;
+    record.typed = typed.value_or(std::string());
+    record.cancelled = !typed;
+    m_dialogs.push_back(std::move(record));
+    return typed;
 }
 
 Status ScriptedWindow::openAddress(std::string_view address)

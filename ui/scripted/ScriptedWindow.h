@@ -73,12 +73,16 @@ public:
     // No) and recorded in unansweredDialogs().
 
     void answerMessage(MessageAnswer answer);
+    // The next Yes/No box gets Enter: the answer of its default button.
+    void pressEnterOnMessage();
     void answerFolder(std::optional<std::string> folder);
     void answerFiles(std::vector<std::string> files);
     void answerFile(std::optional<std::string> file);
     void answerColour(std::optional<imaging::Rgb> colour);
     // The next askSecret gets this text typed, or is cancelled (nothing).
     void answerSecret(std::optional<std::string> secret);
+    // The next askText gets this text typed, or is cancelled (nothing).
+    void answerText(std::optional<std::string> text);
 
     // ---- What happened -----------------------------------------------------
 
@@ -88,11 +92,12 @@ public:
         MessageButtons buttons = MessageButtons::Ok;
         MessageAnswer answer = MessageAnswer::Ok;
     };
-    enum class DialogKind { Folder, Files, File, Colour, Secret };
+    enum class DialogKind { Folder, Files, File, Colour, Secret, Text };
     struct DialogRecord {
         DialogKind kind = DialogKind::Folder;
         std::string title;
-        std::string text;         // Secret: the question (never the answer)
+        std::string text;         // Secret, Text: the question (never a secret answer)
+        std::string typed;        // Text: what was typed
         std::string startFolder;  // Folder
         FileFilter filter;        // Files, File
         imaging::Rgb startColour; // Colour
@@ -194,6 +199,7 @@ public:
                                           const FileFilter& filter) override;
     std::optional<imaging::Rgb> chooseColour(std::string_view title, imaging::Rgb start) override;
     std::optional<std::string> askSecret(std::string_view title, std::string_view text) override;
+    std::optional<std::string> askText(std::string_view title, std::string_view text) override;
     Status openAddress(std::string_view address) override;
 
 private:
@@ -238,12 +244,13 @@ private:
 
     std::deque<Action> m_actions;
     std::deque<Event> m_events; // made by an action, not yet delivered
-    std::deque<MessageAnswer> m_messageAnswers;
+    std::deque<std::optional<MessageAnswer>> m_messageAnswers; // nothing: Enter
     std::deque<std::optional<std::string>> m_folderAnswers;
     std::deque<std::vector<std::string>> m_filesAnswers;
     std::deque<std::optional<std::string>> m_fileAnswers;
     std::deque<std::optional<imaging::Rgb>> m_colourAnswers;
     std::deque<std::optional<std::string>> m_secretAnswers;
+    std::deque<std::optional<std::string>> m_textAnswers;
 
     std::vector<MessageRecord> m_messages;
     std::vector<DialogRecord> m_dialogs;
