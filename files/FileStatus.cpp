@@ -1,5 +1,6 @@
 #include "files/FileStatus.h"
 
+#include <algorithm>
 #include <charconv>
 #include <ctime>
 #include <sys/stat.h>
@@ -46,18 +47,36 @@ std::optional<FileStamp> fileStamp(const std::string& path, FollowLinks links)
     return FileStamp{status->identity, status->size, status->modified, status->changed};
 }
 
+bool fileSystemKeepsChangeTime(unsigned long type)
+{
+    // The magic numbers of statfs(2) (linux/magic.h) of the file systems
+    // whose change time the kernel sets itself on every write and that no
+    // program can set back. Those not listed are read: FAT and exFAT show
+    // the modification time, FUSE (sshfs, exfat-fuse, ntfs-3g) and network
+    // shares of other systems show what the other side says.
+    constexpr unsigned long kKeepers[] = {
+        0xEF53,     // ext2, ext3, ext4
+        0x58465342, // xfs
+        0x9123683E, // btrfs
+        0x01021994, // tmpfs
+        0xF2F52010, // f2fs
+        0x2FC12FC1, // zfs
+        0xCA451A4E, // bcachefs
+        0x52654973, // reiserfs
+        0x3153464A, // jfs
+        0x794C7630, // overlayfs: the change time of its ext4 or xfs layer
+        0x6969,     // nfs: the server's own change time
+    };
+    return std::find(std::begin(kKeepers), std::end(kKeepers), type) != std::end(kKeepers);
+}
+
 std::optional<FileStamp> settledStamp(const std::string& path, const FileStamp& stamp)
 {
-    // FAT and exFAT: what the system shows as change time is the
-    // modification time, which a program may set back.
-    constexpr unsigned long kFatMagic = 0x4d44;
-    constexpr unsigned long kExfatMagic = 0x2011BAB0;
     constexpr std::int64_t kSettledAfter = 1000000000; // nanoseconds
     struct statfs system {};
     if (::statfs(path.c_str(), &system) != 0)
         return std::nullopt;
-    const auto type = static_cast<unsigned long>(system.f_type);
-    if (type == kFatMagic || type == kExfatMagic)
+    if (!fileSystemKeepsChangeTime(static_cast<unsigned long>(system.f_type)))
         return std::nullopt;
     struct timespec now {};
     if (::clock_gettime(CLOCK_REALTIME, &now) != 0)

@@ -55,8 +55,10 @@ std::optional<FileStamp> fileStamp(const std::string& path, FollowLinks links = 
 
 // The stamp of a regular file at path when it can stand for the file's
 // content later on; nullopt when it cannot, so that the file is read:
-// - on a file system that keeps no change time of its own (FAT, exFAT),
-//   where a rewrite with its time set back would keep the stamp;
+// - on a file system not known to keep a change time of its own (FAT,
+//   exFAT, and FUSE ones such as sshfs or exfat-fuse, whose change time
+//   follows the modification time), where a rewrite in place with its time
+//   set back would keep the stamp;
 // - while the change time is not yet a second old: the system sets it from
 //   a clock that moves in ticks of several milliseconds, so a write in the
 //   same tick after the stamp was taken would keep it too.
@@ -64,6 +66,11 @@ std::optional<FileStamp> settledFileStamp(const std::string& path,
                                           FollowLinks links = FollowLinks::Yes);
 // The same for a stamp just taken of the file at path.
 std::optional<FileStamp> settledStamp(const std::string& path, const FileStamp& stamp);
+
+// Whether a file system, by its statfs(2) type, keeps a change time that
+// no program can set: only then may a stamp stand for the content. A list
+// of those known to, so that any other is read.
+bool fileSystemKeepsChangeTime(unsigned long type);
 
 // "<device>:<inode>:<size>:<modified>:<changed>" in decimal, and back
 // (nullopt for any other text).

@@ -110,5 +110,33 @@ TEST(FileStamp, IsSettledOnlyOnceItsChangeTimeIsASecondOld)
     EXPECT_FALSE(settledFileStamp(folder / "fehlt.jpg"));
 }
 
+// A stamp is trusted only on a file system known to keep its own change
+// time; on sshfs or exfat-fuse the change time follows the modification
+// time, so a photo rewritten in place with its time set back would keep a
+// stale view picture.
+TEST(FileStamp, IsTrustedOnlyWhereTheFileSystemKeepsItsOwnChangeTime)
+{
+    struct Case {
+        unsigned long type;
+        bool trusted;
+        const char* name;
+    } const cases[] = {
+        {0xEF53, true, "ext4"},
+        {0x58465342, true, "xfs"},
+        {0x9123683E, true, "btrfs"},
+        {0x01021994, true, "tmpfs"},
+        {0x65735546, false, "fuse and fuseblk (sshfs, exfat-fuse, ntfs-3g)"},
+        {0x4D44, false, "vfat"},
+        {0x2011BAB0, false, "exfat"},
+        {0x7366746E, false, "ntfs3"},
+        {0xFF534D42, false, "cifs"},
+        {0x12345678, false, "a file system nobody knows"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fileSystemKeepsChangeTime(c.type), c.trusted);
+    }
+}
+
 } // namespace
 } // namespace pf::files
