@@ -23,7 +23,7 @@ void appendDescription(std::string& page, const GallerySettings& settings)
 {
     if (settings.description.empty())
         return;
-    page += "<p class=\"description\">";
+    page += "<p class=\"description\" dir=\"auto\">";
     page += detail::descriptionHtml(settings.description);
     page += "</p>\n";
 }
@@ -92,7 +92,7 @@ std::string modernOverviewPage(const GallerySettings& settings,
     const int count = static_cast<int>(pictures.size());
     const int lastPage = lastPageIndex(settings, count);
     const std::string name = detail::galleryName(settings);
-    std::string title = name;
+    std::string title = detail::isolatedTitleText(name);
     if (lastPage > 0)
         title += " \xE2\x80\x93 Seite " + std::to_string(page + 1);
 
@@ -102,7 +102,7 @@ std::string modernOverviewPage(const GallerySettings& settings,
     if (page < lastPage)
         html += "<link rel=\"next\" href=\"" + pageHref(page + 1) + "\">\n";
     html += "</head>\n<body class=\"overview\">\n<header>\n<h1>";
-    html += escapedText(name);
+    html += detail::isolatedText(name);
     html += "</h1>\n";
     if (settings.descriptionPosition == DescriptionPosition::Top)
         appendDescription(html, settings);

@@ -33,6 +33,16 @@ std::string escapedText(std::string_view utf8)
     return text::toCharacterReferences(escaped);
 }
 
+std::string isolatedText(std::string_view utf8)
+{
+    return "<bdi>" + escapedText(utf8) + "</bdi>";
+}
+
+std::string isolatedTitleText(std::string_view utf8)
+{
+    return "\xE2\x81\xA8" + std::string(utf8) + "\xE2\x81\xA9"; // U+2068 ... U+2069
+}
+
 std::string descriptionHtml(std::string_view utf8)
 {
     std::string html;

@@ -15,6 +15,15 @@ namespace pf::gallery::detail {
 // '"' as entities, everything outside ASCII as character references.
 std::string escapedText(std::string_view utf8);
 
+// A user's or a picture's text set apart from what stands beside it, so
+// that right-to-left letters or a direction override in it (a caption
+// ending in U+202E) cannot run into the page's own words and numbers:
+// escapedText in <bdi> for an element's content; for the page title, which
+// holds no markup, between FIRST STRONG ISOLATE and POP DIRECTIONAL ISOLATE
+// (not escaped: modernHead escapes the title).
+std::string isolatedText(std::string_view utf8);
+std::string isolatedTitleText(std::string_view utf8);
+
 // The description as the pages show it: escaped, its line breaks as <br>.
 std::string descriptionHtml(std::string_view utf8);
 

@@ -21,14 +21,16 @@ std::string modernViewPage(const GallerySettings& settings, std::span<const Page
     const std::string next = last ? "" : viewPageName(picture + 1);
     const std::string name = detail::galleryName(settings);
 
-    std::string html =
-        detail::modernHead(settings, shown.caption + " \xE2\x80\x93 " + name, "../html/");
+    std::string html = detail::modernHead(settings,
+                                          detail::isolatedTitleText(shown.caption) +
+                                              " \xE2\x80\x93 " + detail::isolatedTitleText(name),
+                                          "../html/");
     if (!first)
         html += "<link rel=\"prev\" href=\"" + previous + "\">\n";
     if (!last)
         html += "<link rel=\"next\" href=\"" + next + "\">\n";
     html += "</head>\n<body class=\"view\">\n<header>\n<p class=\"gallery\"><a href=\"" + overview +
-            "\">" + escapedText(name) + "</a></p>\n</header>\n<main>\n<figure>\n";
+            "\">" + detail::isolatedText(name) + "</a></p>\n</header>\n<main>\n<figure>\n";
     if (!last)
         html += "<a href=\"" + next + "\">";
     html += "<img src=\"img" + n + ".jpg\"" +
@@ -41,12 +43,12 @@ std::string modernViewPage(const GallerySettings& settings, std::span<const Page
     html += " loading=\"lazy\" alt=\"" + escapedText(shown.caption) + "\">";
     if (!last)
         html += "</a>";
-    html += "\n<figcaption>" + escapedText(shown.caption) + " <span class=\"counter\">(" +
+    html += "\n<figcaption>" + detail::isolatedText(shown.caption) + " <span class=\"counter\">(" +
             std::to_string(picture + 1) + " von " + std::to_string(count) +
             ")</span></figcaption>\n</figure>\n";
     if (settings.descriptionOnAllPages && !settings.description.empty())
-        html +=
-            "<p class=\"description\">" + detail::descriptionHtml(settings.description) + "</p>\n";
+        html += "<p class=\"description\" dir=\"auto\">" +
+                detail::descriptionHtml(settings.description) + "</p>\n";
     html += "</main>\n<nav class=\"steps\" aria-label=\"Bilder\">\n";
     if (!first)
         html += "<a href=\"" + previous + "\" rel=\"prev\">&#8249; Zur&#252;ck</a>\n";

@@ -299,7 +299,7 @@ TEST_F(ModernGalleryTest, CaptionsFromTitlesAndTheOrderByDate)
             EXPECT_GT(at, previous) << expected[i] << " out of order";
             previous = at;
             EXPECT_NE(temp.read("galerie/bilder/view" + std::to_string(i) + ".html")
-                          .find("<figcaption>" + expected[i]),
+                          .find("<figcaption><bdi>" + expected[i] + "</bdi>"),
                       std::string::npos);
         }
     }

@@ -42,7 +42,9 @@ void expectGolden(const std::string& fileName, const std::string& actual)
 // Seven pictures, three a page: captions with markup and umlauts that must
 // come out escaped, one picture whose sizes are unknown (it could not be
 // read), one whose view picture's twin is less than twice as wide (named
-// at its density) and one whose twins are no wider (named not at all).
+// at its density) and one whose twins are no wider (named not at all). The
+// last caption ends in a right-to-left override: set apart in <bdi>, it
+// cannot turn the counter beside it into "(7 nov 7)".
 std::vector<PagePicture> sevenPictures()
 {
     std::vector<PagePicture> pictures;
@@ -55,6 +57,7 @@ std::vector<PagePicture> sevenPictures()
     pictures[4].sizes = {};
     pictures[4].sharpSizes = {};
     pictures[5].sharpSizes = pictures[5].sizes;
+    pictures[6].caption = "abc\xE2\x80\xAE"; // U+202E
     return pictures;
 }
 
