@@ -38,6 +38,8 @@ if $with_tests; then
         python3-pil webp libheif-examples colord-data
         # pictures' metadata written and read back (titles, dates, positions); pages validated
         exiv2 libimage-exiftool-perl tidy
+        # a FUSE file system whose change time follows the modification time
+        exfat-fuse exfatprogs
         # packaging checks
         debhelper fakeroot lintian desktop-file-utils appstream man-db dpkg-dev
         # the icons and screenshots (their scripts only; the build uses the committed files)

@@ -9,15 +9,18 @@
 #include "gallery/BuildRecord.h"
 #include "gallery/PictureSources.h"
 #include "gallery/TurnPictureFile.h"
+#include "tests/support/FuseMount.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -164,6 +167,39 @@ protected:
     TempFolder temp;
     Gallery start;
 };
+
+// On sshfs or exfat-fuse the change time follows the modification time: a
+// photo rewritten in place with its size and time kept (an orientation tag
+// changed with exiftool -P) shows its old stamp, so the rebuild must read it
+// and make its view picture again.
+TEST_F(IncrementalBuildTest, OnAFuseFileSystemASourceRewrittenInPlaceIsMadeAgain)
+{
+    pf::testing::ExfatFuseMount mount(temp.path());
+    if (!mount.problem().empty())
+        GTEST_SKIP() << mount.problem();
+    const std::string source = mount.folder() + "c.bmp";
+    // Both times an hour back, as "touch -d" sets them (exfat-fuse ignores a
+    // change of the modification time alone), so that the stamp would count
+    // as settled.
+    const auto setTimesBack = [&source] {
+        const timespec earlier{::time(nullptr) / 60 * 60 - 3600, 0};
+        const timespec times[2] = {earlier, earlier};
+        ASSERT_EQ(::utimensat(AT_FDCWD, source.c_str(), times, 0), 0);
+    };
+    testing::writeFile(source, testing::bmpFile(testing::samplePicture(40, 30, 3)));
+    setTimesBack();
+    GallerySettings settings = start.settings;
+    settings.outputFolder = temp / "galerie/";
+    settings.includeRawData = false;
+    RecordingHost first;
+    ASSERT_EQ(buildGallery(settings, pictureListFromFiles({source}), first).picturesMade, 1);
+
+    testing::writeFile(source, testing::bmpFile(testing::samplePicture(40, 30, 33)));
+    setTimesBack();
+    RecordingHost again;
+    const BuildReport report = buildGallery(settings, pictureListFromFiles({source}), again);
+    EXPECT_EQ(report.picturesMade, 1) << "the stale view picture was kept";
+}
 
 // A rebuild after each change gives byte for byte what a fresh build of the
 // changed gallery gives, and makes only the pictures it must. It never
