@@ -68,8 +68,8 @@ Bytes exiv2Tool(const Bytes& picture, const std::string& extension,
                                        {{name, picture}}, "out");
 }
 
-// ExifTool's listing of every tag, one "[group] Name : value" a line,
-// without the file system's (dates, size, permissions).
+// ExifTool's listing of every tag and warning, one "[group] Name : value" a
+// line, without the file system's (dates, size, permissions).
 std::vector<std::string> exiftoolTags(const Bytes& picture, const std::string& extension)
 {
     const std::string name = "in." + extension;
@@ -82,7 +82,7 @@ std::vector<std::string> exiftoolTags(const Bytes& picture, const std::string& e
             line += static_cast<char>(c);
             continue;
         }
-        if (!line.starts_with("[System]") && !line.starts_with("[ExifTool]"))
+        if (!line.starts_with("[System]") && line.find("ExifToolVersion") == std::string::npos)
             lines.push_back(line);
         line.clear();
     }
