@@ -294,7 +294,7 @@ std::string formatBuildRecord(const BuildRecord& record)
                 .append(files::fileStampToText(stamps->source))
                 .append(" copy-stamp=")
                 .append(files::fileStampToText(stamps->copy))
-                .append(stamps->locationKept ? " location=kept" : " location=removed")
+                .append(stamps->locationKept ? " location=kept" : " location=gone")
                 .append("\n");
         }
     }
@@ -374,9 +374,12 @@ Result<BuildRecord> parseBuildRecord(std::string_view text)
                 source ? files::fileStampFromText(*source) : std::nullopt;
             const std::optional<files::FileStamp> copyStamp =
                 copy ? files::fileStampFromText(*copy) : std::nullopt;
+            // "gone": the copy was read back without any position. An
+            // earlier build's "removed" took out the EXIF GPS directory and
+            // XMP's exif:GPS* alone, so its copies are made again.
             const std::optional<std::string> location = fields->field("location");
             if (sourceStamp && copyStamp && location &&
-                (*location == "kept" || *location == "removed"))
+                (*location == "kept" || *location == "gone"))
                 record.setCopyStamps(*path, {*sourceStamp, *copyStamp, *location == "kept"});
         } else if (words[0] == "picture" || words[0] == "gallery") {
             const bool isPicture = words[0] == "picture";

@@ -10,6 +10,7 @@
 #include "gallery/OutputTree.h"
 #include "gallery/PictureSources.h"
 #include "imaging/LocationRemoval.h"
+#include "imaging/LocationScan.h"
 
 #include <filesystem>
 #include <optional>
@@ -109,9 +110,13 @@ std::vector<RawCopy> rawCopies(const PictureList& list, const std::vector<std::s
 
 namespace {
 
-// Copies source to target without its position (see copyRawData). Fails
+// Copies source to target without its position (see copyRawData), then
+// reads the copy back: only a copy in which the broad check finds no
+// position stays, whatever happened between the check of the source and the
+// write (a source changed meanwhile, a removal that missed a place). Fails
 // with no reason when the file cannot be copied, with the reason when its
-// position cannot be removed; removed tells whether a position went.
+// position cannot be removed or the copy still holds one; removed tells
+// whether a position went.
 Status copyWithoutLocation(const std::string& source, const std::string& target, bool& removed)
 {
     removed = false;
@@ -124,16 +129,27 @@ Status copyWithoutLocation(const std::string& source, const std::string& target,
     if (!*cleaned) {
         if (!files::copyFileByRename(source, target))
             return fail("");
+    } else {
+        if (!files::replaceFileByRename(target, **cleaned))
+            return fail("");
+        // Like a plain copy, it keeps the source's time.
+        std::error_code ignored;
+        std::filesystem::last_write_time(target, std::filesystem::last_write_time(source, ignored),
+                                         ignored);
+    }
+    const Result<std::vector<std::uint8_t>> written =
+        files::readWholeFile(target, {.followLinks = false});
+    const Result<std::optional<std::string>> left =
+        written ? imaging::findLocation(*written)
+                : Result<std::optional<std::string>>(fail(written.error()));
+    if (left && !*left) {
+        removed = cleaned->has_value();
         return {};
     }
-    if (!files::replaceFileByRename(target, **cleaned))
-        return fail("");
-    // Like a plain copy, it keeps the source's time.
     std::error_code ignored;
-    std::filesystem::last_write_time(target, std::filesystem::last_write_time(source, ignored),
-                                     ignored);
-    removed = true;
-    return {};
+    std::filesystem::remove(target, ignored);
+    return fail(left ? "Die Kopie enthält noch Ortsangaben (" + **left + ")"
+                     : "Die Kopie ließ sich nicht prüfen (" + left.error() + ")");
 }
 
 } // namespace

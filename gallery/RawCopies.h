@@ -45,14 +45,15 @@ bool copyIsCurrent(const BuildRecord& record, const GallerySettings& settings, c
 // rawCopies lists them, except those the build's record shows current
 // (copyIsCurrent). Existing copies are replaced by new files renamed over
 // them, never written into (a symbolic link is not written through but
-// counts as a failure). Without keepLocation a copy loses the GPS position
+// counts as a failure). Without keepLocation a copy loses every position
 // its source holds (imaging/LocationRemoval.h; the pixels stay as they are)
-// and a source whose position cannot be removed is not copied: a failure
-// with its reason. The build's record, when there is one, then holds each
-// copy's content (BuildRecord::fileContent) and stamps. Returns the paths
-// that could not be written (the record's among them), empty when
-// everything was copied; locationsRemoved, when given, counts the copies
-// that lost a position.
+// and is read back once written: a source whose position cannot be
+// removed, or a copy in which imaging/LocationScan.h still finds one, is
+// not kept: a failure with its reason. The build's record, when there is
+// one, then holds each copy's content (BuildRecord::fileContent) and
+// stamps. Returns the paths that could not be written (the record's among
+// them), empty when everything was copied; locationsRemoved, when given,
+// counts the copies that lost a position and were read back clean.
 std::vector<std::string> copyRawData(const GallerySettings& settings, const PictureList& list,
                                      const std::vector<std::string>& rawNames,
                                      int* locationsRemoved = nullptr);

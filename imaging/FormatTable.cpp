@@ -5,14 +5,18 @@
 #include "imaging/bmp/Ico.h"
 #include "imaging/heif/HeifCodec.h"
 #include "imaging/heif/HeifEmbeddedMetadata.h"
+#include "imaging/heif/HeifLocation.h"
 #include "imaging/jpeg/JpegCodec.h"
 #include "imaging/jpeg/JpegEmbeddedMetadata.h"
+#include "imaging/jpeg/JpegLocation.h"
 #include "imaging/jpeg/JpegTurn.h"
 #include "imaging/png/PngCodec.h"
 #include "imaging/png/PngEmbeddedMetadata.h"
+#include "imaging/png/PngLocation.h"
 #include "imaging/png/PngTurn.h"
 #include "imaging/webp/WebpCodec.h"
 #include "imaging/webp/WebpEmbeddedMetadata.h"
+#include "imaging/webp/WebpLocation.h"
 
 #include <iterator>
 #include <utility>
@@ -84,7 +88,9 @@ constexpr FormatRow kRows[] = {
      .decode = decodeWebpRequest,
      .readMetadata = readWebpEmbeddedMetadata,
      .scratchPerPixel = webpScratchPerPixel,
-     .cannotTurn = Reason::TurnedFormatNotWritable},
+     .cannotTurn = Reason::TurnedFormatNotWritable,
+     .locationBlocks = webpLocationBlocks,
+     .removeLocation = removeWebpLocation},
     {.format = ImageFormat::Heif,
      .name = "HEIF",
      .sniff = looksLikeHeif,
@@ -92,7 +98,9 @@ constexpr FormatRow kRows[] = {
      .decode = decodeBytes<decodeHeif>,
      .readMetadata = readHeifEmbeddedMetadata,
      .scratchPerPixel = heifScratchPerPixel,
-     .cannotTurn = Reason::TurnedFormatNotWritable},
+     .cannotTurn = Reason::TurnedFormatNotWritable,
+     .locationBlocks = heifLocationBlocks,
+     .removeLocation = removeHeifLocation},
     {.format = ImageFormat::Ico,
      .name = "ICO",
      .sniff = looksLikeIco,
@@ -105,7 +113,9 @@ constexpr FormatRow kRows[] = {
      .probe = probeJpeg,
      .decode = decodeJpegRequest,
      .readMetadata = readJpegEmbeddedMetadata,
-     .turn = turnJpeg},
+     .turn = turnJpeg,
+     .locationBlocks = jpegLocationBlocks,
+     .removeLocation = removeJpegLocation},
     {.format = ImageFormat::Png,
      .name = "PNG",
      .sniff = looksLikePng,
@@ -114,7 +124,9 @@ constexpr FormatRow kRows[] = {
      .decodeRows = decodePngRows,
      .readsRowByRow = pngReadsRowByRow,
      .readMetadata = readPngEmbeddedMetadata,
-     .turn = turnPngPicture},
+     .turn = turnPngPicture,
+     .locationBlocks = pngLocationBlocks,
+     .removeLocation = removePngLocation},
 };
 
 constexpr bool oneRowPerFormat()

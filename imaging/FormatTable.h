@@ -17,11 +17,13 @@
 #include "imaging/ImageFormat.h"
 #include "imaging/ImageSize.h"
 #include "imaging/InkConversion.h"
+#include "imaging/MetadataBlocks.h"
 #include "imaging/RowReceiver.h"
 #include "imaging/TurnedPicture.h"
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace pf::imaging {
 
@@ -67,6 +69,12 @@ struct FormatRow {
     // cannotTurn says why (its text may name the format).
     Result<TurnedPicture> (*turn)(Bytes bytes, int angle) = nullptr;
     Reason cannotTurn = Reason::NotTurnableFormat;
+    // The blocks that may hold the place the picture was taken
+    // (MetadataBlocks.h), and their removal from the whole file, true when
+    // it changed; nullptr for a format that holds no metadata (see
+    // LocationRemoval.h).
+    Result<std::vector<MetadataBlock>> (*locationBlocks)(Bytes file) = nullptr;
+    Result<bool> (*removeLocation)(std::vector<std::uint8_t>& file) = nullptr;
 };
 
 // Every row, in the order their signatures are tried.

@@ -1,9 +1,18 @@
 #pragma once
-// Taking the place a photo was taken out of its file: the EXIF GPS tags and
-// the XMP exif:GPS* properties go, the rest of the file stays as it is (no
-// pixel is decoded or encoded again; only the metadata blocks are written
-// anew). exiv2 writes JPEG, PNG and WebP; a HEIF file (read through
-// libheif) can only be told to hold a position or not. Safe on any thread.
+// Taking the place a photo was taken out of its file, for the copies a
+// gallery offers for download. Every place a reader finds one goes: the
+// EXIF GPS directories of every EXIF block, the position properties of
+// every XMP packet (standard and extended, exif:GPS* and drone makers',
+// IPTC Extension and Darwin Core ones: LocationProperties.h) and PNG's text
+// properties that name a position. The removal works in place, on the
+// metadata blocks alone (MetadataBlocks.h and each format's row): no pixel
+// is decoded or encoded again, and the picture data, every other tag and
+// every offset stay byte for byte. JPEG, PNG, WebP and HEIF are cleaned
+// so.
+//
+// A file leaves here only after it was read again with the broad check of
+// LocationScan.h: a position the removal missed fails instead of being
+// passed on. Safe on any thread.
 
 #include "common/Result.h"
 
@@ -15,9 +24,9 @@
 namespace pf::imaging {
 
 // The file without its position. nullopt when it holds none (the file is
-// fine as it is; so is a file of no format exiv2 knows); fails, with a reason a user can read, when
-// it holds one or may hold one that cannot be removed (a format exiv2 cannot write, a damaged
-// metadata block).
+// fine as it is; so is a file of a format that holds no metadata); fails,
+// with a reason a user can read, when it holds one or may hold one that
+// cannot be removed (a damaged block, a format that cannot be cleaned).
 Result<std::optional<std::vector<std::uint8_t>>>
 withoutLocation(std::span<const std::uint8_t> file);
 

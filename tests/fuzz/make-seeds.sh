@@ -94,6 +94,28 @@ fuzz-picture-facts)
         done
     fi
     ;;
+fuzz-location)
+    tagged_pictures
+    webp_heif_pictures
+    # A position in each place a file can hold one that the tools write.
+    if command -v exiftool >/dev/null; then
+        for seed in "$out"/*; do
+            exiftool -q -overwrite_original -XMP-dc:Title='Am See' -GPSLatitude=46.4 \
+                -GPSLatitudeRef=N -XMP-exif:GPSLongitude=7.1 -XMP-drone-dji:GpsLatitude=46.4 \
+                '-XMP-iptcExt:LocationShown={GPSLatitude=46.5,City=Spiez}' \
+                -XMP-dwc:DCDecimalLatitude=46.4 "$seed" >/dev/null 2>&1 || true
+        done
+    fi
+    if command -v convert >/dev/null && [[ -f $out/exif-icc.jpg ]]; then
+        convert "$out/exif-icc.jpg" "$out/imagemagick-text.png" 2>/dev/null || true
+    fi
+    # The blankers on their own: a packet and a TIFF structure with a GPS
+    # directory.
+    printf '<x:xmpmeta><rdf:Description exif:GPSLatitude="1"><X:Loc><rdf:Bag><rdf:li><exif:GPSAltitude>2</exif:GPSAltitude></rdf:li></rdf:Bag></X:Loc></rdf:Description></x:xmpmeta>' \
+        >"$out/packet.xmp"
+    printf 'II*\0\10\0\0\0\1\0\45\210\4\0\1\0\0\0\32\0\0\0\0\0\0\0\1\0\1\0\2\0\2\0\0\0N\0\0\0\0\0\0\0' \
+        >"$out/gps.tiff"
+    ;;
 fuzz-colour-profile)
     # Debian's colord-data: matrix profiles of every kind, and a named-colour
     # one that is refused.

@@ -114,6 +114,40 @@ TEST(BuildRecord, ForeignOrDamagedTextIsNotTrusted)
     }
 }
 
+// A copy's stamps say whether it kept its position or was read back
+// without any; an earlier build's removal knew fewer places, so its copies
+// count as not made and are made again.
+TEST(BuildRecord, OnlyCopiesReadBackWithoutAPositionStayCurrent)
+{
+    struct Case {
+        const char* location;
+        bool known;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"kept", true, true},
+        {"gone", true, false},
+        {"removed", false, false},
+    };
+    const files::FileStamp stamp{{2049, 77}, 5, 3, 4};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.location);
+        TempFolder temp;
+        temp.write(std::string(kBuildRecordName),
+                   "pictureforge-record 1\nfile roh/a.jpg\ncontent roh/a.jpg "
+                   "0123456789abcdef-5\ncopied roh/a.jpg source-stamp=" +
+                       files::fileStampToText(stamp) + " copy-stamp=" +
+                       files::fileStampToText(stamp) + " location=" + c.location + "\n");
+        const std::optional<BuildRecord> read = readBuildRecord(temp.path());
+        ASSERT_TRUE(read);
+        const CopyStamps* stamps = read->copyStamps("roh/a.jpg");
+        ASSERT_EQ(stamps != nullptr, c.known);
+        if (stamps) {
+            EXPECT_EQ(stamps->locationKept, c.kept);
+        }
+    }
+}
+
 TEST(BuildRecord, OnlyARegularFileIsRead)
 {
     TempFolder temp;

@@ -10,6 +10,7 @@
 #include "gallery/PictureSources.h"
 #include "gallery/RawCopies.h"
 #include "imaging/Decode.h"
+#include "imaging/LocationScan.h"
 #include "tests/gallery/BuildWithCopies.h"
 #include "tests/gallery/RecordingHost.h"
 #include "tests/gallery/SourcePictures.h"
@@ -353,28 +354,32 @@ TEST_F(ModernGalleryTest, CopiesLoseThePositionAndNothingElse)
 }
 
 // A GPS directory that points into the TIFF header (found by the fuzzer):
-// exiv2 writes the file without complaint but keeps the position, so the
-// copy is read back before it is trusted, and this one is not made.
-TEST_F(ModernGalleryTest, ACopyWhosePositionStaysIsNotMade)
+// wiping it would wipe the header, so the copy is not made, is named with
+// its reason, and is not counted among those that lost their position.
+TEST_F(ModernGalleryTest, ACopyWhosePositionCannotGoIsNotMade)
 {
     const std::vector<std::uint8_t> damaged = testing::readFile(
         std::string(PF_GALLERY_TEST_DATA) + "/location/damaged-gps-directory.jpg");
     ASSERT_FALSE(damaged.empty());
-    const PictureList pictures = pictureListFromFiles({source("kaputt.jpg")});
     testing::writeFile(source("kaputt.jpg"), damaged);
+    testing::writeFile(source("ort.jpg"),
+                       tagged(testing::jpegFile(testing::samplePicture(64, 48, 3)),
+                              "-GPSLatitude=46.4 -GPSLatitudeRef=N"));
+    const PictureList pictures = scanFolderPictures(temp / "quelle");
     temp.makeFolder("galerie");
     settings.includeRawData = true;
-    EXPECT_EQ(
-        copyRawData(settings, pictures, rawCopyNames(pictures)),
-        std::vector<std::string>{output("roh/kaputt.jpg") +
-                                 " (Die Ortsangaben konnten nicht vollständig entfernt werden)"});
+    int removed = 0;
+    EXPECT_EQ(copyRawData(settings, pictures, rawCopyNames(pictures), &removed),
+              std::vector<std::string>{output("roh/kaputt.jpg") +
+                                       " (Die Ortsangaben konnten nicht entfernt werden: EXIF "
+                                       "(APP1): der EXIF-Block ist beschädigt)"});
     EXPECT_FALSE(temp.exists("galerie/roh/kaputt.jpg"));
+    EXPECT_EQ(removed, 1);
 }
 
-// exiv2 cannot write HEIF: a HEIF picture without a position is copied as
-// it is, one with a position is not copied at all (never published with
-// it) and named with the reason.
-TEST_F(ModernGalleryTest, AHeifWithAPositionIsNotCopied)
+// A phone's HEIF photo with a position is copied without it, in place: the
+// copy keeps the source's size, and every reader finds no position in it.
+TEST_F(ModernGalleryTest, AHeifWithAPositionIsCopiedWithoutIt)
 {
     const std::vector<std::uint8_t> plain = testing::jpegFile(testing::samplePicture(64, 48, 3));
     const std::vector<std::uint8_t> located =
@@ -391,10 +396,13 @@ TEST_F(ModernGalleryTest, AHeifWithAPositionIsNotCopied)
     settings.includeRawData = true;
     const PictureList pictures = scanFolderPictures(temp / "quelle");
 
-    const std::vector<std::string> failed = copyRawData(settings, pictures, rawCopyNames(pictures));
-    ASSERT_EQ(failed.size(), 1u);
-    EXPECT_TRUE(failed[0].starts_with(output("roh/ort.heic") + " (Aus HEIF-Dateien")) << failed[0];
-    EXPECT_FALSE(temp.exists("galerie/roh/ort.heic"));
+    int removed = 0;
+    EXPECT_TRUE(copyRawData(settings, pictures, rawCopyNames(pictures), &removed).empty());
+    EXPECT_EQ(removed, 1);
+    const std::vector<std::uint8_t> copy = testing::readFile(output("roh/ort.heic"));
+    EXPECT_EQ(copy.size(), withPosition.size());
+    const Result<std::optional<std::string>> left = imaging::findLocation(copy);
+    EXPECT_TRUE(left && !*left);
     EXPECT_EQ(testing::readFile(output("roh/ohne.heic")), withoutPosition);
 
     settings.keepLocation = true;

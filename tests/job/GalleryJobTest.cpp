@@ -10,6 +10,7 @@
 #include "publish/ServerMark.h"
 #include "tests/support/EncodedByTools.h"
 #include "tests/support/FtpTestServer.h"
+#include "tests/support/TaggedPictures.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -59,6 +61,32 @@ protected:
     }
 
     std::string output(const std::string& path) const { return settings.outputFolder + path; }
+
+    // Rewrites a source picture with the bytes change makes of it.
+    void rewrite(
+        const std::string& name,
+        const std::function<std::vector<std::uint8_t>(const std::vector<std::uint8_t>&)>& change)
+    {
+        const std::string path = pictures.sourceFolder + name;
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<std::uint8_t> changed =
+            change({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+        ASSERT_FALSE(changed.empty());
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(changed.data()),
+                   static_cast<std::streamsize>(changed.size()));
+    }
+
+    // Gives a source picture a position in its EXIF block, as a camera does.
+    void givePosition(const std::string& name)
+    {
+        rewrite(name, [](const std::vector<std::uint8_t>& jpeg) {
+            return pf::testing::encodeWithTool(
+                "exiftool -q -overwrite_original -GPSLatitude=46.4 -GPSLatitudeRef=N in.jpg && cp "
+                "in.jpg out.jpg",
+                {{"in.jpg", jpeg}}, "out.jpg");
+        });
+    }
 
     // The gallery's files on the server, by relative name (the upload's own
     // mark left out).
@@ -243,20 +271,6 @@ TEST_F(GalleryJobTest, AFailedUploadIsReportedAndTheJobStillFinishes)
 // position: one, several, or nothing said when none held one.
 TEST_F(GalleryJobTest, TheClosingQuestionCountsThePositionsRemoved)
 {
-    const auto withPosition = [&](const std::string& name) {
-        const std::string path = pictures.sourceFolder + name;
-        std::ifstream in(path, std::ios::binary);
-        const std::vector<std::uint8_t> jpeg{std::istreambuf_iterator<char>(in),
-                                             std::istreambuf_iterator<char>()};
-        const std::vector<std::uint8_t> located = pf::testing::encodeWithTool(
-            "exiftool -q -overwrite_original -GPSLatitude=46.4 -GPSLatitudeRef=N in.jpg && cp "
-            "in.jpg out.jpg",
-            {{"in.jpg", jpeg}}, "out.jpg");
-        ASSERT_FALSE(located.empty());
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(located.data()),
-                   static_cast<std::streamsize>(located.size()));
-    };
     settings.includeRawData = true;
     addPicture("a.jpg");
     addPicture("b.jpg");
@@ -273,7 +287,7 @@ TEST_F(GalleryJobTest, TheClosingQuestionCountsThePositionsRemoved)
     for (const Round& round : rounds) {
         SCOPED_TRACE(round.opening);
         if (round.added)
-            withPosition(round.added);
+            givePosition(round.added);
         RecordingJobHost host;
         ASSERT_EQ(run(host), JobOutcome::Completed);
         // The count opens the closing question, before what the job did.
@@ -301,6 +315,36 @@ TEST_F(GalleryJobTest, TheClosingQuestionCountsThePositionsRemoved)
     RecordingJobHost removing;
     ASSERT_EQ(run(removing), JobOutcome::Completed);
     EXPECT_NE(bytes(output("roh/a.jpg")), bytes(pictures.sourceFolder + "a.jpg"));
+}
+
+// A copy whose position cannot go is not made: the closing notice names it
+// with the reason, and counts only the copy read back without a position.
+TEST_F(GalleryJobTest, ACopyThatKeepsItsPositionIsNamedAndNotCounted)
+{
+    settings.includeRawData = true;
+    addPicture("a.jpg");
+    addPicture("b.jpg");
+    givePosition("a.jpg");
+    rewrite("b.jpg", [](const std::vector<std::uint8_t>& jpeg) {
+        return pf::testing::withExif(jpeg, pf::testing::gpsOverFirstDirectory());
+    });
+    RecordingJobHost host;
+
+    EXPECT_EQ(run(host), JobOutcome::CompletedWithProblems);
+
+    const std::vector<std::string> problems = host.callsStartingWith("message Problems");
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems.front().find(std::string(texts::kLocationRemovedText) + "\r" +
+                                    std::string(gallery::texts::kUnwrittenText)),
+              std::string::npos)
+        << problems.front();
+    EXPECT_NE(problems.front().find(output("roh/b.jpg") +
+                                    " (Die Ortsangaben konnten nicht entfernt werden: EXIF "
+                                    "(APP1): der EXIF-Block ist beschädigt)"),
+              std::string::npos)
+        << problems.front();
+    EXPECT_TRUE(fs::exists(output("roh/a.jpg")));
+    EXPECT_FALSE(fs::exists(output("roh/b.jpg")));
 }
 
 // The upload's messages, status line and progress reach the same host as the

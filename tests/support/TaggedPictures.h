@@ -141,4 +141,18 @@ inline TagBytes withPngChunk(const TagBytes& png, const char type[4], const TagB
     return out;
 }
 
+// A little-endian TIFF block whose GPS pointer names its own first
+// directory, which also holds the orientation (6): a damaged block whose GPS
+// directory cannot be wiped without wiping the orientation.
+inline TagBytes gpsOverFirstDirectory()
+{
+    const std::string tiff("II*\0\x08\0\0\0"                    // header, first directory at 8
+                           "\x02\0"                             // two entries
+                           "\x12\x01\x03\0\x01\0\0\0\x06\0\0\0" // orientation 6
+                           "\x25\x88\x04\0\x01\0\0\0\x08\0\0\0" // GPS directory at 8
+                           "\0\0\0\0",                          // no next directory
+                           38);
+    return TagBytes(tiff.begin(), tiff.end());
+}
+
 } // namespace pf::testing
