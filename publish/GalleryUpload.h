@@ -51,6 +51,10 @@
 //   [showSummary("Meldung:", how many files were unchanged, deleted or
 //             could not be deleted)]  when there is any such file
 //   hideUploadControls()
+//   -- the user cancels (transferCancelled): the call on its way ends at
+//      once, no further file is sent or deleted, no summary is shown, and
+//      the report says cancelled; a cancel before the login shows no error
+//      either --
 // Every call of one upload goes over one FtpSession. A file that cannot be
 // stored is not reported to the user; the next file follows. When two calls in a row lose the
 // connection (it cannot be made, times out, drops, or the peer speaks no FTP) the remaining files
@@ -159,6 +163,10 @@ struct UploadReport {
     int filesRemoved = 0;        // stale files deleted on the server (removeStale)
     int filesNotRemoved = 0;     // stale files the server did not delete
     bool connectionLost = false; // the connection was lost twice in a row: the rest was not tried
+    // The user cancelled (TransferProgress::transferCancelled): the file on
+    // its way was not put in place, and the rest was not tried (they count
+    // as failed); no stale file was deleted after it.
+    bool cancelled = false;
     // Why the upload could not start, or why the first file that failed
     // did (cause None when nothing failed).
     TransferFailure failure;
