@@ -315,6 +315,16 @@ public:
         return outcome;
     }
 
+    // The server refused to store the file under its temporary name, for
+    // another reason than a full disk.
+    bool storeRefused(const FtpOutcome& outcome) const
+    {
+        if (stopped() || !outcome.loggedIn || outcome.code == CURLE_OK)
+            return false;
+        const detail::FtpExchange* store = outcome.replies.last("STOR");
+        return store && store->worstReply >= 500 && store->worstReply != 552;
+    }
+
     // A transfer that failed after the login; the store's reply, when it
     // told (552), goes with the cause.
     void failTransfer(CURLcode code, const FtpConversation& replies, const std::string& name)
@@ -441,6 +451,8 @@ public:
         Commands after;
         if (isUpload())
             after.add("*SIZE " + sentName);
+        if (isUpload() && m_clearingTemporary)
+            commands.add("*DELE " + sentName);
         if (!commands.complete() || !after.complete())
             return kFtpNoSession;
 
@@ -520,6 +532,14 @@ public:
             fail(FailureCause::FileRefused, finalName);
             return kFtpNoSession;
         }
+        if (storeRefused(outcome) && !m_clearingTemporary) {
+            // A file left under the temporary name by an upload that broke
+            // off may not be writable (a server that keeps uploads
+            // read-only, or one that never replaces a file). The name is our
+            // own: it goes, and the file is sent once more.
+            m_clearingTemporary = true;
+            return runFtp();
+        }
         if (!cancelled())
             passes->runRemainingPasses();
         if (code != CURLE_OK) {
@@ -542,6 +562,11 @@ public:
         }
         return renameIntoPlace(sentName, finalName) ? kFtpSucceeded : kFtpFailed;
     }
+
+private:
+    // The upload was refused under its temporary name once: the next try
+    // deletes that name first.
+    bool m_clearingTemporary = false;
 };
 
 } // namespace

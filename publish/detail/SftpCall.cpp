@@ -343,6 +343,19 @@ public:
         SftpOutcome outcome = performSftp(sftpUrlPath(sentName), Commands{}, Commands{}, makeBody,
                                           ServerStep::Sending);
         finish(outcome);
+        if (outcome.loggedIn && !stopped() && refusedAsFile(outcome.code)) {
+            // A file left under the temporary name by an upload that broke
+            // off may not be writable (a server that keeps uploads
+            // read-only). The name is our own: it goes, and the file is
+            // sent once more.
+            Commands clear;
+            clear.add("*rm " + sftpQuoted(sentName));
+            if (!clear.complete())
+                return kFtpNoSession;
+            outcome = performSftp(sftpUrlPath(sentName), clear, Commands{}, makeBody,
+                                  ServerStep::Sending);
+            finish(outcome);
+        }
         if (!outcome.loggedIn) {
             failSftpLogin(outcome);
             return kFtpNoConnection;
@@ -376,10 +389,24 @@ public:
     }
 
 private:
+    // SFTP's answers that refuse the file itself (no permission, a failure
+    // of the server's file system), not the connection.
+    static bool refusedAsFile(CURLcode code)
+    {
+        return code == CURLE_REMOTE_ACCESS_DENIED || code == CURLE_UPLOAD_FAILED ||
+               code == CURLE_SSH || code == CURLE_QUOTE_ERROR;
+    }
+
     // Into place. SFTP's rename (protocol version 3, as OpenSSH speaks it)
     // does not replace an existing file: the old one is moved aside, the new
     // one takes its name, the old one goes. The file is missing only between
     // two renames on the server, never half-written.
+    //
+    // A connection that ended between those renames leaves the old file
+    // aside, under a name of our own that blocks the next move aside and so
+    // every later upload of the file. When the renames are refused, the old
+    // file goes back if it was moved, that leftover aside is removed, and
+    // the renames are made once more.
     bool renameIntoPlace(const std::string& sentName, const std::string& finalName)
     {
         const std::size_t slash = finalName.rfind('/');
@@ -388,22 +415,31 @@ private:
                 ? "." + finalName + ".pf-alt"
                 : finalName.substr(0, slash + 1) + "." + finalName.substr(slash + 1) + ".pf-alt";
         const auto nothing = [] { return CallBody{}; };
-        Commands rename;
-        rename.add("*rename " + sftpQuoted(finalName) + " " + sftpQuoted(asideName));
-        rename.add("rename " + sftpQuoted(sentName) + " " + sftpQuoted(finalName));
-        rename.add("*rm " + sftpQuoted(asideName));
-        if (!rename.complete())
-            return false;
-        const SftpOutcome outcome =
-            performSftp("/~/", rename, Commands{}, nothing, ServerStep::Renaming);
-        finish(outcome);
-        if (outcome.code == CURLE_OK)
-            return true;
-        // The old file back in its place, if it was moved aside.
-        Commands restore;
-        restore.add("*rename " + sftpQuoted(asideName) + " " + sftpQuoted(finalName));
-        if (restore.complete() && outcome.loggedIn && !stopped())
+        SftpOutcome outcome;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            Commands rename;
+            if (attempt > 0)
+                rename.add("*rm " + sftpQuoted(asideName));
+            rename.add("*rename " + sftpQuoted(finalName) + " " + sftpQuoted(asideName));
+            rename.add("rename " + sftpQuoted(sentName) + " " + sftpQuoted(finalName));
+            rename.add("*rm " + sftpQuoted(asideName));
+            if (!rename.complete())
+                return false;
+            outcome = performSftp("/~/", rename, Commands{}, nothing, ServerStep::Renaming);
+            finish(outcome);
+            if (outcome.code == CURLE_OK)
+                return true;
+            if (!outcome.loggedIn || stopped())
+                break;
+            // The old file back in its place, if it was moved aside.
+            Commands restore;
+            restore.add("*rename " + sftpQuoted(asideName) + " " + sftpQuoted(finalName));
+            if (!restore.complete())
+                break;
             finish(performSftp("/~/", restore, Commands{}, nothing, ServerStep::Renaming));
+            if (stopped())
+                break;
+        }
         fail(endsConnection(outcome.code, ConnectionKind::Sftp) ? FailureCause::ConnectionLost
                                                                 : FailureCause::RenameRefused,
              finalName);

@@ -435,5 +435,114 @@ TEST_F(ServerTrouble, ACancelStopsTheUploadOnEveryKind)
     }
 }
 
+// Leftovers of uploads that broke off, under the upload's own temporary
+// names, give way to the next upload of the same file on every kind, a full
+// upload included: the old file moved aside before SFTP's rename, and
+// temporary files the user cannot write. Files of other names, the same
+// pattern for a file not sent included, stay as they are.
+TEST_F(ServerTrouble, LeftoversOfAnEarlierUploadGiveWayToTheNextOne)
+{
+    const TestCertificate certificate =
+        testing::makeSelfSignedCertificate(m_folder, "server", "galerie.test");
+    VsftpdServer vsftpd(m_user, &certificate, m_folder);
+    SshdServer sshd(m_folder + "/");
+    testing::FtpTestServer pyftpdlib;
+    ASSERT_TRUE(vsftpd.started() && sshd.started() && pyftpdlib.started());
+    const fs::perms writable = fs::perms::owner_read | fs::perms::owner_write;
+    const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read;
+    struct Leftover {
+        std::string name;
+        fs::perms mode;
+    };
+    struct Case {
+        const char* why;
+        ConnectionSettings connection;
+        std::string root;
+        std::vector<Leftover> leftovers;
+    };
+    const Case cases[] = {
+        {"sftp: the old page aside, a temporary file the user cannot write",
+         login(ConnectionKind::Sftp, sshd.hostText()),
+         m_user.home(),
+         {{"html/.vorsch0.html.pf-alt", writable}, {"html/.view0.html.pf-upload", readOnly}}},
+        {"ftps: a temporary file the user cannot write",
+         login(ConnectionKind::Ftps, vsftpd.hostText()),
+         m_user.home(),
+         {{"html/.vorsch0.html.pf-upload", readOnly}, {"bilder/.img1.jpg.pf-upload", writable}}},
+        {"ftp: a temporary file",
+         {pyftpdlib.hostText(), pyftpdlib.user(), pyftpdlib.password(), ConnectionKind::Ftp},
+         pyftpdlib.root(),
+         {{"html/.vorsch0.html.pf-upload", writable}}},
+    };
+    // Not the upload's to remove: the user's own, and a leftover of a file
+    // this gallery does not send.
+    const std::map<std::string, std::string> others = {
+        {"html/notizen.txt", "meine Notizen"},
+        {"html/.fremd.html.pf-alt", "eine andere Seite"},
+        {"html/.vorsch0.html.pf-alt.bak", "eine Sicherung"},
+    };
+    UploadOptions chosen = options();
+    chosen.trustedFingerprints = {certificate.fingerprint, sshd.fingerprint()};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        emptyHome();
+        writeGallery('a');
+        TroubledHost first;
+        ASSERT_EQ(uploadGallery(c.connection, m_gallery, first, chosen).filesSent, 4);
+        const bool ownHome = c.root == m_user.home();
+        for (const Leftover& leftover : c.leftovers) {
+            if (ownHome)
+                leaveInHome(leftover.name, "Rest", leftover.mode);
+            else
+                pf::testing::writeFileText(c.root + leftover.name, "Rest");
+        }
+        for (const auto& [name, content] : others)
+            pf::testing::writeFileText(c.root + name, content);
+
+        writeGallery('b');
+        UploadOptions full = chosen;
+        full.fullUpload = true;
+        TroubledHost second;
+        const UploadReport report = uploadGallery(c.connection, m_gallery, second, full);
+        EXPECT_EQ(report.filesSent, 4) << failureText(report.failure);
+        std::map<std::string, std::string> expected = atHome();
+        expected.insert(others.begin(), others.end());
+        EXPECT_EQ(differences(onServer(c.root), expected), std::vector<std::string>{});
+    }
+}
+
+// A connection that ends between SFTP's renames (the server stops answering
+// the removal of the old file) leaves the old file aside; the next publish
+// of that file is not blocked by it. This is what the time limit of the
+// steps after a transfer is for: before, such a publish waited without end.
+TEST_F(ServerTrouble, AConnectionLostBetweenTheRenamesDoesNotBlockTheNextPublish)
+{
+    SshdServer sshd = holdingSshd();
+    ASSERT_TRUE(sshd.started()) << pf::testing::readFileText(sshd.logFile());
+    UploadOptions chosen = options();
+    chosen.trustedFingerprints = {sshd.fingerprint()};
+    const ConnectionSettings connection = login(ConnectionKind::Sftp, sshd.hostText());
+    TroubledHost first;
+    ASSERT_EQ(uploadGallery(connection, m_gallery, first, chosen).filesSent, 4);
+
+    writeGallery('b');
+    holdAt(kRemove, 1);
+    TroubledHost held;
+    const UploadReport broken = uploadGallery(connection, m_gallery, held, chosen);
+    EXPECT_EQ(broken.filesSent, 0);
+    EXPECT_EQ(broken.failure.step, ServerStep::Renaming);
+    EXPECT_EQ(failureText(broken.failure),
+              reasonText(Reason::ServerStoppedAnswering,
+                         {sshd.hostText(), reasonText(Reason::StepRenaming, {"bilder/img0.jpg"}),
+                          kTimeLimit.count()}));
+    EXPECT_TRUE(fs::exists(m_user.home() + "bilder/.img0.jpg.pf-alt"));
+
+    holdAt(0, 0);
+    TroubledHost next;
+    const UploadReport report = uploadGallery(connection, m_gallery, next, chosen);
+    EXPECT_EQ(report.filesFailed, 0) << failureText(report.failure);
+    EXPECT_EQ(differences(onServer(m_user.home()), atHome()), std::vector<std::string>{});
+}
+
 } // namespace
 } // namespace pf::publish
