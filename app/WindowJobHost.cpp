@@ -137,6 +137,12 @@ void WindowJobHost::keepAlive()
     takePendingEvents();
 }
 
+bool WindowJobHost::transferCancelled()
+{
+    takePendingEvents();
+    return m_cancelled;
+}
+
 void WindowJobHost::takePendingEvents()
 {
     while (const auto event = m_window.pollEvent())

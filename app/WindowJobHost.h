@@ -13,10 +13,14 @@
 // unless "Kennwort speichern" and "Speichern" say so).
 //
 // The build runs its pictures on worker threads and calls keepAlive and
-// cancelRequested on this thread while it waits. Both take every pending
-// window event, which keeps the window painted; a click on "Abbrechen" (kCancel)
-// is remembered as the cancel, and every other event, a close request
-// included, is dropped.
+// cancelRequested on this thread while it waits; the upload calls keepAlive
+// and transferCancelled while it waits for the server. They take every
+// pending window event, which keeps the window painted; a click on
+// "Abbrechen" (kCancel, enabled from lockForm to restoreForm, so through the
+// upload too) is remembered as the cancel, and every other event, a close
+// request included, is dropped. A cancel stops the build before its next
+// picture, or the upload at once; one that comes after the last picture has
+// started stops the upload before it sends anything.
 
 #include "job/JobHost.h"
 #include "ui/Window.h"
@@ -50,6 +54,7 @@ public:
     void pictureDone(int picture) override;
     bool cancelRequested() override;
     void keepAlive() override;
+    bool transferCancelled() override;
     void showMessage(std::string_view caption, std::string_view text) override;
     void showUploadProgress() override;
     void setStatusText(std::string_view text) override;

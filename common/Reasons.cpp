@@ -259,6 +259,20 @@ constexpr ReasonEntry kReasons[] = {
      "„{1}“ hat die Galerie nicht geschrieben; die Datei wird nicht hochgeladen"},
     {Reason::UploadFileNotAsBuilt, "„{1}“ enthält nicht mehr, was die Galerie geschrieben hat, "
                                    "und wird nicht hochgeladen"},
+    {Reason::ServerStoppedAnswering,
+     "Der Server „{1}“ hat {2} {3} Sekunden lang nicht geantwortet"},
+    {Reason::StepConnecting, "beim Verbindungsaufbau"},
+    {Reason::StepHandshake, "beim Aushandeln der Verschlüsselung ({1})"},
+    {Reason::StepLogin, "bei der Anmeldung"},
+    {Reason::StepEnterFolder, "beim Öffnen des Ordners „{1}“"},
+    {Reason::StepMakeFolder, "beim Anlegen des Ordners „{1}“"},
+    {Reason::StepDeleteFile, "beim Löschen von „{1}“"},
+    {Reason::StepDataConnection, "beim Aufbau der Datenverbindung"},
+    {Reason::StepSending, "beim Senden von „{1}“"},
+    {Reason::StepReading, "beim Lesen von „{1}“"},
+    {Reason::StepCheckingSize, "beim Prüfen der Größe von „{1}“"},
+    {Reason::StepRenaming, "beim Umbenennen von „{1}“ an seinen Platz"},
+    {Reason::UploadCancelled, "Das Hochladen wurde abgebrochen"},
 
     // cli/
     {Reason::NoPicturesInFolder,

@@ -15,7 +15,8 @@
 //     the upload's calls (see publish/GalleryUpload.h), which send only
 //     the files the build named as the gallery's
 //     [showMessage(Problems)]        files that did not reach the server,
-//                                    stale files the server kept
+//                                    stale files the server kept, or that
+//                                    the user cancelled the upload
 //   showMessage(RawDataCopying)      only with the source-file copies
 //   [showMessage(KeptFiles)]         files and folders in the gallery's
 //                                    folders that the build did not make
@@ -132,6 +133,11 @@ inline constexpr std::string_view kUploadIncompleteText =
 inline constexpr std::string_view kUploadConnectionLostText =
     "Die Verbindung zum Server ist zweimal nacheinander abgebrochen; die übrigen Dateien wurden "
     "nicht mehr gesendet.";
+
+// The user cancelled the upload; followed by CR and "<n> von <m> Dateien
+// fehlen auf dem Server." when files were left unsent.
+inline constexpr std::string_view kUploadCancelledTitle = "Hinweis";
+inline constexpr std::string_view kUploadCancelledText = "Das Hochladen wurde abgebrochen.";
 
 // Followed by CR and "<n> von <m> Dateien, die die Galerie nicht mehr hat,
 // liegen weiter auf dem Server."

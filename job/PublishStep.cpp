@@ -2,16 +2,35 @@
 
 namespace pf::job {
 
+namespace {
+
+// "<n> von <m> Dateien fehlen auf dem Server."
+std::string missingFilesText(const publish::UploadReport& report)
+{
+    return std::to_string(report.filesFailed) + " von " +
+           std::to_string(report.filesFailed + report.filesSent) +
+           " Dateien fehlen auf dem Server.";
+}
+
+} // namespace
+
+std::string uploadCancelledText(const publish::UploadReport& report)
+{
+    if (!report.cancelled)
+        return {};
+    std::string text(texts::kUploadCancelledText);
+    if (report.filesFailed > 0)
+        text.append("\r").append(missingFilesText(report));
+    return text;
+}
+
 std::string uploadIncompleteText(const publish::UploadReport& report)
 {
-    if (!report.connected)
+    if (!report.connected || report.cancelled)
         return {};
     std::string text;
     if (report.filesFailed > 0) {
-        text = std::string(texts::kUploadIncompleteText) + "\r" +
-               std::to_string(report.filesFailed) + " von " +
-               std::to_string(report.filesFailed + report.filesSent) +
-               " Dateien fehlen auf dem Server.";
+        text = std::string(texts::kUploadIncompleteText) + "\r" + missingFilesText(report);
         if (report.connectionLost)
             text.append("\r").append(texts::kUploadConnectionLostText);
         // The cause of the first file that did not arrive: a full disk, a
@@ -98,6 +117,8 @@ publish::UploadReport publishGallery(const std::string& outputFolder,
     // A failed login has been reported by the upload itself.
     if (const std::string text = uploadIncompleteText(report); !text.empty())
         host.showMessage(gallery::Notice::Problems, gallery::texts::kErrorTitle, text);
+    if (const std::string text = uploadCancelledText(report); !text.empty())
+        host.showMessage(gallery::Notice::Problems, texts::kUploadCancelledTitle, text);
     return report;
 }
 

@@ -27,7 +27,12 @@ std::vector<std::string> unwrittenGalleryFiles(const std::string& outputFolder,
 bool uploadComplete(const publish::UploadReport& report);
 
 // The message for files that did not reach the server and for stale files
-// the server did not delete (removeStale); empty when there are none.
+// the server did not delete (removeStale); empty when there are none, and
+// after a cancel (uploadCancelledText).
 std::string uploadIncompleteText(const publish::UploadReport& report);
+
+// The message after the user cancelled the upload, with the files left
+// unsent; empty when the upload was not cancelled.
+std::string uploadCancelledText(const publish::UploadReport& report);
 
 } // namespace pf::job

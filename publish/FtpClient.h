@@ -62,15 +62,23 @@
 // Every call runs on an FtpSession, which keeps one logged-in connection for
 // all the calls given to it (a dead connection is replaced transparently).
 //
-// Time limits: connecting and logging in, every wait for a server reply, the
-// active-mode data connection and a stalled transfer each end the call with
-// its failure result after the session's time limit (15 seconds by default),
-// so an unreachable or silent server never hangs the program.
+// Time limits: every step of a call, on every kind (making the connection,
+// the TLS or SSH handshake, the login, each command's reply, a rename, a
+// delete or a folder made included, and a transfer that stalls), ends the
+// call with its failure result once the server has not answered for the
+// session's time limit (15 seconds by default): FailureCause::NoAnswer,
+// with the step that got no answer. An unreachable or silent server never
+// hangs the program, and the connection it stopped on is not used again.
 //
 // Everything runs on the calling thread. While libcurl waits, the call hands
 // control to TransferProgress::keepAlive about every 50 milliseconds and
 // before every pass, so a window stays painted; libcurl itself is never
-// re-entered from there. Nothing of a password reaches a message or a log.
+// re-entered from there. When TransferProgress::transferCancelled says so,
+// the call ends at once with kFtpFailed (or kFtpNoConnection before the
+// login) and FailureCause::Cancelled: an upload then has not been renamed
+// into place, and what arrived of it lies under its temporary name, which
+// the next upload of that name replaces. Nothing of a password reaches a
+// message or a log.
 
 #include <chrono>
 #include <cstddef>
@@ -126,8 +134,11 @@ public:
     virtual void setProgress(int percent) = 0;
     // Lets the window handle pending events without waiting (painting,
     // pressed buttons). Must not start another FTP call: the events are meant
-    // to be dropped, as the upload cannot be cancelled.
+    // to be dropped, but for a cancel (transferCancelled).
     virtual void keepAlive() = 0;
+    // Whether the user asked to stop, asked right after keepAlive: true ends
+    // the call at once (FailureCause::Cancelled). The default never stops.
+    virtual bool transferCancelled() { return false; }
 };
 
 // Server and port named by a host text: "name:port" and "[v6-address]:port"

@@ -235,6 +235,12 @@ public:
     }
 
     bool givenUp() const { return m_lostInARow >= 2; }
+    // The user cancelled during a call, or between calls.
+    bool cancelled() const
+    {
+        return m_session.lastFailure().cause == FailureCause::Cancelled ||
+               m_host.transferCancelled();
+    }
     const TransferFailure& lastFailure() const
     {
         return m_refusal ? *m_refusal : m_session.lastFailure();
@@ -250,6 +256,7 @@ private:
             if (host)
                 host->keepAlive();
         }
+        bool transferCancelled() override { return host && host->transferCancelled(); }
     };
 
     FtpSession::Request requestFor(FtpOperation operation, const std::string& folder) const
@@ -367,6 +374,12 @@ UploadReport uploadGallery(const ConnectionSettings& connection, const std::stri
     };
     const auto failWith = [&](const TransferFailure& failure) {
         report.failure = failure;
+        if (failure.cause == FailureCause::Cancelled) {
+            // The user knows: no error to confirm.
+            report.cancelled = true;
+            host.hideUploadControls();
+            return report;
+        }
         return failBeforeSending(failureText(failure));
     };
 
@@ -401,6 +414,16 @@ UploadReport uploadGallery(const ConnectionSettings& connection, const std::stri
     // folder made now (1) was missing, and the record's files with it.
     const FtpResult pictures = calls.run(FtpOperation::CreateFolder, base, "bilder");
     const bool foldersWereThere = first != kFtpSucceeded && pictures != kFtpSucceeded;
+    // A cancel from here on leaves the rest unsent; the record keeps what it
+    // knew of those files.
+    const auto stopsForCancel = [&] {
+        if (!report.cancelled && calls.cancelled()) {
+            report.cancelled = true;
+            report.failure = TransferFailure{};
+            report.failure.cause = FailureCause::Cancelled;
+        }
+        return report.cancelled;
+    };
 
     std::string local = outputFolder;
     if (local.empty() || local.back() != '/')
@@ -458,6 +481,10 @@ UploadReport uploadGallery(const ConnectionSettings& connection, const std::stri
                           std::string(kRootPageName)});
     for (const ToSend& file : toSend) {
         const std::string& remoteName = file.remoteName;
+        if (stopsForCancel()) {
+            ++report.filesFailed;
+            continue;
+        }
         // What stands at a gallery file's place and is not what the build
         // wrote there stays at home, named.
         const std::optional<files::FileStatus> status =
@@ -512,14 +539,16 @@ UploadReport uploadGallery(const ConnectionSettings& connection, const std::stri
                 report.failure = calls.lastFailure();
         }
     }
-    report.connectionLost = calls.givenUp();
+    report.connectionLost = calls.givenUp() && !stopsForCancel();
 
-    if (options.removeStale && record && !calls.givenUp()) {
+    if (options.removeStale && record && !calls.givenUp() && !stopsForCancel()) {
         std::vector<std::string> stale;
         for (const auto& [name, content] : record->sent())
             if (!galleryFiles.contains(name))
                 stale.push_back(name);
         for (const std::string& name : stale) {
+            if (stopsForCancel())
+                break;
             beforeChange();
             const FtpResult result = calls.run(FtpOperation::DeleteFile, base, name);
             if (result == kFtpSucceeded) {
@@ -531,7 +560,10 @@ UploadReport uploadGallery(const ConnectionSettings& connection, const std::stri
         }
     }
 
-    if (const std::string summary = uploadSummaryText(report); !summary.empty())
+    // After a cancel the job says what was left unsent; nothing to confirm
+    // here.
+    if (const std::string summary = uploadSummaryText(report);
+        !summary.empty() && !report.cancelled)
         host.showSummary("Meldung:", summary);
     host.hideUploadControls();
     return report;

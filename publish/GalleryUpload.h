@@ -58,6 +58,10 @@
 //   [showSummary("Meldung:", how many files were unchanged, deleted or
 //             could not be deleted)]  when there is any such file
 //   hideUploadControls()
+//   -- the user cancels (transferCancelled): the call on its way ends at
+//      once, no further file is sent or deleted, no summary is shown, and
+//      the report says cancelled; a cancel before the login shows no error
+//      either --
 // Every call of one upload goes over one FtpSession. A file that cannot be
 // stored is not reported to the user; the next file follows. When two calls in a row lose the
 // connection (it cannot be made, times out, drops, or the peer speaks no FTP) the remaining files
@@ -187,6 +191,10 @@ struct UploadReport {
     // could not write, or content other than the build's. One German reason
     // a file, naming it.
     std::vector<std::string> leftOut;
+    // The user cancelled (TransferProgress::transferCancelled): the file on
+    // its way was not put in place, and the rest was not tried (they count
+    // as failed); no stale file was deleted after it.
+    bool cancelled = false;
     // Why the upload could not start, or why the first file that failed
     // did (cause None when nothing failed).
     TransferFailure failure;

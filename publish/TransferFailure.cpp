@@ -4,6 +4,44 @@
 
 namespace pf::publish {
 
+namespace {
+
+// The words for what got no answer ("beim Umbenennen von „x“ an seinen
+// Platz"); empty for an unknown step.
+std::string stepText(const TransferFailure& failure)
+{
+    switch (failure.step) {
+    case ServerStep::Unknown:
+        return {};
+    case ServerStep::Connecting:
+        return reasonText(Reason::StepConnecting);
+    case ServerStep::Handshake:
+        return reasonText(Reason::StepHandshake,
+                          {failure.kind == ConnectionKind::Sftp ? "SSH" : "TLS"});
+    case ServerStep::Login:
+        return reasonText(Reason::StepLogin);
+    case ServerStep::EnterFolder:
+        return reasonText(Reason::StepEnterFolder, {failure.name});
+    case ServerStep::MakeFolder:
+        return reasonText(Reason::StepMakeFolder, {failure.name});
+    case ServerStep::DeleteFile:
+        return reasonText(Reason::StepDeleteFile, {failure.name});
+    case ServerStep::DataConnection:
+        return reasonText(Reason::StepDataConnection);
+    case ServerStep::Sending:
+        return reasonText(Reason::StepSending, {failure.name});
+    case ServerStep::Reading:
+        return reasonText(Reason::StepReading, {failure.name});
+    case ServerStep::CheckingSize:
+        return reasonText(Reason::StepCheckingSize, {failure.name});
+    case ServerStep::Renaming:
+        return reasonText(Reason::StepRenaming, {failure.name});
+    }
+    return {};
+}
+
+} // namespace
+
 std::string failureText(const TransferFailure& failure)
 {
     const std::string server =
@@ -16,6 +54,9 @@ std::string failureText(const TransferFailure& failure)
     case FailureCause::ConnectionRefused:
         return reasonText(Reason::ServerRefusesConnection, {failure.host, failure.port});
     case FailureCause::NoAnswer:
+        if (const std::string step = stepText(failure); !step.empty())
+            return reasonText(Reason::ServerStoppedAnswering,
+                              {server, step, failure.secondsWaited});
         return reasonText(Reason::ServerNotAnswering, {server});
     case FailureCause::NotAServer:
         return reasonText(failure.kind == ConnectionKind::Sftp ? Reason::NotAnSshServer
@@ -67,6 +108,8 @@ std::string failureText(const TransferFailure& failure)
         return reasonText(Reason::ConnectionToServerLost);
     case FailureCause::EncryptionDisappeared:
         return reasonText(Reason::EncryptionDisappeared, {server});
+    case FailureCause::Cancelled:
+        return reasonText(Reason::UploadCancelled);
     }
     return {};
 }

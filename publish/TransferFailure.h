@@ -15,7 +15,7 @@ enum class FailureCause {
     None,
     NoSuchHost,           // the name resolves to no address
     ConnectionRefused,    // nothing listens on the port (or a firewall says no)
-    NoAnswer,             // no connection or no greeting within the time limit
+    NoAnswer,             // the server stopped answering for the time limit (step)
     NotAServer,           // the peer speaks neither FTP nor SSH as expected
     TlsRequired,          // ftp: the server insists on TLS
     NoTls,                // ftps: the server offers no TLS
@@ -38,6 +38,24 @@ enum class FailureCause {
     // ftps: a server whose certificate the user trusted now offers no TLS
     // at all, as a man in the middle stripping it would show it.
     EncryptionDisappeared,
+    Cancelled, // the user cancelled the upload
+};
+
+// What a call was doing when the server stopped answering (NoAnswer). The
+// steps that act on a file or folder name it in TransferFailure::name.
+enum class ServerStep {
+    Unknown,
+    Connecting,     // the connection and the server's greeting
+    Handshake,      // the TLS handshake (ftps) or SSH's key exchange
+    Login,          // user name and password, or the key
+    EnterFolder,    // the working folder (name)
+    MakeFolder,     // a folder (name)
+    DeleteFile,     // a file (name)
+    DataConnection, // ftp, ftps: the data connection of a transfer
+    Sending,        // a file's bytes and the server's word that they arrived (name)
+    Reading,        // a small file of the upload's own (name)
+    CheckingSize,   // what arrived of a file (name)
+    Renaming,       // a file from its temporary name into place (name)
 };
 
 struct TransferFailure {
@@ -59,6 +77,10 @@ struct TransferFailure {
     long long bytesArrived = 0;
     // The FTP reply that told it, where one did (552, 530, ...).
     int reply = 0;
+    // NoAnswer: the step that got no answer, and for how long it waited
+    // (the time limit, in seconds).
+    ServerStep step = ServerStep::Unknown;
+    int secondsWaited = 0;
 
     bool failed() const { return cause != FailureCause::None; }
     // The server showed a certificate or key the user could choose to trust.

@@ -46,6 +46,40 @@ std::string certificateProblem(long verifyResult, const std::string& host, bool 
     }
 }
 
+// What an FTP call waits for, told by the last command it sent: that
+// command's reply, or what follows it (the TLS handshake after AUTH, the
+// data connection after EPSV, the data after STOR).
+StepAt ftpStep(const FtpConversation& replies)
+{
+    const FtpExchange* latest = replies.latest();
+    if (!latest || latest->verb.empty())
+        return {ServerStep::Connecting, {}};
+    const auto is = [&](std::initializer_list<std::string_view> verbs) {
+        return std::find(verbs.begin(), verbs.end(), latest->verb) != verbs.end();
+    };
+    if (is({"AUTH", "PBSZ", "PROT", "CCC"}))
+        return {ServerStep::Handshake, {}};
+    if (is({"USER", "PASS", "ACCT", "PWD"}))
+        return {ServerStep::Login, {}};
+    if (is({"CWD"}))
+        return {ServerStep::EnterFolder, latest->argument};
+    if (is({"MKD"}))
+        return {ServerStep::MakeFolder, latest->argument};
+    if (is({"DELE"}))
+        return {ServerStep::DeleteFile, latest->argument};
+    if (is({"TYPE", "EPSV", "PASV", "EPRT", "PORT"}))
+        return {ServerStep::DataConnection, {}};
+    if (is({"STOR", "APPE"}))
+        return {ServerStep::Sending, {}};
+    if (is({"RETR"}))
+        return {ServerStep::Reading, {}};
+    if (is({"SIZE"}))
+        return {ServerStep::CheckingSize, {}};
+    if (is({"RNFR", "RNTO"}))
+        return {ServerStep::Renaming, {}};
+    return {};
+}
+
 bool trusts(const PeerTrust* trust, const std::string& fingerprint)
 {
     if (!trust || fingerprint.empty())
@@ -119,7 +153,7 @@ public:
         FtpConversation replies;
         curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, &FtpConversation::onTrace);
         curl_easy_setopt(easy, CURLOPT_DEBUGDATA, &replies);
-        (void)m_state.perform(easy, m_request.progress, &replies);
+        (void)performWatched(easy, &replies, [&] { return ftpStep(replies); });
 
         std::optional<CertificateIdentity> identity;
         bool namesHost = false;
@@ -237,10 +271,15 @@ public:
             curl_easy_setopt(easy, CURLOPT_DEBUGDATA, &outcome.replies);
             curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, fresh ? 1L : 0L);
 
-            outcome.code = m_state.perform(easy, m_request.progress, &outcome.replies);
+            outcome.code =
+                performWatched(easy, &outcome.replies, [&] { return ftpStep(outcome.replies); });
             outcome.loggedIn = outcome.replies.loggedIn();
             const bool moved =
                 (body.passes && body.passes->started()) || (body.text && body.text->moved > 0);
+            // A step without an answer for the time limit, or the user's
+            // cancel, is no reason to try again.
+            if (stopped())
+                break;
 
             if (m_request.kind == ConnectionKind::Ftps && !outcome.loggedIn &&
                 (outcome.code == CURLE_PEER_FAILED_VERIFICATION ||
@@ -274,6 +313,16 @@ public:
             break;
         }
         return outcome;
+    }
+
+    // The server refused to store the file under its temporary name, for
+    // another reason than a full disk.
+    bool storeRefused(const FtpOutcome& outcome) const
+    {
+        if (stopped() || !outcome.loggedIn || outcome.code == CURLE_OK)
+            return false;
+        const detail::FtpExchange* store = outcome.replies.last("STOR");
+        return store && store->worstReply >= 500 && store->worstReply != 552;
     }
 
     // A transfer that failed after the login; the store's reply, when it
@@ -330,8 +379,8 @@ public:
         FtpOutcome outcome = performFtp("/", rename, Commands{}, nothing, false);
         if (outcome.code == CURLE_OK)
             return true;
-        if (!outcome.loggedIn || endsConnection(outcome.code, m_request.kind)) {
-            m_state.lost = true;
+        if (stopped() || !outcome.loggedIn || endsConnection(outcome.code, m_request.kind)) {
+            m_state.lost = !cancelled();
             fail(FailureCause::ConnectionLost);
             return false;
         }
@@ -383,6 +432,7 @@ public:
             fail(FailureCause::FileRefused, finalName);
             return kFtpFailed;
         }
+        m_subject = isTransfer ? finalName : prefix + request.name1;
 
         Commands commands;
         if (returnToLoginFolder)
@@ -401,6 +451,8 @@ public:
         Commands after;
         if (isUpload())
             after.add("*SIZE " + sentName);
+        if (isUpload() && m_clearingTemporary)
+            commands.add("*DELE " + sentName);
         if (!commands.complete() || !after.complete())
             return kFtpNoSession;
 
@@ -428,7 +480,6 @@ public:
         };
         const std::string path = isTransfer ? remotePath(sentName) : std::string("/");
         FtpOutcome outcome = performFtp(path, commands, after, makeBody, freshConnection);
-
         const bool loggedIn = outcome.loggedIn;
         const CURLcode code = outcome.code;
         state.lost = outcome.replies.foreign() || endsConnection(code, request.kind);
@@ -481,7 +532,16 @@ public:
             fail(FailureCause::FileRefused, finalName);
             return kFtpNoSession;
         }
-        passes->runRemainingPasses();
+        if (storeRefused(outcome) && !m_clearingTemporary) {
+            // A file left under the temporary name by an upload that broke
+            // off may not be writable (a server that keeps uploads
+            // read-only, or one that never replaces a file). The name is our
+            // own: it goes, and the file is sent once more.
+            m_clearingTemporary = true;
+            return runFtp();
+        }
+        if (!cancelled())
+            passes->runRemainingPasses();
         if (code != CURLE_OK) {
             failTransfer(code, outcome.replies, finalName);
             return kFtpFailed;
@@ -502,6 +562,11 @@ public:
         }
         return renameIntoPlace(sentName, finalName) ? kFtpSucceeded : kFtpFailed;
     }
+
+private:
+    // The upload was refused under its temporary name once: the next try
+    // deletes that name first.
+    bool m_clearingTemporary = false;
 };
 
 } // namespace

@@ -128,6 +128,14 @@ const FtpExchange* FtpConversation::last(std::string_view verb) const
     return nullptr;
 }
 
+const FtpExchange* FtpConversation::latest() const
+{
+    for (auto at = m_exchanges.rbegin(); at != m_exchanges.rend(); ++at)
+        if (at->verb != "QUIT")
+            return &*at;
+    return nullptr;
+}
+
 bool FtpConversation::anyReplySpeaksOfEncryption() const
 {
     for (const FtpExchange& exchange : m_exchanges)

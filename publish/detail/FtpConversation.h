@@ -52,6 +52,9 @@ public:
 
     // The last exchange of verb; null when it was not sent.
     const FtpExchange* last(std::string_view verb) const;
+    // The last command sent (QUIT left out), or the greeting before any;
+    // null before the greeting.
+    const FtpExchange* latest() const;
     // Whether any reply of the call spoke of encryption (TLS, SSL).
     bool anyReplySpeaksOfEncryption() const;
 

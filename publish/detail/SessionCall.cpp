@@ -1,6 +1,9 @@
 #include "publish/detail/SessionCall.h"
 
 #include "common/TextEncoding.h"
+#include "publish/detail/PeerWatch.h"
+
+#include <optional>
 
 namespace pf::publish::detail {
 
@@ -142,10 +145,26 @@ SessionState::~SessionState()
 }
 
 CURLcode SessionState::perform(CURL* handle, TransferProgress* progress,
-                               const FtpConversation* replies)
+                               const FtpConversation* replies, const StepTeller& step)
 {
+    stop = PerformStop{};
+    PeerWatch watch(timeLimit, progress, [&] {
+        stop.kind = PerformStop::Kind::Stalled;
+        stop.at = step ? step() : StepAt{};
+    });
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &PeerWatch::onProgress);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &watch);
+    // A connection cut off by the last perform may still sit in libcurl's
+    // cache, its socket shut: a new one is made.
+    if (connectionCut)
+        curl_easy_setopt(handle, CURLOPT_FRESH_CONNECT, 1L);
     if (curl_multi_add_handle(multi, handle) != CURLM_OK)
         return CURLE_FAILED_INIT;
+    // After the cut libcurl meets dead sockets and ends within moments; one
+    // that does not is taken away after this long.
+    constexpr std::chrono::seconds kWindDown{2};
+    std::optional<std::chrono::steady_clock::time_point> cutAt;
     CURLcode result = CURLE_OK;
     int running = 1;
     while (running) {
@@ -159,13 +178,22 @@ CURLcode SessionState::perform(CURL* handle, TransferProgress* progress,
             result = CURLE_WEIRD_SERVER_REPLY;
             break;
         }
+        watch.noteSockets(multi, handle);
+        curl_off_t sent = 0;
+        curl_off_t received = 0;
+        curl_easy_getinfo(handle, CURLINFO_SIZE_UPLOAD_T, &sent);
+        curl_easy_getinfo(handle, CURLINFO_SIZE_DOWNLOAD_T, &received);
+        if (watch.look(sent + received) != PeerWatch::Verdict::Go && !cutAt) {
+            watch.cutOff();
+            cutAt = std::chrono::steady_clock::now();
+        }
+        if (cutAt && std::chrono::steady_clock::now() - *cutAt > kWindDown)
+            break;
         int ready = 0;
         if (curl_multi_poll(multi, nullptr, 0, kKeepAlivePeriodMs, &ready) != CURLM_OK) {
             result = CURLE_FAILED_INIT;
             break;
         }
-        if (ready == 0 && progress)
-            progress->keepAlive();
     }
     int left = 0;
     while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
@@ -174,6 +202,28 @@ CURLcode SessionState::perform(CURL* handle, TransferProgress* progress,
             result = message->data.result;
     }
     curl_multi_remove_handle(multi, handle);
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 1L);
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, nullptr);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, nullptr);
+
+    // Only the watch and the upload's passes end a transfer by a callback:
+    // the watch for a step without an answer, both for the user's cancel.
+    // libcurl's own limits (the connection, an FTP reply, the active-mode
+    // data connection) tell the same as the watch's: a step got no answer.
+    if (stop.kind == PerformStop::Kind::Stalled) {
+        result = CURLE_OPERATION_TIMEDOUT;
+    } else if (watch.verdict() == PeerWatch::Verdict::Cancelled ||
+               result == CURLE_ABORTED_BY_CALLBACK) {
+        stop.kind = PerformStop::Kind::Cancelled;
+        result = CURLE_ABORTED_BY_CALLBACK;
+    } else if (result == CURLE_OPERATION_TIMEDOUT || result == CURLE_FTP_ACCEPT_TIMEOUT) {
+        stop.kind = PerformStop::Kind::Stalled;
+        stop.at = step ? step() : StepAt{};
+        result = CURLE_OPERATION_TIMEDOUT;
+    }
+    connectionCut = stop.kind != PerformStop::Kind::None;
+    if (connectionCut)
+        watch.cutOff();
     return result;
 }
 
@@ -200,6 +250,32 @@ void CallBase::fail(FailureCause cause, std::string name)
     m_state.failure.name = std::move(name);
 }
 
+CURLcode CallBase::performWatched(CURL* easy, const FtpConversation* replies,
+                                  const StepTeller& step)
+{
+    const CURLcode code = m_state.perform(easy, m_request.progress, replies, step);
+    switch (m_state.stop.kind) {
+    case PerformStop::Kind::None:
+        break;
+    case PerformStop::Kind::Cancelled:
+        fail(FailureCause::Cancelled);
+        break;
+    case PerformStop::Kind::Stalled: {
+        if (m_state.failure.failed())
+            break;
+        const StepAt& at = m_state.stop.at;
+        std::string name = at.name;
+        if (name.empty())
+            name = at.step == ServerStep::EnterFolder ? m_request.folder : m_subject;
+        m_state.failure.step = at.step;
+        m_state.failure.secondsWaited = static_cast<int>(m_state.timeLimit.count());
+        fail(FailureCause::NoAnswer, std::move(name));
+        break;
+    }
+    }
+    return code;
+}
+
 bool CallBase::setUrl(Url& url, const char* scheme, const std::string& path)
 {
     url.reset(curl_url());
@@ -222,8 +298,6 @@ void CallBase::setCommonOptions(CURL* easy, const Url& url, const char* protocol
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, limit);
     curl_easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, limit);
     curl_easy_setopt(easy, CURLOPT_ACCEPTTIMEOUT_MS, limit * 1000);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, limit);
     curl_easy_setopt(easy, CURLOPT_TCP_KEEPALIVE, 1L);
     curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L); // for the trace callbacks only
     // Whatever libcurl would write goes to us, never to standard output.

@@ -12,6 +12,7 @@
 #include <curl/curl.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -80,6 +81,24 @@ FailureCause causeBeforeLogin(CURLcode code, ConnectionKind kind);
 // when given, tell a full disk and refused passive mode apart.
 FailureCause causeAfterLogin(CURLcode code, const FtpConversation* replies);
 
+// What a perform was doing at a moment: the step, and the folder or file it
+// acted on when the trace names one ("" leaves the call's own name).
+struct StepAt {
+    ServerStep step = ServerStep::Unknown;
+    std::string name;
+};
+using StepTeller = std::function<StepAt()>;
+
+// How the last perform ended when not by libcurl's own word alone.
+struct PerformStop {
+    enum class Kind {
+        None,
+        Stalled,   // the server did not answer a step for the time limit
+        Cancelled, // the user cancelled
+    } kind = Kind::None;
+    StepAt at; // Stalled: the step that got no answer
+};
+
 // What one perform of a call sends and receives.
 struct CallBody {
     enum class Kind { Nothing, Upload, Text, Download } kind = Kind::Nothing;
@@ -111,6 +130,10 @@ struct SessionState {
     bool tls12Only = false;
     // See FtpSession::fingerprintTrustedByUser.
     std::string trustedByUser;
+    // How the last perform ended (see PerformStop), and whether a perform
+    // cut its connection off: the next one must not try to use it.
+    PerformStop stop;
+    bool connectionCut = false;
 
     SessionState() = default;
     ~SessionState();
@@ -118,8 +141,13 @@ struct SessionState {
     SessionState& operator=(const SessionState&) = delete;
 
     // Runs the transfer set up on handle to its end, handing control to the
-    // window while libcurl waits. A peer found foreign ends it at once.
-    CURLcode perform(CURL* handle, TransferProgress* progress, const FtpConversation* replies);
+    // window while libcurl waits. A peer found foreign ends it at once. A
+    // server that stops answering a step for the time limit ends it with
+    // CURLE_OPERATION_TIMEDOUT, the user's cancel with
+    // CURLE_ABORTED_BY_CALLBACK; stop tells which, and step tells what the
+    // call waited for.
+    CURLcode perform(CURL* handle, TransferProgress* progress, const FtpConversation* replies,
+                     const StepTeller& step);
 };
 
 // One call's work. The options of the handle are set afresh for every
@@ -142,6 +170,13 @@ protected:
     }
     // Records the cause of the failure; the first one found is the one told.
     void fail(FailureCause cause, std::string name = {});
+    // SessionState::perform with the call's progress; a stalled step or a
+    // cancel is recorded as the call's failure (the first one found).
+    CURLcode performWatched(CURL* easy, const FtpConversation* replies, const StepTeller& step);
+    // Whether the last perform was ended by the time limit or the cancel:
+    // it is not tried again.
+    bool stopped() const { return m_state.stop.kind != PerformStop::Kind::None; }
+    bool cancelled() const { return m_state.stop.kind == PerformStop::Kind::Cancelled; }
     // Sets url to scheme://host:port/path; false when libcurl refuses a part.
     bool setUrl(Url& url, const char* scheme, const std::string& path);
     // The options every perform shares.
@@ -152,6 +187,8 @@ protected:
     const FtpSession::Request& m_request;
     FtpEndpoint m_endpoint;
     std::string m_hostPart; // the host, an IPv6 address in brackets
+    // The file or folder the call acts on, as a stalled step names it.
+    std::string m_subject;
 };
 
 // The two dialects: one call each, on the session's state.

@@ -60,11 +60,13 @@ struct HostKeyCheck {
     std::string fingerprint;
     std::string knownFingerprint;
     bool trustedByUser = false; // passed by the user's word, not known_hosts
+    bool called = false;        // the key exchange got as far as the host key
 
     static int onKey(CURL*, const curl_khkey* known, const curl_khkey* found, curl_khmatch match,
                      void* self)
     {
         auto& check = *static_cast<HostKeyCheck*>(self);
+        check.called = true;
         const auto fingerprintOf = [](const curl_khkey* key) -> std::string {
             if (!key || !key->key)
                 return {};
@@ -100,15 +102,24 @@ struct HostKeyCheck {
     }
 };
 
-// What libcurl says of an SFTP connection: whether the login went through.
+// What libcurl says of an SFTP connection: whether it made one of its own
+// or used the cached one, and whether the login went through.
 struct SshTrace {
+    bool connected = false;
+    bool reused = false;
     bool authenticated = false;
 
     static int onTrace(CURL*, curl_infotype type, char* data, std::size_t size, void* self)
     {
         auto& trace = *static_cast<SshTrace*>(self);
-        if (type == CURLINFO_TEXT &&
-            std::string_view(data, size).starts_with("Authentication complete"))
+        if (type != CURLINFO_TEXT)
+            return 0;
+        const std::string_view line(data, size);
+        if (line.starts_with("Connected to"))
+            trace.connected = true;
+        else if (line.starts_with("Re-using existing connection"))
+            trace.reused = true;
+        else if (line.starts_with("Authentication complete"))
             trace.authenticated = true;
         return 0;
     }
@@ -125,11 +136,12 @@ public:
     };
 
     // One SFTP perform: urlPath is the URL path, commands run before the
-    // action, after it afterwards. A cached connection that died before
-    // anything was sent is replaced once.
+    // action, after it afterwards; purpose is the step it makes once logged
+    // in. A cached connection that died before anything was sent is
+    // replaced once.
     template <typename MakeBody>
     SftpOutcome performSftp(const std::string& urlPath, const Commands& commands,
-                            const Commands& after, MakeBody makeBody)
+                            const Commands& after, MakeBody makeBody, ServerStep purpose)
     {
         SftpOutcome outcome;
         CURL* easy = m_state.easy;
@@ -174,7 +186,13 @@ public:
             curl_easy_setopt(easy, CURLOPT_DEBUGDATA, &trace);
             curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, fresh ? 1L : 0L);
 
-            outcome.code = m_state.perform(easy, m_request.progress, nullptr);
+            outcome.code = performWatched(easy, nullptr, [&]() -> StepAt {
+                if (trace.reused || trace.authenticated)
+                    return {purpose, {}};
+                if (!trace.connected)
+                    return {ServerStep::Connecting, {}};
+                return {check.called ? ServerStep::Login : ServerStep::Handshake, {}};
+            });
             const bool newConnection = madeConnection(easy);
             outcome.loggedIn =
                 newConnection ? trace.authenticated : !endsConnection(outcome.code, m_request.kind);
@@ -191,7 +209,7 @@ public:
                 break;
             }
             if (!newConnection && !outcome.loggedIn && m_state.mayHaveConnection && !moved &&
-                attempt == 0) {
+                !stopped() && attempt == 0) {
                 fresh = true;
                 continue;
             }
@@ -221,22 +239,12 @@ public:
             }
         }
         const auto nothing = [] { return CallBody{}; };
-        // After each perform: whether the connection is gone (a host key
-        // refused ends it on purpose, which is no loss of the connection),
-        // and whether a later call may find it still there.
-        const auto finish = [&](const SftpOutcome& outcome) {
-            const bool ended = endsConnection(outcome.code, ConnectionKind::Sftp);
-            const bool refusedKey = state.failure.cause == FailureCause::HostKeyUnknown ||
-                                    state.failure.cause == FailureCause::HostKeyChanged;
-            state.lost = ended && !refusedKey;
-            state.mayHaveConnection = outcome.loggedIn && !ended;
-        };
-
         // The working folder must exist before anything lands in it: SFTP has
         // no folder to change into, so its existence is asked once.
         if (request.requireFolder && !folder.empty() && !state.enteredFolders.contains(folder)) {
-            const SftpOutcome outcome =
-                performSftp(sftpUrlPath(folder), Commands{}, Commands{}, nothing);
+            m_subject = folder;
+            const SftpOutcome outcome = performSftp(sftpUrlPath(folder), Commands{}, Commands{},
+                                                    nothing, ServerStep::EnterFolder);
             finish(outcome);
             if (!outcome.loggedIn) {
                 failSftpLogin(outcome);
@@ -247,8 +255,13 @@ public:
                          ? FailureCause::ConnectionLost
                          : FailureCause::FolderRefused,
                      folder);
-                return endsConnection(outcome.code, ConnectionKind::Sftp) ? kFtpFailed
-                                                                          : kFtpFolderRefused;
+                // A folder the server never answered for could not be
+                // entered either; a cancel is no fault of the folder.
+                if (cancelled())
+                    return kFtpFailed;
+                return endsConnection(outcome.code, ConnectionKind::Sftp) && !stopped()
+                           ? kFtpFailed
+                           : kFtpFolderRefused;
             }
             state.enteredFolders.insert(folder);
         }
@@ -256,15 +269,18 @@ public:
         switch (request.operation) {
         case FtpOperation::CreateFolder:
         case FtpOperation::DeleteFile: {
+            const bool deletes = request.operation == FtpOperation::DeleteFile;
             const std::string target = joinRemote(folder, request.name1);
+            m_subject = target;
             Commands commands;
-            commands.add((request.operation == FtpOperation::DeleteFile ? "rm " : "mkdir ") +
-                         sftpQuoted(target));
+            commands.add((deletes ? "rm " : "mkdir ") + sftpQuoted(target));
             if (!commands.complete())
                 return kFtpNoSession;
             // The login folder as the URL: on a folder without a body libcurl
             // does nothing but the commands.
-            const SftpOutcome outcome = performSftp("/~/", commands, Commands{}, nothing);
+            const SftpOutcome outcome =
+                performSftp("/~/", commands, Commands{}, nothing,
+                            deletes ? ServerStep::DeleteFile : ServerStep::MakeFolder);
             finish(outcome);
             if (!outcome.loggedIn) {
                 failSftpLogin(outcome);
@@ -278,12 +294,14 @@ public:
         }
         case FtpOperation::StoreText:
         case FtpOperation::ReadText: {
+            const bool stores = request.operation == FtpOperation::StoreText;
             const std::string target = joinRemote(folder, request.name2);
+            m_subject = target;
             TextTransfer text;
             const auto makeBody = [&]() {
                 CallBody body;
                 text = TextTransfer{};
-                if (request.operation == FtpOperation::StoreText) {
+                if (stores) {
                     text.outgoing = request.text;
                     body.kind = CallBody::Kind::Text;
                 } else {
@@ -296,7 +314,8 @@ public:
                 return body;
             };
             const SftpOutcome outcome =
-                performSftp(sftpUrlPath(target), Commands{}, Commands{}, makeBody);
+                performSftp(sftpUrlPath(target), Commands{}, Commands{}, makeBody,
+                            stores ? ServerStep::Sending : ServerStep::Reading);
             finish(outcome);
             if (!outcome.loggedIn) {
                 failSftpLogin(outcome);
@@ -312,6 +331,7 @@ public:
 
         const std::string finalName = joinRemote(folder, request.name2);
         const std::string sentName = joinRemote(folder, temporaryNameOf(request.name2));
+        m_subject = finalName;
         std::optional<UploadPasses> passes;
         const auto makeBody = [&]() {
             passes.emplace(request.name1, request.progress);
@@ -320,20 +340,36 @@ public:
             body.passes = &*passes;
             return body;
         };
-        SftpOutcome outcome = performSftp(sftpUrlPath(sentName), Commands{}, Commands{}, makeBody);
+        SftpOutcome outcome = performSftp(sftpUrlPath(sentName), Commands{}, Commands{}, makeBody,
+                                          ServerStep::Sending);
         finish(outcome);
+        if (outcome.loggedIn && !stopped() && refusedAsFile(outcome.code)) {
+            // A file left under the temporary name by an upload that broke
+            // off may not be writable (a server that keeps uploads
+            // read-only). The name is our own: it goes, and the file is
+            // sent once more.
+            Commands clear;
+            clear.add("*rm " + sftpQuoted(sentName));
+            if (!clear.complete())
+                return kFtpNoSession;
+            outcome = performSftp(sftpUrlPath(sentName), clear, Commands{}, makeBody,
+                                  ServerStep::Sending);
+            finish(outcome);
+        }
         if (!outcome.loggedIn) {
             failSftpLogin(outcome);
             return kFtpNoConnection;
         }
         const bool nothingToSend = !passes->hasPasses();
-        passes->runRemainingPasses();
+        if (!cancelled())
+            passes->runRemainingPasses();
         if (outcome.code != CURLE_OK) {
             fail(causeAfterLogin(outcome.code, nullptr), finalName);
             return nothingToSend ? kFtpNoSession : kFtpFailed;
         }
         // What arrived, as the server's stat tells.
-        outcome = performSftp(sftpUrlPath(sentName), Commands{}, Commands{}, nothing);
+        outcome = performSftp(sftpUrlPath(sentName), Commands{}, Commands{}, nothing,
+                              ServerStep::CheckingSize);
         finish(outcome);
         if (outcome.code != CURLE_OK || !outcome.loggedIn) {
             fail(endsConnection(outcome.code, ConnectionKind::Sftp) ? FailureCause::ConnectionLost
@@ -347,34 +383,79 @@ public:
             fail(FailureCause::SizeMismatch, finalName);
             return kFtpFailed;
         }
-        // Into place. SFTP's rename (protocol version 3, as OpenSSH speaks
-        // it) does not replace an existing file: the old one is moved aside,
-        // the new one takes its name, the old one goes. The file is missing
-        // only between two renames on the server, never half-written.
+        if (!renameIntoPlace(sentName, finalName))
+            return kFtpFailed;
+        return nothingToSend ? kFtpNoSession : kFtpSucceeded;
+    }
+
+private:
+    // SFTP's answers that refuse the file itself (no permission, a failure
+    // of the server's file system), not the connection.
+    static bool refusedAsFile(CURLcode code)
+    {
+        return code == CURLE_REMOTE_ACCESS_DENIED || code == CURLE_UPLOAD_FAILED ||
+               code == CURLE_SSH || code == CURLE_QUOTE_ERROR;
+    }
+
+    // Into place. SFTP's rename (protocol version 3, as OpenSSH speaks it)
+    // does not replace an existing file: the old one is moved aside, the new
+    // one takes its name, the old one goes. The file is missing only between
+    // two renames on the server, never half-written.
+    //
+    // A connection that ended between those renames leaves the old file
+    // aside, under a name of our own that blocks the next move aside and so
+    // every later upload of the file. When the renames are refused, the old
+    // file goes back if it was moved, that leftover aside is removed, and
+    // the renames are made once more.
+    bool renameIntoPlace(const std::string& sentName, const std::string& finalName)
+    {
         const std::size_t slash = finalName.rfind('/');
         const std::string asideName =
             slash == std::string::npos
                 ? "." + finalName + ".pf-alt"
                 : finalName.substr(0, slash + 1) + "." + finalName.substr(slash + 1) + ".pf-alt";
-        Commands rename;
-        rename.add("*rename " + sftpQuoted(finalName) + " " + sftpQuoted(asideName));
-        rename.add("rename " + sftpQuoted(sentName) + " " + sftpQuoted(finalName));
-        rename.add("*rm " + sftpQuoted(asideName));
-        if (!rename.complete())
-            return kFtpNoSession;
-        outcome = performSftp("/~/", rename, Commands{}, nothing);
-        finish(outcome);
-        if (outcome.code == CURLE_OK)
-            return nothingToSend ? kFtpNoSession : kFtpSucceeded;
-        // The old file back in its place, if it was moved aside.
-        Commands restore;
-        restore.add("*rename " + sftpQuoted(asideName) + " " + sftpQuoted(finalName));
-        if (restore.complete() && outcome.loggedIn)
-            (void)performSftp("/~/", restore, Commands{}, nothing);
+        const auto nothing = [] { return CallBody{}; };
+        SftpOutcome outcome;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            Commands rename;
+            if (attempt > 0)
+                rename.add("*rm " + sftpQuoted(asideName));
+            rename.add("*rename " + sftpQuoted(finalName) + " " + sftpQuoted(asideName));
+            rename.add("rename " + sftpQuoted(sentName) + " " + sftpQuoted(finalName));
+            rename.add("*rm " + sftpQuoted(asideName));
+            if (!rename.complete())
+                return false;
+            outcome = performSftp("/~/", rename, Commands{}, nothing, ServerStep::Renaming);
+            finish(outcome);
+            if (outcome.code == CURLE_OK)
+                return true;
+            if (!outcome.loggedIn || stopped())
+                break;
+            // The old file back in its place, if it was moved aside.
+            Commands restore;
+            restore.add("*rename " + sftpQuoted(asideName) + " " + sftpQuoted(finalName));
+            if (!restore.complete())
+                break;
+            finish(performSftp("/~/", restore, Commands{}, nothing, ServerStep::Renaming));
+            if (stopped())
+                break;
+        }
         fail(endsConnection(outcome.code, ConnectionKind::Sftp) ? FailureCause::ConnectionLost
                                                                 : FailureCause::RenameRefused,
              finalName);
-        return kFtpFailed;
+        return false;
+    }
+
+    // After each perform: whether the connection is gone (a host key refused
+    // ends it on purpose, and a cancel is the user's: neither is a loss of
+    // the connection), and whether a later call may find it still there.
+    void finish(const SftpOutcome& outcome)
+    {
+        const bool ended = endsConnection(outcome.code, ConnectionKind::Sftp);
+        const bool refusedKey = m_state.failure.cause == FailureCause::HostKeyUnknown ||
+                                m_state.failure.cause == FailureCause::HostKeyChanged;
+        m_state.lost = ended && !refusedKey && !cancelled();
+        m_state.mayHaveConnection = outcome.loggedIn && !ended && !stopped();
     }
 };
 

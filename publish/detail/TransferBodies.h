@@ -5,6 +5,8 @@
 #include "files/InputFile.h"
 #include "publish/FtpClient.h"
 
+#include <curl/curl.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -18,7 +20,8 @@ namespace pf::publish::detail {
 // file. libcurl pulls the passes through its read callback, one pass per
 // send; passes it did not pull (the server refused the file or the transfer
 // broke off) are run afterwards without sending, so the progress values are
-// the same whatever happened on the wire.
+// the same whatever happened on the wire. A cancel (asked right after each
+// keep-alive) ends the transfer at that pass, and no pass runs after it.
 class UploadPasses {
 public:
     UploadPasses(const std::string& localPath, TransferProgress* progress)
@@ -40,6 +43,7 @@ public:
     bool started() const { return m_done > 0; }
     // The bytes handed to libcurl so far.
     std::uint64_t bytesRead() const { return m_bytes; }
+    bool cancelled() const { return m_cancelled; }
 
     static std::size_t onRead(char* buffer, std::size_t size, std::size_t count, void* self)
     {
@@ -50,7 +54,7 @@ public:
     void runRemainingPasses()
     {
         std::vector<char> scratch(m_chunk);
-        while (m_done < m_passes)
+        while (m_done < m_passes && !m_cancelled)
             (void)nextPass(scratch.data(), scratch.size());
     }
 
@@ -63,6 +67,10 @@ private:
         if (m_progress) {
             m_progress->setProgress(static_cast<int>((m_done * 100 + m_passes - 1) / m_passes));
             m_progress->keepAlive();
+            if (m_progress->transferCancelled()) {
+                m_cancelled = true;
+                return CURL_READFUNC_ABORT; // libcurl ends with CURLE_ABORTED_BY_CALLBACK
+            }
         }
         const std::size_t wanted = capacity < m_chunk ? capacity : m_chunk;
         const std::size_t read =
@@ -77,6 +85,7 @@ private:
     std::uint64_t m_passes = 0;
     std::uint64_t m_done = 0;
     std::uint64_t m_bytes = 0;
+    bool m_cancelled = false;
 };
 
 // A small file held in memory, sent (StoreText) or received (ReadText) on

@@ -12,6 +12,7 @@
 #include "imaging/jpeg/JpegCodec.h"
 #include "job/JobHost.h"
 #include "publish/GalleryUpload.h"
+#include "publish/ServerMark.h"
 #include "publish/TrustedHosts.h"
 #include "tests/support/FtpTestServer.h"
 #include "tests/support/SecureServers.h"
@@ -313,6 +314,42 @@ TEST_F(PublishingPanel, PublishingAsksForThePasswordWhenThePanelHasNone)
               texts.end());
     for (const auto& text : texts)
         EXPECT_EQ(text.find(server.password()), std::string::npos) << text;
+}
+
+// "Abbrechen" stays usable while the gallery is uploaded: a click stops the
+// upload at once, nothing more is sent, and the window says the upload was
+// cancelled, not that the server failed; the gallery itself is complete and
+// the form comes back.
+TEST_F(PublishingPanel, AbbrechenStopsTheUpload)
+{
+    publish::testing::FtpTestServer server;
+    ASSERT_TRUE(server.started());
+    prepare(server.hostText(), server.user(), server.password(), 2);
+    window.click(kBuild);
+    window.waitUntilShown([](const ui::ScriptedWindow& shown) {
+        return shown.isVisible(kUploadStatus) && shown.text(kUploadStatus).starts_with("Upload :");
+    });
+    window.click(kCancel);
+    window.waitForIdle();
+    window.answerMessage(ui::MessageAnswer::No); // "Datei"
+    runScript();
+
+    EXPECT_TRUE(window.droppedActions().empty()) << window.droppedActions().front();
+    int galleryFilesStored = 0;
+    for (const std::string& name : server.storedFiles())
+        galleryFilesStored += name != publish::kServerMarkName ? 1 : 0;
+    EXPECT_LE(galleryFilesStored, 1) << "only the file on its way when the click came";
+    const auto texts = messageTexts();
+    const std::string cancelled = std::string(job::texts::kUploadCancelledTitle) + ": " +
+                                  std::string(job::texts::kUploadCancelledText) + "\r";
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const std::string& text) {
+        return text.starts_with(cancelled) && text.ends_with(" Dateien fehlen auf dem Server.");
+    }));
+    for (const std::string& text : texts)
+        EXPECT_FALSE(text.starts_with(std::string(gallery::texts::kErrorTitle))) << text;
+    EXPECT_TRUE(fs::exists(temp / "galerie/html/vorsch0.html"));
+    EXPECT_TRUE(window.isEnabled(kBuild));
+    EXPECT_FALSE(window.isEnabled(kCancel));
 }
 
 // FTPS (the default) to a server without TLS: the window asks whether to

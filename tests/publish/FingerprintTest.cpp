@@ -157,13 +157,13 @@ TEST(TemporaryName, IsHiddenBesideTheFileAndLeadsBack)
     EXPECT_FALSE(nameBehindTemporary("html/..pf-upload"));
 }
 
-// Every cause has German words; a password given to the transport never
-// shows in them.
+// Every cause, and every step a server can stop answering at, has German
+// words of its own; a password given to the transport never shows in them.
 TEST(TransferFailure, EveryCauseHasItsOwnGermanWords)
 {
     std::set<std::string> seen;
     for (int cause = static_cast<int>(FailureCause::NoSuchHost);
-         cause <= static_cast<int>(FailureCause::ConnectionLost); ++cause) {
+         cause <= static_cast<int>(FailureCause::Cancelled); ++cause) {
         TransferFailure failure;
         failure.cause = static_cast<FailureCause>(cause);
         failure.host = "ftp.example.org";
@@ -175,6 +175,20 @@ TEST(TransferFailure, EveryCauseHasItsOwnGermanWords)
         SCOPED_TRACE(text);
         EXPECT_FALSE(text.empty());
         EXPECT_TRUE(seen.insert(text).second) << "two causes read alike";
+    }
+    // A server that stopped answering: each step in words of its own.
+    for (int step = static_cast<int>(ServerStep::Connecting);
+         step <= static_cast<int>(ServerStep::Renaming); ++step) {
+        TransferFailure failure;
+        failure.cause = FailureCause::NoAnswer;
+        failure.step = static_cast<ServerStep>(step);
+        failure.host = "ftp.example.org";
+        failure.name = "html/vorsch0.html";
+        failure.secondsWaited = 15;
+        const std::string text = failureText(failure);
+        SCOPED_TRACE(text);
+        EXPECT_NE(text.find("15 Sekunden"), std::string::npos);
+        EXPECT_TRUE(seen.insert(text).second) << "two steps read alike";
     }
     EXPECT_TRUE(failureText(TransferFailure{}).empty());
 }

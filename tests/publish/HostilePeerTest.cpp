@@ -31,17 +31,25 @@ namespace fs = std::filesystem;
 // "silent" and "drop" act as a server until a file is to be stored, then
 // never answer or close the connection; "nopassive" refuses EPSV and PASV;
 // "full" opens a passive data connection and answers every STOR with 552;
-// "notls" refuses AUTH TLS. Every connection and every line received goes to
-// the log, one line each.
+// "notls" refuses AUTH TLS. "stall:VERB" is a whole server (passive data
+// connections, STOR, SIZE, RNFR/RNTO, DELE, RETR) that stops answering at
+// VERB and is never heard of again on that connection: "stall:greeting"
+// greets no one, "stall:AUTH" says yes to TLS and then never shakes hands,
+// "stall:DATA" stops reading a file's bytes after a few, and "stall:226"
+// reads them all but never confirms the store; it has no file to RETR. Every connection and every
+// line received goes to the log, one line each.
 const char* const kPeerScript = R"PY(
 import socket, sys, threading
 mode, port_file, log_file = sys.argv[1:4]
+stall = mode[len("stall:"):] if mode.startswith("stall:") else None
 log_lock = threading.Lock()
 def log(text):
     with log_lock, open(log_file, "a") as out:
         out.write(text + "\n")
+def hold():
+    threading.Event().wait(120)  # until the test ends the peer
 def serve(connection):
-    connection.settimeout(30)
+    connection.settimeout(120)
     reader = connection.makefile("rb")
     def reply(text):
         connection.sendall((text + "\r\n").encode())
@@ -50,8 +58,32 @@ def serve(connection):
         connection.sendall(b"SSH-2.0-OpenSSH_9.2p1 Debian-2\r\n")
     elif mode == "garbage":
         connection.sendall(b"hello there\r\n")
+    elif stall == "greeting":
+        hold()
+        return
     else:
         reply("220 almost a server")
+    data = {"thread": None, "received": 0}
+    def open_passive():
+        listener = socket.socket()
+        if stall == "DATA":
+            listener.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+        listener.bind(("127.0.0.1", 0))
+        listener.listen(1)
+        def run():
+            channel, _ = listener.accept()
+            while True:
+                chunk = channel.recv(4096)
+                if not chunk:
+                    break
+                data["received"] += len(chunk)
+                if stall == "DATA" and data["received"] >= 8192:
+                    hold()
+            channel.close()
+        data["received"] = 0
+        data["thread"] = threading.Thread(target=run, daemon=True)
+        data["thread"].start()
+        return listener.getsockname()[1]
     try:
         for raw in reader:
             line = raw.decode("latin-1").rstrip("\r\n")
@@ -59,6 +91,11 @@ def serve(connection):
             if mode in ("ssh", "garbage"):
                 continue
             word = line.split(" ")[0].upper()
+            if word == stall:
+                if word == "AUTH":
+                    reply("234 go ahead")
+                hold()
+                break
             if word == "USER": reply("331 password please")
             elif word == "PASS": reply("230 logged in")
             elif word == "PWD": reply('257 "/" is the folder')
@@ -66,6 +103,8 @@ def serve(connection):
             elif word == "CWD": reply("250 entered")
             elif word in ("TYPE", "EPRT", "PORT"): reply("200 fine")
             elif word == "AUTH": reply("500 no such command")
+            elif word == "EPSV" and stall:
+                reply("229 Entering Extended Passive Mode (|||%d|)" % open_passive())
             elif word == "EPSV" and mode == "full":
                 data = socket.socket()
                 data.bind(("127.0.0.1", 0))
@@ -74,6 +113,18 @@ def serve(connection):
                 reply("229 Entering Extended Passive Mode (|||%d|)" % data.getsockname()[1])
             elif word == "STOR" and mode == "full":
                 reply("552 Requested file action aborted. Exceeded storage allocation.")
+            elif word == "STOR" and stall:
+                reply("150 go ahead")
+                data["thread"].join()
+                if stall == "226":
+                    hold()
+                    break
+                reply("226 stored")
+            elif word == "RETR" and stall: reply("550 not there")
+            elif word == "SIZE" and stall: reply("213 %d" % data["received"])
+            elif word == "RNFR" and stall: reply("350 go on")
+            elif word == "RNTO" and stall: reply("250 renamed")
+            elif word == "DELE" and stall: reply("250 deleted")
             elif word == "QUIT":
                 reply("221 bye")
                 break
@@ -294,6 +345,133 @@ TEST_F(HostilePeerTest, FtpsSendsNoLoginToAServerWithoutTls)
     EXPECT_EQ(peer.count("AUTH TLS"), 1);
     EXPECT_EQ(peer.count("USER"), 0);
     EXPECT_EQ(peer.count("PASS"), 0);
+}
+
+// Every step of a call has the time limit: a peer that stops answering at
+// any command, in the TLS or SSH handshake, or in the middle of a file's
+// bytes ends the call with the step that got no answer, named in the words
+// the user reads, and nothing that should follow that step is sent.
+TEST_F(HostilePeerTest, EveryStepThatGetsNoAnswerEndsTheCallAndIsNamed)
+{
+    // Larger than what the socket buffers on both sides take in before the
+    // peer's window closes.
+    const std::string large = m_gallery + "gross.jpg";
+    pf::testing::writeFileText(large, std::string(8 << 20, 'x'));
+    const std::string small = m_gallery + "bilder/img0.jpg";
+    struct Case {
+        const char* why;
+        const char* mode;
+        ConnectionKind kind;
+        FtpOperation operation;
+        std::string name1;
+        std::string name2;
+        FtpResult result;
+        ServerStep step;
+        Reason words;
+        std::string named;   // what the words name: a file, a folder, "TLS" or "SSH"
+        const char* notSent; // what must not have followed; "" for nothing to check
+    };
+    const Case cases[] = {
+        {"no greeting", "stall:greeting", ConnectionKind::Ftp, FtpOperation::CreateFolder, "html",
+         "", kFtpNoConnection, ServerStep::Connecting, Reason::StepConnecting, "", "USER"},
+        {"TLS accepted, but no handshake: nothing of the login goes out", "stall:AUTH",
+         ConnectionKind::Ftps, FtpOperation::CreateFolder, "html", "", kFtpNoConnection,
+         ServerStep::Handshake, Reason::StepHandshake, "TLS", "USER"},
+        {"an SSH server that never shows its key", "stall:greeting", ConnectionKind::Sftp,
+         FtpOperation::CreateFolder, "html", "", kFtpNoConnection, ServerStep::Handshake,
+         Reason::StepHandshake, "SSH", ""},
+        {"the user name", "stall:USER", ConnectionKind::Ftp, FtpOperation::CreateFolder, "html", "",
+         kFtpNoConnection, ServerStep::Login, Reason::StepLogin, "", "PASS"},
+        {"the password", "stall:PASS", ConnectionKind::Ftp, FtpOperation::CreateFolder, "html", "",
+         kFtpNoConnection, ServerStep::Login, Reason::StepLogin, "", "MKD"},
+        {"a folder made", "stall:MKD", ConnectionKind::Ftp, FtpOperation::CreateFolder, "html", "",
+         kFtpFailed, ServerStep::MakeFolder, Reason::StepMakeFolder, "html", ""},
+        {"a file deleted", "stall:DELE", ConnectionKind::Ftp, FtpOperation::DeleteFile,
+         "html/alt.html", "", kFtpFailed, ServerStep::DeleteFile, Reason::StepDeleteFile,
+         "html/alt.html", ""},
+        {"the passive data connection", "stall:EPSV", ConnectionKind::Ftp,
+         FtpOperation::UploadWithProgress, small, "bilder/img0.jpg", kFtpFailed,
+         ServerStep::DataConnection, Reason::StepDataConnection, "", "STOR"},
+        {"a file's bytes stop being taken", "stall:DATA", ConnectionKind::Ftp,
+         FtpOperation::UploadWithProgress, large, "bilder/gross.jpg", kFtpFailed,
+         ServerStep::Sending, Reason::StepSending, "bilder/gross.jpg", "SIZE"},
+        {"the bytes arrive, the store is never confirmed", "stall:226", ConnectionKind::Ftp,
+         FtpOperation::UploadWithProgress, small, "bilder/img0.jpg", kFtpFailed,
+         ServerStep::Sending, Reason::StepSending, "bilder/img0.jpg", "SIZE"},
+        {"the size check", "stall:SIZE", ConnectionKind::Ftp, FtpOperation::UploadWithProgress,
+         small, "bilder/img0.jpg", kFtpFailed, ServerStep::CheckingSize, Reason::StepCheckingSize,
+         "bilder/img0.jpg", "RNFR"},
+        {"the rename into place", "stall:RNFR", ConnectionKind::Ftp,
+         FtpOperation::UploadWithProgress, small, "bilder/img0.jpg", kFtpFailed,
+         ServerStep::Renaming, Reason::StepRenaming, "bilder/img0.jpg", "RNTO"},
+        {"the rename's second half: the old file is not deleted to make room", "stall:RNTO",
+         ConnectionKind::Ftp, FtpOperation::UploadWithProgress, small, "bilder/img0.jpg",
+         kFtpFailed, ServerStep::Renaming, Reason::StepRenaming, "bilder/img0.jpg", "DELE"},
+        {"reading the upload's mark", "stall:RETR", ConnectionKind::Ftp, FtpOperation::ReadText, "",
+         ".pictureforge", kFtpFailed, ServerStep::Reading, Reason::StepReading, ".pictureforge",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        HostilePeer peer(c.mode);
+        ASSERT_TRUE(peer.started());
+        FtpSession session(std::chrono::seconds(1));
+        FtpSession::Request request;
+        request.kind = c.kind;
+        request.host = peer.hostText();
+        request.user = "nutzer";
+        request.password = "geheim";
+        request.operation = c.operation;
+        request.name1 = c.name1;
+        request.name2 = c.name2;
+        std::string received;
+        request.received = &received;
+
+        EXPECT_EQ(session.run(request), c.result);
+        const TransferFailure& failure = session.lastFailure();
+        EXPECT_EQ(failure.cause, FailureCause::NoAnswer);
+        EXPECT_EQ(failure.step, c.step);
+        EXPECT_EQ(failureText(failure),
+                  reasonText(Reason::ServerStoppedAnswering,
+                             {peer.hostText(), reasonText(c.words, {c.named}), 1}));
+        EXPECT_TRUE(session.lostConnection());
+        if (*c.notSent) {
+            EXPECT_EQ(peer.count(c.notSent), 0);
+        }
+    }
+}
+
+// The user's cancel ends a call at once, even one whose server has stopped
+// answering (the time limit here is far away): the file is not renamed into
+// place, and the call says it was cancelled, not that the server failed.
+TEST_F(HostilePeerTest, ACancelEndsAStalledCallAtOnce)
+{
+    struct CancellingProgress : TransferProgress {
+        const HostilePeer* peer = nullptr;
+        void setProgress(int) override {}
+        void keepAlive() override {}
+        // Once the file's bytes are on their way.
+        bool transferCancelled() override { return peer->count("STOR") > 0; }
+    } progress;
+    HostilePeer peer("stall:226");
+    ASSERT_TRUE(peer.started());
+    progress.peer = &peer;
+    FtpSession session(std::chrono::seconds(60));
+    FtpSession::Request request;
+    request.kind = ConnectionKind::Ftp;
+    request.host = peer.hostText();
+    request.user = "nutzer";
+    request.password = "geheim";
+    request.operation = FtpOperation::UploadWithProgress;
+    request.name1 = m_gallery + "bilder/img0.jpg";
+    request.name2 = "bilder/img0.jpg";
+    request.progress = &progress;
+
+    EXPECT_EQ(session.run(request), kFtpFailed);
+    EXPECT_EQ(session.lastFailure().cause, FailureCause::Cancelled);
+    EXPECT_EQ(failureText(session.lastFailure()), reasonText(Reason::UploadCancelled));
+    EXPECT_FALSE(session.lostConnection());
+    EXPECT_EQ(peer.count("RNFR"), 0);
 }
 
 } // namespace

@@ -320,6 +320,15 @@ void ServerProcess::stop()
     m_pid = -1;
 }
 
+void ServerProcess::freeze()
+{
+    if (m_pid <= 0)
+        return;
+    ::kill(m_pid, SIGSTOP);
+    for (const pid_t session : descendantsOf(m_pid))
+        ::kill(session, SIGSTOP);
+}
+
 TestCertificate makeSelfSignedCertificate(const std::string& folder, const std::string& name,
                                           const std::string& commonName)
 {
@@ -461,10 +470,10 @@ int VsftpdServer::reusedDataSessions() const
     return occurrences(pf::testing::readFileText(m_log), ", reused,");
 }
 
-SshdServer::SshdServer(const std::string& folder) : m_folder(folder)
+SshdServer::SshdServer(const std::string& folder, const SshdOptions& options) : m_folder(folder)
 {
-    const std::string hostKey = folder + "/ssh_host_ed25519_key";
-    if (!makeSshKey(hostKey, ""))
+    const std::string hostKey = folder + "/ssh_host_" + options.hostKeyType + "_key";
+    if (!makeSshKey(hostKey, "", options.hostKeyType))
         return;
     m_fingerprint = sshKeyFingerprint(hostKey + ".pub");
     const std::string publicKey = trimmed(pf::testing::readFileText(hostKey + ".pub"));
@@ -481,8 +490,10 @@ SshdServer::SshdServer(const std::string& folder) : m_folder(folder)
                         "/sshd.pid\nPasswordAuthentication yes\n"
                         "KbdInteractiveAuthentication no\nPubkeyAuthentication yes\n"
                         "AuthorizedKeysFile .ssh/authorized_keys\nUsePAM yes\n"
-                        "StrictModes no\nSubsystem sftp internal-sftp\nLogLevel VERBOSE\n"
-                        "MaxStartups 100\nMaxSessions 100\n");
+                        "StrictModes no\nSubsystem sftp " +
+                        options.sftpServer +
+                        "\nLogLevel VERBOSE\nMaxStartups 100\nMaxSessions 100\n" +
+                        options.moreConfig);
         if (m_process.start({"/usr/sbin/sshd", "-D", "-f", config, "-E", m_log},
                             folder + "/sshd.out", port))
             m_port = port;
@@ -494,9 +505,9 @@ std::string SshdServer::knownHostsLine() const
     return "[127.0.0.1]:" + std::to_string(m_port) + " " + m_publicKey + "\n";
 }
 
-bool makeSshKey(const std::string& path, const std::string& passphrase)
+bool makeSshKey(const std::string& path, const std::string& passphrase, const std::string& type)
 {
-    return runTool({"/usr/bin/ssh-keygen", "-q", "-t", "ed25519", "-N", passphrase, "-C",
+    return runTool({"/usr/bin/ssh-keygen", "-q", "-t", type, "-N", passphrase, "-C",
                     "pictureforge-test", "-f", path}) == 0;
 }
 

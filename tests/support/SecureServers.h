@@ -58,6 +58,10 @@ public:
     bool start(const std::vector<std::string>& argv, const std::string& logFile, int port);
     // Ends it at once (SIGKILL) by its process id and waits for it.
     void stop();
+    // Stops (SIGSTOP) it and every process it started, as a server that
+    // hangs: the kernel still takes bytes for them until their buffers are
+    // full, and nothing answers. stop() ends them all the same.
+    void freeze();
     bool running() const { return m_pid > 0; }
 
 private:
@@ -101,6 +105,7 @@ public:
     int port() const { return m_port; }
     std::string hostText() const { return "127.0.0.1:" + std::to_string(m_port); }
     void stop() { m_process.stop(); }
+    void freeze() { m_process.freeze(); }
     const std::string& logFile() const { return m_log; }
 
     // The lines of the protocol log: "<pid> > <command>" and "<pid> < <reply>".
@@ -121,16 +126,27 @@ private:
     int m_port = 0;
 };
 
-// sshd on loopback with the internal SFTP server and one ed25519 host key;
-// password and public key logins allowed.
+// What an SshdServer is made with beyond its defaults.
+struct SshdOptions {
+    // The kind of its one host key, as ssh-keygen -t takes it.
+    std::string hostKeyType = "ed25519";
+    // The SFTP server's command line; the one built into sshd by default.
+    std::string sftpServer = "internal-sftp";
+    // More lines for its configuration ("HostKeyAlgorithms +ssh-rsa").
+    std::string moreConfig;
+};
+
+// sshd on loopback with an SFTP server and one host key (ed25519 unless the
+// options say otherwise); password and public key logins allowed.
 class SshdServer {
 public:
-    explicit SshdServer(const std::string& folder);
+    explicit SshdServer(const std::string& folder, const SshdOptions& options = {});
 
     bool started() const { return m_port > 0; }
     int port() const { return m_port; }
     std::string hostText() const { return "127.0.0.1:" + std::to_string(m_port); }
     void stop() { m_process.stop(); }
+    void freeze() { m_process.freeze(); }
     // The host key's fingerprint as ssh-keygen -l -E sha256 prints it.
     const std::string& fingerprint() const { return m_fingerprint; }
     // A known_hosts line for this server's key ("[127.0.0.1]:port ssh-ed25519 ...").
@@ -146,8 +162,10 @@ private:
     int m_port = 0;
 };
 
-// A new ed25519 key pair at path (and path + ".pub"); passphrase may be "".
-bool makeSshKey(const std::string& path, const std::string& passphrase);
+// A new key pair at path (and path + ".pub"), of the kind ssh-keygen -t
+// takes; passphrase may be "".
+bool makeSshKey(const std::string& path, const std::string& passphrase,
+                const std::string& type = "ed25519");
 // The fingerprint ssh-keygen prints for the public key file.
 std::string sshKeyFingerprint(const std::string& publicKeyFile);
 

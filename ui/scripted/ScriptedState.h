@@ -52,7 +52,8 @@ struct ScriptedWindow::Action {
         Delete,
         Close,
         Run,
-        Idle
+        Idle,
+        Until
     };
     Kind kind = Kind::Click;
     ControlId id = kNoControl;
@@ -60,6 +61,7 @@ struct ScriptedWindow::Action {
     std::string text;
     std::function<void(ScriptedWindow&)> step;
     std::vector<std::string> paths;
+    std::function<bool(const ScriptedWindow&)> seen = nullptr; // Until
 };
 
 namespace scripted {

@@ -96,6 +96,13 @@ void ScriptedWindow::waitForIdle()
     m_actions.push_back({Action::Kind::Idle, kNoControl, 0, {}, {}, {}});
 }
 
+void ScriptedWindow::waitUntilShown(std::function<bool(const ScriptedWindow&)> seen)
+{
+    Action action{Action::Kind::Until, kNoControl, 0, {}, {}, {}};
+    action.seen = std::move(seen);
+    m_actions.push_back(std::move(action));
+}
+
 std::size_t ScriptedWindow::pendingActions() const
 {
     return m_actions.size();
@@ -127,6 +134,7 @@ void ScriptedWindow::perform(Action& action)
         action.step(*this);
         return;
     case Kind::Idle:
+    case Kind::Until:
         return;
     case Kind::Close:
         performClose(action);
@@ -338,6 +346,11 @@ std::optional<Event> ScriptedWindow::takeAction(bool blocking)
             return std::nullopt;
         if (m_actions.front().kind == Action::Kind::Idle && !blocking)
             return std::nullopt;
+        if (m_actions.front().kind == Action::Kind::Until && !m_actions.front().seen(*this)) {
+            if (!blocking)
+                return std::nullopt;
+            dropAction(m_actions.front(), "what it waited for was never shown");
+        }
         Action action = std::move(m_actions.front());
         m_actions.pop_front();
         perform(action);

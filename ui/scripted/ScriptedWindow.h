@@ -66,6 +66,12 @@ public:
     // polls until a blocking wait comes: the user waits until the program is
     // idle (say, until a long build has ended) before going on.
     void waitForIdle();
+    // Holds back the actions queued after this point until the window shows
+    // what seen looks for (checked at every wait and poll): the user watches
+    // the window, say, until an upload's status line appears, before going
+    // on. When a blocking wait comes first, the program is idle and will not
+    // show it any more: the wait is over, recorded in droppedActions().
+    void waitUntilShown(std::function<bool(const ScriptedWindow&)> seen);
     std::size_t pendingActions() const;
 
     // ---- Answers the dialogs will get, each kind in its own queue ----------
