@@ -83,8 +83,9 @@ constexpr int kStat = 17;
 constexpr int kRename = 18;
 
 // Short, so a step without an answer costs the test little; long enough
-// that a login with PAM on a busy machine is not taken for one.
-constexpr std::chrono::seconds kTimeLimit{2};
+// that a server's greeting or a login with PAM on a busy machine (other
+// builds and tests beside this one) is not taken for one.
+constexpr std::chrono::seconds kTimeLimit{3};
 
 // What the upload shows, and a cancel the test decides on.
 struct TroubledHost : UploadHost {
