@@ -13,29 +13,31 @@ namespace pf::publish {
 
 enum class FailureCause {
     None,
-    NoSuchHost,           // the name resolves to no address
-    ConnectionRefused,    // nothing listens on the port (or a firewall says no)
-    NoAnswer,             // the server stopped answering for the time limit (step)
-    NotAServer,           // the peer speaks neither FTP nor SSH as expected
-    TlsRequired,          // ftp: the server insists on TLS
-    NoTls,                // ftps: the server offers no TLS
-    TlsFailed,            // the TLS handshake failed for another reason
-    CertificateUnknown,   // it does not verify and the user has not trusted it
-    CertificateChanged,   // another certificate than the one the user trusted
-    HostKeyUnknown,       // sftp: in neither known_hosts nor our list
-    HostKeyChanged,       // sftp: another key than the known one
-    LoginRefused,         // user name, password or key refused
-    KeyFileUnusable,      // sftp: the key file cannot be read
-    FolderRefused,        // a remote folder can be neither made nor entered
-    PassiveRefused,       // EPSV and PASV both refused
-    ActiveFailed,         // PORT/EPRT refused, or the server never connected back
-    ActiveTlsUnavailable, // ftps in active mode: libcurl before 8.0 cannot (curl #10666)
-    DiskFull,             // 552 (or 452), or SFTP's "no space"
-    FileRefused,          // the server refused to take a file for another reason
-    SizeMismatch,         // a file arrived with another size than was sent
-    RenameRefused,        // the file could not be renamed into place
-    ConnectionLost,       // the connection broke off after the login
-    Cancelled,            // the user cancelled the upload
+    NoSuchHost,             // the name resolves to no address
+    ConnectionRefused,      // nothing listens on the port (or a firewall says no)
+    NoAnswer,               // the server stopped answering for the time limit (step)
+    NotAServer,             // the peer speaks neither FTP nor SSH as expected
+    TlsRequired,            // ftp: the server insists on TLS
+    NoTls,                  // ftps: the server offers no TLS
+    TlsFailed,              // the TLS handshake failed for another reason
+    CertificateUnknown,     // it does not verify and the user has not trusted it
+    CertificateChanged,     // another certificate than the one the user trusted
+    HostKeyUnknown,         // sftp: in neither known_hosts nor our list
+    HostKeyChanged,         // sftp: another key than the known one
+    LoginRefused,           // user name, password or key refused
+    KeyFileUnusable,        // sftp: the key file cannot be read
+    FolderRefused,          // a remote folder can be neither made nor entered
+    PassiveRefused,         // EPSV and PASV both refused
+    ActiveFailed,           // PORT/EPRT refused, or the server never connected back
+    ActiveTlsUnavailable,   // ftps in active mode: libcurl before 8.0 cannot (curl #10666)
+    DiskFull,               // 552 (or 452), or SFTP's "no space"
+    FileRefused,            // the server refused to take a file for another reason
+    SizeMismatch,           // a file arrived with another size than was sent
+    RenameRefused,          // the file could not be renamed into place
+    ConnectionLost,         // the connection broke off after the login
+    Cancelled,              // the user cancelled the upload
+    HostKeyKindUnsupported, // sftp: only host key kinds libssh2 cannot check
+    SshHandshakeFailed,     // sftp: an SSH server, but no SSH connection came about
 };
 
 // What a call was doing when the server stopped answering (NoAnswer). The
@@ -78,6 +80,9 @@ struct TransferFailure {
     // (the time limit, in seconds).
     ServerStep step = ServerStep::Unknown;
     int secondsWaited = 0;
+    // HostKeyKindUnsupported: the host key kinds the server offered
+    // ("rsa-sha2-512, rsa-sha2-256").
+    std::string offeredHostKeys;
 
     bool failed() const { return cause != FailureCause::None; }
     // The server showed a certificate or key the user could choose to trust.
