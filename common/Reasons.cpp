@@ -273,6 +273,17 @@ constexpr ReasonEntry kReasons[] = {
     {Reason::StepCheckingSize, "beim Prüfen der Größe von „{1}“"},
     {Reason::StepRenaming, "beim Umbenennen von „{1}“ an seinen Platz"},
     {Reason::UploadCancelled, "Das Hochladen wurde abgebrochen"},
+    {Reason::HostKeyKindUnsupported,
+     "Der Server „{1}“ weist sich nur mit Schlüsselarten aus, die dieses Programm nicht prüfen "
+     "kann ({2})"},
+    {Reason::HostKeyRsaNeedsSha1,
+     "RSA-Schlüssel prüft die hier eingesetzte libssh2 nur mit SHA-1 (ssh-rsa), und das bietet "
+     "der Server nicht mehr an"},
+    {Reason::AskForCheckableHostKey,
+     "Bitten Sie den Anbieter um einen Ed25519- oder ECDSA-Schlüssel für den Server, oder wählen "
+     "Sie FTPS"},
+    {Reason::SshHandshakeFailed,
+     "Die verschlüsselte Verbindung (SSH) zum Server kam nicht zustande"},
 
     // cli/
     {Reason::NoPicturesInFolder,

@@ -239,6 +239,10 @@ enum class Reason {
     StepCheckingSize,
     StepRenaming,
     UploadCancelled,
+    HostKeyKindUnsupported,
+    HostKeyRsaNeedsSha1,
+    AskForCheckableHostKey,
+    SshHandshakeFailed,
 
     // cli/
     NoPicturesInFolder,

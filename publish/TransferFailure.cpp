@@ -40,6 +40,26 @@ std::string stepText(const TransferFailure& failure)
     return {};
 }
 
+// Whether every host key kind offered is RSA signed with SHA-2, which
+// libssh2 before 1.11 cannot check.
+bool offersOnlyRsaWithSha2(std::string_view offered)
+{
+    bool any = false;
+    while (!offered.empty()) {
+        const std::size_t comma = offered.find(',');
+        std::string_view kind = offered.substr(0, comma);
+        while (kind.starts_with(' '))
+            kind.remove_prefix(1);
+        if (!kind.empty()) {
+            if (!kind.starts_with("rsa-sha2-"))
+                return false;
+            any = true;
+        }
+        offered = comma == std::string_view::npos ? std::string_view() : offered.substr(comma + 1);
+    }
+    return any;
+}
+
 } // namespace
 
 std::string failureText(const TransferFailure& failure)
@@ -110,6 +130,15 @@ std::string failureText(const TransferFailure& failure)
         return reasonText(Reason::EncryptionDisappeared, {server});
     case FailureCause::Cancelled:
         return reasonText(Reason::UploadCancelled);
+    case FailureCause::HostKeyKindUnsupported: {
+        std::string text =
+            reasonText(Reason::HostKeyKindUnsupported, {server, failure.offeredHostKeys});
+        if (offersOnlyRsaWithSha2(failure.offeredHostKeys))
+            text += ": " + reasonText(Reason::HostKeyRsaNeedsSha1);
+        return text + ". " + reasonText(Reason::AskForCheckableHostKey);
+    }
+    case FailureCause::SshHandshakeFailed:
+        return reasonText(Reason::SshHandshakeFailed);
     }
     return {};
 }

@@ -38,7 +38,9 @@ enum class FailureCause {
     // ftps: a server whose certificate the user trusted now offers no TLS
     // at all, as a man in the middle stripping it would show it.
     EncryptionDisappeared,
-    Cancelled, // the user cancelled the upload
+    Cancelled,              // the user cancelled the upload
+    HostKeyKindUnsupported, // sftp: only host key kinds libssh2 cannot check
+    SshHandshakeFailed,     // sftp: an SSH server, but no SSH connection came about
 };
 
 // What a call was doing when the server stopped answering (NoAnswer). The
@@ -81,6 +83,9 @@ struct TransferFailure {
     // (the time limit, in seconds).
     ServerStep step = ServerStep::Unknown;
     int secondsWaited = 0;
+    // HostKeyKindUnsupported: the host key kinds the server offered
+    // ("rsa-sha2-512, rsa-sha2-256").
+    std::string offeredHostKeys;
 
     bool failed() const { return cause != FailureCause::None; }
     // The server showed a certificate or key the user could choose to trust.

@@ -68,6 +68,8 @@ FILE_ACCESS_EXCEPTIONS = {
         "isatty: whether the terminal can show a progress bar and take answers",
     ("imaging/detail/Allocate.cpp", "unistd.h"):
         "sysconf: the machine's memory, which bounds a picture's pixels",
+    ("publish/detail/SshOffer.cpp", "unistd.h"):
+        "close: the socket that reads an SSH server's offer, no file",
 }
 
 SOURCE_SUFFIXES = (".cpp", ".h", ".hpp", ".cc", ".cxx")

@@ -7,6 +7,7 @@
 #include "files/InputFile.h"
 #include "publish/Fingerprint.h"
 #include "publish/detail/SessionCall.h"
+#include "publish/detail/SshOffer.h"
 
 #include <algorithm>
 #include <optional>
@@ -125,6 +126,15 @@ struct SshTrace {
     }
 };
 
+// The words of a list of names: "a, b, c".
+std::string joined(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
 class SftpCall : public CallBase {
 public:
     using CallBase::CallBase;
@@ -133,6 +143,10 @@ public:
         CURLcode code = CURLE_OK;
         bool loggedIn = false;
         curl_off_t size = -1; // a stat's size
+        // A new connection reached the server, but no SSH session came
+        // about before the host key (libssh2 found no method to agree on,
+        // or the peer speaks no SSH).
+        bool handshakeFailed = false;
     };
 
     // One SFTP perform: urlPath is the URL path, commands run before the
@@ -196,6 +210,8 @@ public:
             const bool newConnection = madeConnection(easy);
             outcome.loggedIn =
                 newConnection ? trace.authenticated : !endsConnection(outcome.code, m_request.kind);
+            outcome.handshakeFailed = newConnection && trace.connected && !check.called &&
+                                      !stopped() && outcome.code != CURLE_OK;
             curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &outcome.size);
             const bool moved =
                 (body.passes && body.passes->started()) || (body.text && body.text->moved > 0);
@@ -220,8 +236,37 @@ public:
 
     void failSftpLogin(const SftpOutcome& outcome)
     {
+        if (outcome.handshakeFailed) {
+            failHandshake();
+            return;
+        }
         FailureCause cause = causeBeforeLogin(outcome.code, ConnectionKind::Sftp);
         fail(cause, cause == FailureCause::LoginRefused ? m_request.keyFile : std::string());
+    }
+
+    // No SSH session came about: libssh2 tells no more than that the keys
+    // could not be exchanged, so the server's offer is read to say why. A
+    // server whose host key kinds libssh2 cannot check (Debian 12's libssh2
+    // against an RSA-only OpenSSH 8.8 or later) is told so, with what to do.
+    void failHandshake()
+    {
+        const std::optional<SshOffer> offer =
+            readSshOffer(m_endpoint.host, m_endpoint.port, m_state.timeLimit);
+        if (!offer) {
+            fail(FailureCause::NotAServer);
+            return;
+        }
+        const std::vector<std::string> checkable = checkableHostKeyKinds();
+        const bool anyCheckable = std::any_of(
+            offer->hostKeyKinds.begin(), offer->hostKeyKinds.end(), [&](const std::string& kind) {
+                return std::find(checkable.begin(), checkable.end(), kind) != checkable.end();
+            });
+        if (anyCheckable) {
+            fail(FailureCause::SshHandshakeFailed);
+            return;
+        }
+        m_state.failure.offeredHostKeys = joined(offer->hostKeyKinds);
+        fail(FailureCause::HostKeyKindUnsupported);
     }
 
     FtpResult runSftp()

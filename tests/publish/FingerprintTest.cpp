@@ -163,7 +163,7 @@ TEST(TransferFailure, EveryCauseHasItsOwnGermanWords)
 {
     std::set<std::string> seen;
     for (int cause = static_cast<int>(FailureCause::NoSuchHost);
-         cause <= static_cast<int>(FailureCause::Cancelled); ++cause) {
+         cause <= static_cast<int>(FailureCause::SshHandshakeFailed); ++cause) {
         TransferFailure failure;
         failure.cause = static_cast<FailureCause>(cause);
         failure.host = "ftp.example.org";

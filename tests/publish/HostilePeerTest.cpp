@@ -223,6 +223,9 @@ struct QuietHost : UploadHost {
     void keepAlive() override {}
 };
 
+// Short, so a step without an answer costs the test little.
+constexpr std::chrono::seconds kTimeLimit{2};
+
 class HostilePeerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -246,7 +249,7 @@ protected:
     UploadOptions options() const
     {
         UploadOptions chosen;
-        chosen.timeLimit = std::chrono::seconds(2);
+        chosen.timeLimit = kTimeLimit;
         chosen.files = m_files;
         return chosen;
     }
@@ -415,7 +418,7 @@ TEST_F(HostilePeerTest, EveryStepThatGetsNoAnswerEndsTheCallAndIsNamed)
         SCOPED_TRACE(c.why);
         HostilePeer peer(c.mode);
         ASSERT_TRUE(peer.started());
-        FtpSession session(std::chrono::seconds(1));
+        FtpSession session(kTimeLimit);
         FtpSession::Request request;
         request.kind = c.kind;
         request.host = peer.hostText();
@@ -431,9 +434,9 @@ TEST_F(HostilePeerTest, EveryStepThatGetsNoAnswerEndsTheCallAndIsNamed)
         const TransferFailure& failure = session.lastFailure();
         EXPECT_EQ(failure.cause, FailureCause::NoAnswer);
         EXPECT_EQ(failure.step, c.step);
-        EXPECT_EQ(failureText(failure),
-                  reasonText(Reason::ServerStoppedAnswering,
-                             {peer.hostText(), reasonText(c.words, {c.named}), 1}));
+        EXPECT_EQ(failureText(failure), reasonText(Reason::ServerStoppedAnswering,
+                                                   {peer.hostText(), reasonText(c.words, {c.named}),
+                                                    kTimeLimit.count()}));
         EXPECT_TRUE(session.lostConnection());
         if (*c.notSent) {
             EXPECT_EQ(peer.count(c.notSent), 0);

@@ -83,8 +83,9 @@ constexpr int kStat = 17;
 constexpr int kRename = 18;
 
 // Short, so a step without an answer costs the test little; long enough
-// that a login with PAM on a busy machine is not taken for one.
-constexpr std::chrono::seconds kTimeLimit{2};
+// that a server's greeting or a login with PAM on a busy machine (other
+// builds and tests beside this one) is not taken for one.
+constexpr std::chrono::seconds kTimeLimit{3};
 
 // What the upload shows, and a cancel the test decides on.
 struct TroubledHost : UploadHost {
@@ -542,6 +543,55 @@ TEST_F(ServerTrouble, AConnectionLostBetweenTheRenamesDoesNotBlockTheNextPublish
     const UploadReport report = uploadGallery(connection, m_gallery, next, chosen);
     EXPECT_EQ(report.filesFailed, 0) << failureText(report.failure);
     EXPECT_EQ(differences(onServer(m_user.home()), atHome()), std::vector<std::string>{});
+}
+
+// Debian 12's libssh2 (1.10) checks RSA host keys only with SHA-1
+// signatures, which OpenSSH no longer offers by default: a server with
+// nothing but an RSA key is told as such, with what to do, and not as one
+// that speaks no SSH. Where the server offers SHA-1 again, the key is an
+// unknown one like any other.
+TEST_F(ServerTrouble, AServerWithOnlyAnRsaKeyIsToldWhatIsWrong)
+{
+    struct Case {
+        const char* why;
+        std::string moreConfig;
+        FailureCause cause;
+    };
+    const Case cases[] = {
+        {"OpenSSH's default: RSA with SHA-2 only", "", FailureCause::HostKeyKindUnsupported},
+        {"RSA with SHA-1 allowed again", "HostKeyAlgorithms +ssh-rsa\n",
+         FailureCause::HostKeyUnknown},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string serverFolder = m_folder + "/" + std::to_string(&c - cases);
+        fs::create_directories(serverFolder);
+        fs::permissions(serverFolder,
+                        fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+        testing::SshdOptions rsa;
+        rsa.hostKeyType = "rsa";
+        rsa.moreConfig = c.moreConfig;
+        SshdServer sshd(serverFolder, rsa);
+        ASSERT_TRUE(sshd.started()) << pf::testing::readFileText(sshd.logFile());
+        TroubledHost host;
+        const UploadReport report =
+            uploadGallery(login(ConnectionKind::Sftp, sshd.hostText()), m_gallery, host, options());
+        EXPECT_FALSE(report.connected);
+        EXPECT_EQ(report.failure.cause, c.cause);
+        ASSERT_EQ(host.messages.size(), 2u);
+        EXPECT_EQ(host.messages[1], "Fehler Die Dateien können nicht hochgeladen werden!\r" +
+                                        failureText(report.failure));
+        if (c.cause == FailureCause::HostKeyKindUnsupported) {
+            EXPECT_EQ(report.failure.offeredHostKeys, "rsa-sha2-512, rsa-sha2-256");
+            EXPECT_EQ(failureText(report.failure),
+                      reasonText(Reason::HostKeyKindUnsupported,
+                                 {sshd.hostText(), "rsa-sha2-512, rsa-sha2-256"}) +
+                          ": " + reasonText(Reason::HostKeyRsaNeedsSha1) + ". " +
+                          reasonText(Reason::AskForCheckableHostKey));
+        }
+        // No login was tried.
+        EXPECT_EQ(pf::testing::readFileText(sshd.logFile()).find("password"), std::string::npos);
+    }
 }
 
 } // namespace
