@@ -376,10 +376,16 @@ TEST_F(ServerTrouble, AServerFrozenInTheMiddleOfAFileEndsItsTransfer)
         EXPECT_EQ(report.filesSent, 0);
         EXPECT_TRUE(report.connectionLost);
         EXPECT_EQ(report.failure.cause, FailureCause::NoAnswer);
-        EXPECT_EQ(report.failure.step, ServerStep::Sending);
+        // On a busy machine an FTPS data connection can break before the
+        // freeze and be made again; the frozen server then fails that new
+        // connection first, which names its own step.
+        const bool whileSending = report.failure.step == ServerStep::Sending;
+        EXPECT_TRUE(whileSending || report.failure.step == ServerStep::Connecting);
         EXPECT_EQ(failureText(report.failure),
                   reasonText(Reason::ServerStoppedAnswering,
-                             {hostText, reasonText(Reason::StepSending, {"bilder/img0.jpg"}),
+                             {hostText,
+                              whileSending ? reasonText(Reason::StepSending, {"bilder/img0.jpg"})
+                                           : reasonText(Reason::StepConnecting),
                               kTimeLimit.count()}));
         EXPECT_FALSE(fs::exists(m_user.home() + "bilder/img0.jpg"));
     }
