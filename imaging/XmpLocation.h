@@ -1,6 +1,6 @@
 #pragma once
-// The position in an XMP packet (XMP Specification Part 1, section 7: RDF
-// in XML): every property LocationProperties.h names, as an element with
+// The position in an XMP packet (its RDF in XML, as Adobe's XMP documents
+// lay it out): every property LocationProperties.h names, as an element with
 // all it holds, or as an attribute of a description.
 //
 // Blanking overwrites each with spaces in place, so the packet keeps its

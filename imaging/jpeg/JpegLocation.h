@@ -5,8 +5,8 @@
 // Every APP1 segment counts, not only the first of each kind a reader
 // takes: each EXIF segment ("Exif\0\0"), each standard XMP packet
 // ("http://ns.adobe.com/xap/1.0/\0") and the extended XMP, which a large
-// packet continues in segments of its own (XMP Specification Part 3,
-// 1.1.3.1: "http://ns.adobe.com/xmp/extension/\0", a GUID, the full length,
+// packet continues in segments of its own (Adobe's XMP storage in files,
+// JPEG: "http://ns.adobe.com/xmp/extension/\0", a GUID, the full length,
 // the piece's offset, the piece), one block per GUID gathered in the order
 // of the offsets. Segments are read in front of every scan, between scans
 // and after the last, and in a second picture right behind the first (the

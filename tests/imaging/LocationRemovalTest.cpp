@@ -180,7 +180,7 @@ const std::string kGuid = "0123456789ABCDEF0123456789ABCDEF";
 const std::string kExtendedId{"http://ns.adobe.com/xmp/extension/\0", 35};
 
 // A JPEG whose standard XMP names an extended packet, and the extended
-// packet in two APP1 segments (XMP Specification Part 3, 1.1.3.1), split in
+// packet in two APP1 segments (Adobe's extended XMP in JPEG), split in
 // the middle of a position's name, the later piece first; with dropSecond
 // the second piece is missing.
 Bytes withExtendedXmp(const Bytes& jpeg, bool dropSecond = false)

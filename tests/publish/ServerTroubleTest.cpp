@@ -39,9 +39,9 @@ using testing::VsftpdServer;
 // argument when a session starts ("18 2": the second rename; empty: none).
 const char* const kHoldingSftpServer = R"PY(
 import os, struct, subprocess, sys, threading
-spec = open(sys.argv[1]).read().split()
-kind = int(spec[0]) if spec else -1
-nth = int(spec[1]) if len(spec) > 1 else 1
+held = open(sys.argv[1]).read().split()
+kind = int(held[0]) if held else -1
+nth = int(held[1]) if len(held) > 1 else 1
 server = subprocess.Popen(["/usr/lib/openssh/sftp-server"], stdin=subprocess.PIPE,
                           stdout=subprocess.PIPE)
 def answers():
