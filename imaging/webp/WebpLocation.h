@@ -1,8 +1,8 @@
 #pragma once
 // Where a WebP file may hold the place it was taken, and its removal in
 // place (the WebP row's locationBlocks and removeLocation, FormatTable.h):
-// its EXIF and "XMP " chunks (the extended WebP container's RIFF layout), each cleaned at its own length, so that the RIFF sizes stay.
-// exiv2 0.27 cannot write a WebP file that holds XMP.
+// its EXIF and "XMP " chunks (the extended WebP container's RIFF layout), each cleaned at its own
+// length, so that the RIFF sizes stay. exiv2 0.27 cannot write a WebP file that holds XMP.
 
 #include "common/Result.h"
 #include "imaging/MetadataBlocks.h"

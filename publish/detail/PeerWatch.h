@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <string>
 
 namespace pf::publish::detail {
 
@@ -51,14 +52,16 @@ public:
     Verdict look(curl_off_t bytesMoved);
     Verdict verdict() const { return m_verdict; }
 
-    // Ends every watched connection both ways (shutdown, not close: the
+    // Ends the connections watched both ways (shutdown, not close: the
     // sockets stay libcurl's), so libcurl's next read or write fails at once
     // wherever it waits, and no server that stopped answering is waited for
-    // when libcurl closes the connection.
+    // when libcurl closes the connection. A socket libcurl has closed since
+    // it was seen is left alone: its number may belong to another file now.
     void cutOff() const;
 
     // libcurl's progress callback (CURLOPT_XFERINFOFUNCTION with the watch
-    // as its data): a verdict other than Go ends the transfer.
+    // as its data): a verdict other than Go ends the transfer. libcurl calls
+    // it inside its own waits too, which end with it.
     static int onProgress(void* self, curl_off_t downloadTotal, curl_off_t downloaded,
                           curl_off_t uploadTotal, curl_off_t uploaded);
 
@@ -75,8 +78,13 @@ private:
     Clock::time_point m_lastAnswer;
     Clock::time_point m_lastLook;
     curl_off_t m_bytesMoved = 0;
-    // Per socket: the bytes the server sent us and acknowledged of ours.
-    std::map<int, std::uint64_t> m_socketBytes;
+    // Per socket: which connection it was when seen (both its ends), and
+    // the bytes the server sent us and acknowledged of ours.
+    struct Watched {
+        std::string ends;
+        std::uint64_t bytes = 0;
+    };
+    std::map<int, Watched> m_sockets;
     Verdict m_verdict = Verdict::Go;
 };
 

@@ -221,6 +221,8 @@ CURLcode SessionState::perform(CURL* handle, TransferProgress* progress,
         stop.at = step ? step() : StepAt{};
         result = CURLE_OPERATION_TIMEDOUT;
     }
+    // A connection left in libcurl's cache by a perform that was stopped is
+    // not to be used again.
     connectionCut = stop.kind != PerformStop::Kind::None;
     if (connectionCut)
         watch.cutOff();

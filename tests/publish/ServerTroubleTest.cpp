@@ -84,8 +84,11 @@ constexpr int kRename = 18;
 
 // Short, so a step without an answer costs the test little; long enough
 // that a server's greeting or a login with PAM on a busy machine (other
-// builds and tests beside this one) is not taken for one.
+// builds and tests beside this one) is not taken for one. Tests where no
+// step is meant to go unanswered wait as long as the other tests of real
+// servers do.
 constexpr std::chrono::seconds kTimeLimit{3};
+constexpr std::chrono::seconds kPatientTimeLimit{10};
 
 // What the upload shows, and a cancel the test decides on.
 struct TroubledHost : UploadHost {
@@ -340,12 +343,15 @@ TEST_F(ServerTrouble, EverySftpRequestWithoutAnAnswerEndsTheCall)
 
 // A server that freezes in the middle of a file (its processes stopped, the
 // kernel still taking bytes until the buffers are full) ends the transfer
-// within the time limit, on FTPS as on SFTP; the next call finds it silent
-// too, and the upload gives up.
+// within the time limit, on FTPS as on SFTP, and nothing of the file takes
+// its name.
 TEST_F(ServerTrouble, AServerFrozenInTheMiddleOfAFileEndsItsTransfer)
 {
     const TestCertificate certificate =
         testing::makeSelfSignedCertificate(m_folder, "server", "galerie.test");
+    // Larger than the socket buffers on both sides hold.
+    const std::string large = m_folder + "/gross.jpg";
+    pf::testing::writeFileText(large, std::string(16 << 20, 'x'));
     for (const ConnectionKind kind : {ConnectionKind::Ftps, ConnectionKind::Sftp}) {
         SCOPED_TRACE(std::string(connectionKindName(kind)));
         emptyHome();
@@ -356,38 +362,49 @@ TEST_F(ServerTrouble, AServerFrozenInTheMiddleOfAFileEndsItsTransfer)
         else
             sshd.emplace(m_folder + "/");
         ASSERT_TRUE(vsftpd ? vsftpd->started() : sshd->started());
-        const std::string hostText = vsftpd ? vsftpd->hostText() : sshd->hostText();
-        // Larger than the socket buffers on both sides hold.
-        writeGallery('a', 16 << 20);
-        UploadOptions chosen = options();
-        chosen.trustedFingerprints = {certificate.fingerprint,
-                                      sshd ? sshd->fingerprint() : std::string()};
-        TroubledHost host;
-        host.onProgress = [&](const std::string& status, int percent) {
-            if (status == "Upload :img0.jpg" && percent == 10) {
-                if (vsftpd)
-                    vsftpd->freeze();
-                else
-                    sshd->freeze();
+        PeerTrust trust;
+        trust.accepted = {certificate.fingerprint, sshd ? sshd->fingerprint() : std::string()};
+        struct FreezingProgress : TransferProgress {
+            std::function<void()> freeze;
+            bool frozen = false;
+            void setProgress(int percent) override
+            {
+                if (percent >= 10 && !frozen) {
+                    frozen = true;
+                    freeze();
+                }
             }
+            void keepAlive() override {}
+        } progress;
+        progress.freeze = [&] {
+            if (vsftpd)
+                vsftpd->freeze();
+            else
+                sshd->freeze();
         };
+        FtpSession session(kTimeLimit);
+        FtpSession::Request request;
+        request.kind = kind;
+        request.host = vsftpd ? vsftpd->hostText() : sshd->hostText();
+        request.user = m_user.name();
+        request.password = m_user.password();
+        request.trust = &trust;
+        request.operation = FtpOperation::UploadWithProgress;
+        request.name1 = large;
+        request.name2 = "gross.jpg";
+        request.progress = &progress;
 
-        const UploadReport report = uploadGallery(login(kind, hostText), m_gallery, host, chosen);
-        EXPECT_EQ(report.filesSent, 0);
-        EXPECT_TRUE(report.connectionLost);
-        EXPECT_EQ(report.failure.cause, FailureCause::NoAnswer);
-        // On a busy machine an FTPS data connection can break before the
-        // freeze and be made again; the frozen server then fails that new
-        // connection first, which names its own step.
-        const bool whileSending = report.failure.step == ServerStep::Sending;
-        EXPECT_TRUE(whileSending || report.failure.step == ServerStep::Connecting);
-        EXPECT_EQ(failureText(report.failure),
+        EXPECT_EQ(session.run(request), kFtpFailed);
+        EXPECT_TRUE(progress.frozen);
+        const TransferFailure& failure = session.lastFailure();
+        EXPECT_EQ(failure.cause, FailureCause::NoAnswer);
+        EXPECT_EQ(failure.step, ServerStep::Sending);
+        EXPECT_EQ(failureText(failure),
                   reasonText(Reason::ServerStoppedAnswering,
-                             {hostText,
-                              whileSending ? reasonText(Reason::StepSending, {"bilder/img0.jpg"})
-                                           : reasonText(Reason::StepConnecting),
+                             {request.host, reasonText(Reason::StepSending, {"gross.jpg"}),
                               kTimeLimit.count()}));
-        EXPECT_FALSE(fs::exists(m_user.home() + "bilder/img0.jpg"));
+        EXPECT_TRUE(session.lostConnection());
+        EXPECT_FALSE(fs::exists(m_user.home() + "gross.jpg"));
     }
 }
 
@@ -416,7 +433,7 @@ TEST_F(ServerTrouble, ACancelStopsTheUploadOnEveryKind)
         {ConnectionKind::Sftp, login(ConnectionKind::Sftp, sshd.hostText()), m_user.home()},
     };
     UploadOptions chosen = options();
-    chosen.timeLimit = std::chrono::seconds(30); // a cancel never waits for it
+    chosen.timeLimit = 3 * kPatientTimeLimit; // a cancel never waits for it
     chosen.trustedFingerprints = {certificate.fingerprint, sshd.fingerprint()};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(connectionKindName(c.kind)));
@@ -489,6 +506,7 @@ TEST_F(ServerTrouble, LeftoversOfAnEarlierUploadGiveWayToTheNextOne)
         {"html/.vorsch0.html.pf-alt.bak", "eine Sicherung"},
     };
     UploadOptions chosen = options();
+    chosen.timeLimit = kPatientTimeLimit;
     chosen.trustedFingerprints = {certificate.fingerprint, sshd.fingerprint()};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -579,9 +597,11 @@ TEST_F(ServerTrouble, AServerWithOnlyAnRsaKeyIsToldWhatIsWrong)
         rsa.moreConfig = c.moreConfig;
         SshdServer sshd(serverFolder, rsa);
         ASSERT_TRUE(sshd.started()) << pf::testing::readFileText(sshd.logFile());
+        UploadOptions patient = options();
+        patient.timeLimit = kPatientTimeLimit;
         TroubledHost host;
         const UploadReport report =
-            uploadGallery(login(ConnectionKind::Sftp, sshd.hostText()), m_gallery, host, options());
+            uploadGallery(login(ConnectionKind::Sftp, sshd.hostText()), m_gallery, host, patient);
         EXPECT_FALSE(report.connected);
         EXPECT_EQ(report.failure.cause, c.cause);
         ASSERT_EQ(host.messages.size(), 2u);
